@@ -1,0 +1,16 @@
+#pragma once
+
+#include "TForm1.h"
+
+// The real main window, telling when the summary of a reply has ended:
+// the totals caption is the last thing the summary writes.
+class BenchForm : public TForm1 {
+public:
+    using TForm1::setCaption;
+    void setCaption(ReplyLabel label, std::string_view text) override;
+
+    bool summaryEnded = false;
+
+    // What Info does to the grids, without a new query.
+    void emptyGrids();
+};

@@ -1,0 +1,75 @@
+// Fuzzes the reply scanner and summary: the input is up to four datagrams
+// of one query, separated by kSeparator, received in order into a
+// recording view. Besides the sanitizers it checks that every datagram
+// leaves a well-formed view, and that a datagram which begins a reply
+// shows the same whatever datagrams came before it.
+#include "SameView.h"
+#include "StatusReply.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kSeparator{"\xFE\xFE\xFE\xFE", 4};
+constexpr std::size_t kMaxDatagrams = 4;
+
+std::vector<std::string_view> datagramsOf(std::string_view input)
+{
+    std::vector<std::string_view> datagrams;
+    while (datagrams.size() + 1 < kMaxDatagrams) {
+        const std::size_t cut = input.find(kSeparator);
+        if (cut == std::string_view::npos)
+            break;
+        datagrams.push_back(input.substr(0, cut));
+        input.remove_prefix(cut + kSeparator.size());
+    }
+    datagrams.push_back(input);
+    return datagrams;
+}
+
+[[noreturn]] void fail(const char* what, const std::string& detail, std::size_t datagram)
+{
+    std::fprintf(stderr, "fuzz_reply: datagram %zu: %s: %s\n", datagram, what, detail.c_str());
+    std::abort();
+}
+
+// The datagram into a fresh view, once after the datagrams before it and
+// once through a reply that never saw anything else.
+void compareWithFreshReply(const StatusReply& reply, std::string_view datagram, std::size_t n)
+{
+    StatusReply afterOthers = reply;
+    RecordingView seen;
+    afterOthers.receive(datagram, seen);
+    StatusReply fresh;
+    fresh.startQuery();
+    RecordingView alone;
+    fresh.receive(datagram, alone);
+    const std::string difference = differenceBetween(seen, alone);
+    if (!difference.empty())
+        fail("depends on earlier datagrams", difference, n);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    StatusReply reply;
+    reply.startQuery();
+    RecordingView window;  // the window keeps its grids between datagrams
+    const std::vector<std::string_view> datagrams = datagramsOf(input);
+    for (std::size_t n = 0; n < datagrams.size(); ++n) {
+        const std::string_view datagram = datagrams[n];
+        if (n > 0 && !ReplyScanner::isContinuation(datagram))
+            compareWithFreshReply(reply, datagram, n);
+        reply.receive(datagram, window);
+        const std::string broken = brokenInvariant(window);
+        if (!broken.empty())
+            fail("broken view", broken, n);
+    }
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+namespace Pictures {
+
+// The built-in picture ":/pictures/<name>.png" (a null pixmap for an
+// unknown name). Needs the application object.
+QPixmap load(const QString& name);
+
+}  // namespace Pictures

@@ -1,0 +1,121 @@
+#include "TForm2.h"
+
+#include "AddressListFile.h"
+#include "ErrorReport.h"
+#include "Fonts.h"
+
+#include <QLocale>
+
+namespace {
+
+constexpr char kBackspace = 8;
+constexpr char kEscape = 27;
+
+QString listFile() { return QString::fromLatin1(kAddressListFile); }
+
+QString quoted(const QString& text) { return u'"' + text + u'"'; }
+
+bool allowedInAddress(char key)
+{
+    return (key >= '0' && key <= '9') || (key >= 'a' && key <= 'z') || key == '_' || key == ':'
+        || key == '.' || key == kBackspace;
+}
+
+// Letter case is compared by the user's locale: in a Turkish one "I" pairs
+// with dotless "ı", not with "i".
+int indexIgnoringCase(const QStringList& entries, const QString& text)
+{
+    const QLocale locale;
+    const QString wanted = locale.toLower(text);
+    for (int i = 0; i < entries.size(); ++i)
+        if (locale.toLower(entries[i]) == wanted)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+TForm2::TForm2(TComboBox& mainAddr)
+    : TForm(QStringLiteral("Form2"), QStringLiteral("Address List Editor"), 250, 78,
+            BorderStyle::ToolWindow),
+      mainAddr_(mainAddr)
+{
+    setFont(Fonts::font(QStringLiteral("Arial"), 11));
+    createControls();
+    connectHandlers();
+    ErrorReport::guard([this] { FormCreate(); });
+}
+
+void TForm2::createControls()
+{
+    Panel1 = new TPanel(this, QStringLiteral("Panel1"), 0, 0, 250, 78, true);
+    ComboBox1 = new TComboBox(Panel1, QStringLiteral("ComboBox1"), 8, 8, 233, 22, false);
+    ComboBox1->setToolTip(QStringLiteral("Select Item Or Enter It Manualy"));
+    Button1 = new TBitBtn(Panel1, QStringLiteral("Button1"), 8, 32, 113, 25,
+                          QStringLiteral("Add to List"));
+    Button1->setEnabled(false);
+    Button2 = new TBitBtn(Panel1, QStringLiteral("Button2"), 128, 32, 113, 25,
+                          QStringLiteral("Delete Selected Item"));
+    Button2->setEnabled(false);
+    StatusBar1 = new TStatusBar(Panel1, QStringLiteral("StatusBar1"), 1, 58, 248, 19);
+}
+
+void TForm2::connectHandlers()
+{
+    ComboBox1->OnChange = [this] { ComboBox1Change(); };
+    ComboBox1->OnKeyPress = [this](char& key) { ComboBox1KeyPress(key); };
+    Button1->OnClick = [this] { Button1Click(); };
+    Button2->OnClick = [this] { Button2Click(); };
+    OnKeyPress = [this](char& key) { FormKeyPress(key); };
+}
+
+void TForm2::FormCreate() { ComboBox1->setItems(readAddressList(listFile())); }
+
+void TForm2::ComboBox1Change()
+{
+    const QString text = ComboBox1->Text();
+    if (!text.isEmpty())
+        StatusBar1->setSimpleText(QStringLiteral("Add Or Delete ") + quoted(text));
+    Button1->setEnabled(!text.isEmpty());
+    Button2->setEnabled(!text.isEmpty());
+}
+
+void TForm2::ComboBox1KeyPress(char& key)
+{
+    if (!allowedInAddress(key))
+        key = kEscape;
+}
+
+void TForm2::Button1Click()
+{
+    const QString text = ComboBox1->Text();
+    ComboBox1->addItem(text);
+    writeAddressList(listFile(), ComboBox1->Items());
+    reloadMainList();
+    StatusBar1->setSimpleText(quoted(text) + QStringLiteral(" Added..."));
+}
+
+void TForm2::Button2Click()
+{
+    const QString text = ComboBox1->Text();
+    if (text.isEmpty())
+        return;
+    const int position = indexIgnoringCase(ComboBox1->Items(), text);
+    if (position < 0) {
+        StatusBar1->setSimpleText(quoted(text) + QStringLiteral(" Not Found in List"));
+        return;
+    }
+    StatusBar1->setSimpleText(quoted(text) + QStringLiteral(" Found at Position ")
+                              + QString::number(position) + QStringLiteral(" &Deleted"));
+    ComboBox1->deleteItem(position);
+    writeAddressList(listFile(), ComboBox1->Items());
+    reloadMainList();
+}
+
+void TForm2::FormKeyPress(char& key)
+{
+    if (key == kEscape)
+        close();
+}
+
+void TForm2::reloadMainList() { mainAddr_.setItems(readAddressList(listFile())); }

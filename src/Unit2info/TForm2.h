@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TBitBtn.h"
+#include "TComboBox.h"
+#include "TForm.h"
+#include "TPanel.h"
+#include "TStatusBar.h"
+
+// The Address List Editor: adds and deletes addresses, saves the list file
+// after each change and reloads the main window's address box from it.
+// It lives for the whole run; closing it only hides it.
+class TForm2 : public TForm {
+public:
+    explicit TForm2(TComboBox& mainAddr);
+
+    TPanel* Panel1;
+    TComboBox* ComboBox1;
+    TBitBtn* Button1;
+    TBitBtn* Button2;
+    TStatusBar* StatusBar1;
+
+    // Handlers.
+    void FormCreate();
+    void ComboBox1Change();
+    void ComboBox1KeyPress(char& key);
+    void Button1Click();
+    void Button2Click();
+    void FormKeyPress(char& key);
+
+private:
+    void createControls();
+    void connectHandlers();
+    void reloadMainList();
+
+    TComboBox& mainAddr_;
+};

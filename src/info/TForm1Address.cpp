@@ -1,0 +1,81 @@
+// Address and port entry: the fields keep the title, the Info button and
+// the address state in step with their text.
+#include "TForm1.h"
+
+#include "CodePage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool isDigit(char key) { return key >= '0' && key <= '9'; }
+
+bool isAddressKey(char key)
+{
+    return isDigit(key) || (key >= 'a' && key <= 'z') || key == '_' || key == ':' || key == '.'
+        || key == 8;
+}
+
+}  // namespace
+
+QString TForm1::AddressTitle() const
+{
+    if (AddressHasPort == 1)
+        return addr->Text();
+    return addr->Text() + u':' + cp->Text();
+}
+
+void TForm1::copyAddressBuffer()
+{
+    const QByteArray text = CodePage::fromUnicode(addr->Text());
+    const std::size_t length = std::min<std::size_t>(std::size_t(text.size()), AddressBuffer.size() - 1);
+    std::memcpy(AddressBuffer.data(), text.constData(), length);
+    AddressBuffer[length] = '\0';
+}
+
+void TForm1::addrChange()
+{
+    AddressHasPort = 0;
+    HostLength = 0;
+    const QString text = addr->Text();
+    BitBtn1->setEnabled(!text.isEmpty() && !cp->Text().isEmpty());
+    if (!text.isEmpty()) {
+        const qsizetype colon = text.indexOf(u':');
+        AddressHasPort = colon >= 0 ? 1 : 0;
+        const Checked<std::uint8_t> length = text.size();
+        HostLength = (colon >= 0 ? colon : qsizetype(length)) + 1;
+    }
+    copyAddressBuffer();
+    if (AddressHasPort == 1)
+        cp->setText(text.mid(text.indexOf(u':') + 1));
+    else
+        cp->setText(QStringLiteral("27500"));
+    setCaption(AddressTitle());
+    if (addr->Text().isEmpty())
+        setCaption(DefaultCaption);
+}
+
+void TForm1::cpChange()
+{
+    BitBtn1->setEnabled(!addr->Text().isEmpty() && !cp->Text().isEmpty());
+    copyAddressBuffer();
+    setCaption(AddressTitle());
+    if (cp->Text().isEmpty())
+        setCaption(DefaultCaption);
+}
+
+void TForm1::addrKeyPress(char& key)
+{
+    if (key == 13 && BitBtn1->isEnabled())
+        BitBtn1->Click();
+    const bool accepted = AddressHasPort == 1 ? (isDigit(key) || key == 8) : isAddressKey(key);
+    if (!accepted)
+        key = 27;
+}
+
+void TForm1::cpKeyPress(char& key)
+{
+    if (key == 13 && BitBtn1->isEnabled())
+        BitBtn1->Click();
+}

@@ -1,0 +1,124 @@
+// The status query: Info, the countdown, and the client's data and error
+// events.
+#include "TForm1.h"
+
+#include "CodePage.h"
+#include "Dialogs.h"
+
+QString TForm1::hostPart() const
+{
+    if (AddressHasPort != 1)
+        return addr->Text();
+    const int length = std::max(int(HostLength) - 1, 0);
+    return CodePage::toUnicode(std::string_view(AddressBuffer.data(), std::size_t(length)));
+}
+
+void TForm1::hideValueLabels()
+{
+    for (TLabel* label : {Label2, mapn, tot, timelim, fraglim})
+        label->hide();
+}
+
+void TForm1::clearGrids()
+{
+    for (TStringGrid* grid : {StringGrid1, StringGrid2}) {
+        grid->clearBelowHeader();
+        grid->setRowCount(2);
+    }
+}
+
+void TForm1::closeClient()
+{
+    if (SocketOpen == 1 && UDPClient1) {
+        SocketOpen = 0;
+        UDPClient1->Close();
+    }
+}
+
+void TForm1::enableAll()
+{
+    BitBtn1->setEnabled(true);
+    addr->setEnabled(true);
+    cp->setEnabled(true);
+}
+
+void TForm1::BitBtn1Click()
+{
+    const QString host = hostPart();
+    if (host.size() > kMaxHostLength) {
+        Dialogs::messageDlg(
+            QStringLiteral("The server name is too long: at most %1 characters.").arg(kMaxHostLength),
+            DialogType::Error);
+        return;
+    }
+    TimeoutTicks = 0;
+    addr->setEnabled(false);
+    cp->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    hideValueLabels();
+    Label2->setCaption(QString());
+    clearGrids();
+    reply_.startQuery();
+    Timer2->setEnabled(true);
+    Gauge1->show();
+    closeClient();
+    UDPClient1->Host = host;
+    UDPClient1->Port = cp->Text();
+    UDPClient1->Open();
+    if (!UDPClient1->isOpen())
+        return;  // the error event has already told the user and reset the window
+    SocketOpen = 1;
+    UDPClient1->Send(kStatusRequest);
+}
+
+void TForm1::Timer2Timer()
+{
+    TimeoutTicks = checkedAdd(TimeoutTicks, 1);
+    Gauge1->setProgress(200 - TimeoutTicks);
+    if (TimeoutTicks <= 200)
+        return;
+    Timer2->setEnabled(false);
+    closeClient();
+    BitBtn1->setEnabled(true);
+    hideValueLabels();
+    addr->setEnabled(true);
+    cp->setEnabled(true);
+    TimeoutTicks = 0;
+    Dialogs::messageDlg(QStringLiteral("...TimeOut...Please check Address and Port..."),
+                        DialogType::Error);
+    Gauge1->hide();
+}
+
+void TForm1::UDPClient1Data()
+{
+    Timer2->setEnabled(false);
+    Gauge1->hide();
+    BitBtn1->setEnabled(true);
+    const int received = UDPClient1->Read(ReceiveBuffer.data(), kMaxDatagram);
+    const std::size_t length = received > 0 ? std::size_t(received) : 0;
+    reply_.receive(std::string_view(ReceiveBuffer.data(), length), *this);
+}
+
+void TForm1::UDPClient1Error(int, const QString& msg)
+{
+    closeClient();
+    Label2->hide();
+    Timer2->setEnabled(false);
+    Gauge1->hide();
+    for (TLabel* label : {timelim, fraglim, mapn, tot})
+        label->hide();
+    enableAll();
+    Dialogs::messageDlg(msg, DialogType::Error);
+}
+
+void TForm1::FormClose()
+{
+    // Nothing may tick into the client once it is gone.
+    Timer2->setEnabled(false);
+    if (!UDPClient1)
+        return;
+    if (SocketOpen == 1)
+        UDPClient1->Close();
+    delete UDPClient1;
+    UDPClient1 = nullptr;
+}

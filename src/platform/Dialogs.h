@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Modal message boxes: one "OK" button that is both default and cancel,
+// centred on the screen, the text shown unchanged (plain text).
+enum class DialogType {
+    Error,    // caption "Error", stop icon
+    Warning,  // caption "Warning", exclamation icon
+    Report,   // the default error report: caption = application title, stop icon
+};
+
+struct DialogRecord {
+    DialogType type;
+    QString caption;
+    QString text;
+};
+
+namespace Dialogs {
+
+QString captionFor(DialogType type);
+
+// Shows the box and returns when the user has closed it.
+void messageDlg(const QString& text, DialogType type);
+
+// Tests (and only tests) install a presenter that receives every dialog
+// instead of a modal box; an empty presenter restores the real boxes.
+using Presenter = std::function<void(const DialogRecord&)>;
+void setPresenter(Presenter presenter);
+
+}  // namespace Dialogs

@@ -1,0 +1,47 @@
+#include "ErrorReport.h"
+
+#include "Dialogs.h"
+
+namespace {
+QString& titleStorage()
+{
+    static QString title;
+    return title;
+}
+}  // namespace
+
+EPlatformError::EPlatformError(const QString& message)
+    : std::runtime_error(message.toStdString()), text_(message)
+{
+}
+
+namespace ErrorReport {
+
+void setApplicationTitle(const QString& title) { titleStorage() = title; }
+
+QString applicationTitle() { return titleStorage(); }
+
+QString withPeriod(const QString& message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void show(const QString& message)
+{
+    Dialogs::messageDlg(withPeriod(message), DialogType::Report);
+}
+
+void guard(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const EPlatformError& e) {
+        show(e.message());
+    } catch (const std::exception& e) {
+        show(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+}  // namespace ErrorReport

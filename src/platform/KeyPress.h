@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QKeyEvent>
+
+#include <functional>
+
+// A key-press handler sees the typed character as one 8-bit byte (Enter 13,
+// Backspace 8, Escape 27) and may replace it; a key replaced by Escape (27)
+// is not inserted.
+using KeyPressHandler = std::function<void(char& key)>;
+
+enum class KeyVerdict {
+    Pass,       // let the control process the key as usual
+    Swallowed,  // replaced by Escape: the control must not insert it
+    NoHandler,  // no character, or nobody listening
+};
+
+// Runs the handler (under the error report) for a key event that carries a
+// character. `wasEscape` tells whether the key typed was Escape itself.
+KeyVerdict runKeyPress(const KeyPressHandler& handler, const QKeyEvent& event, bool* wasEscape = nullptr);

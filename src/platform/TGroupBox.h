@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include <functional>
+
+class TGroupBox : public QGroupBox {
+public:
+    TGroupBox(QWidget* parent, const QString& name, int left, int top, int width, int height,
+              const QString& caption);
+
+    std::function<void()> OnDblClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};

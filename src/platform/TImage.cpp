@@ -1,0 +1,35 @@
+#include "TImage.h"
+
+#include "ErrorReport.h"
+
+#include <QPainter>
+
+TImage::TImage(QWidget* parent, const QString& name, int left, int top) : QWidget(parent)
+{
+    setObjectName(name);
+    move(left, top);
+}
+
+void TImage::setPicture(const QPixmap& picture)
+{
+    setPicture(picture, picture.width(), picture.height());
+}
+
+void TImage::setPicture(const QPixmap& picture, int width, int height)
+{
+    picture_ = picture;
+    resize(width, height);
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    QPainter(this).drawPixmap(0, 0, picture_);
+}
+
+void TImage::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (OnDblClick)
+        ErrorReport::guard(OnDblClick);
+    QWidget::mouseDoubleClickEvent(event);
+}

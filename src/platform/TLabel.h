@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A label that sizes itself to its caption. An "&" marks the next character
+// as underlined ("&&" shows one "&"), also in text that comes from outside;
+// the caption is never interpreted as rich text or markup.
+class TLabel : public QWidget {
+public:
+    TLabel(QWidget* parent, const QString& name, int left, int top,
+           const QString& caption = {});
+
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& caption);
+
+    // What is drawn: the caption without its mnemonic marks, and the index
+    // of the underlined character in it (-1 for none).
+    QString displayText() const { return display_; }
+    int underlinedIndex() const { return underlined_; }
+
+    void setFontColour(const QColor& colour);
+    QColor fontColour() const { return colour_; }
+
+    void setLabelFont(const QFont& font);
+
+    // Fixed size instead of sizing to the caption.
+    void setFixedLabelSize(int width, int height);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void autoSize();
+
+    QString caption_;
+    QString display_;
+    int underlined_ = -1;
+    QColor colour_{Qt::black};
+    bool autoSize_ = true;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QMenu>
+
+#include <functional>
+
+// A pop-up menu whose items run their click handler under the error report.
+class TPopupMenu : public QMenu {
+public:
+    TPopupMenu(QWidget* parent, const QString& name);
+
+    QAction* addItem(const QString& name, const QString& caption, std::function<void()> onClick);
+};

@@ -1,0 +1,48 @@
+#include "IntegerText.h"
+
+#include <cstddef>
+
+namespace {
+
+int digitValue(char c, unsigned base)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+IntegerText convertInteger(std::string_view text)
+{
+    std::size_t p = 0;
+    while (p < text.size() && text[p] == ' ')
+        ++p;
+    bool negative = false;
+    if (p < text.size() && (text[p] == '-' || text[p] == '+'))
+        negative = text[p++] == '-';
+    const bool hex = p < text.size() && text[p] == '$';
+    if (hex)
+        ++p;
+
+    // Hexadecimal takes any 32-bit pattern; decimal stays within the
+    // signed range.
+    const unsigned base = hex ? 16 : 10;
+    const std::uint32_t limit = hex ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
+    std::uint32_t magnitude = 0;
+    IntegerText result;
+    for (; p < text.size(); ++p) {
+        const int digit = digitValue(text[p], base);
+        if (digit < 0 || magnitude > (limit - std::uint32_t(digit)) / base)
+            break;
+        magnitude = magnitude * base + std::uint32_t(digit);
+        result.hasDigits = true;
+    }
+    result.complete = result.hasDigits && p == text.size();
+    result.value = std::int32_t(negative ? 0u - magnitude : magnitude);
+    return result;
+}

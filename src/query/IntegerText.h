@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The reading of a number field: leading spaces skipped, an optional sign,
+// "$" for hexadecimal, at most 32 bits. On a bad character (or a digit
+// that would overflow) the value is that of the digits before it.
+struct IntegerText {
+    std::int32_t value = 0;
+    bool hasDigits = false;  // at least one digit was read
+    bool complete = false;   // the whole text was a number
+};
+
+IntegerText convertInteger(std::string_view text);

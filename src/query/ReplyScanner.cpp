@@ -1,0 +1,405 @@
+#include "ReplyScanner.h"
+
+#include "ByteFinder.h"
+#include "IntegerText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr char kNewline = '\n';
+constexpr char kBackslash = '\\';
+constexpr char kQuote = '"';
+constexpr char kSpace = ' ';
+
+constexpr std::size_t kCellLast = 20;            // every cell text reaches this index
+constexpr std::size_t kTokenStartLast = 255;     // the offset of a delimiter must fit 8 bits
+constexpr std::uint8_t kLineCountLast = 255;
+
+constexpr std::string_view kHeaderMark{"\xFF\xFF\xFF\xFF", 4};
+constexpr std::string_view kPrintHeader{"\xFF\xFF\xFF\xFF" "print", 9};
+constexpr std::string_view kContinuationHeader{"\xFF\xFF\xFF\xFF" "n", 5};
+
+void fillCellWithSpaces(ReplyScanner::Buffer& buffer)
+{
+    std::memset(buffer.data(), kSpace, kCellLast + 1);
+}
+
+// The field as a zero-terminated text: it ends at the first zero byte.
+std::string_view fieldText(const ReplyScanner::Buffer& buffer, std::size_t end)
+{
+    const void* zero = std::memchr(buffer.data(), 0, end);
+    return {buffer.data(), zero ? std::size_t(static_cast<const char*>(zero) - buffer.data()) : end};
+}
+
+// One pass over one datagram. The counters and states of the settings line
+// and of the player lines live for this pass only; what the summary needs
+// goes to the reply's counters.
+class ScanPass {
+public:
+    ScanPass(std::string_view datagram, ScanPace pace, ReplyScanner::Buffer& fieldBuffer,
+             ReplyScanner::Buffer& tokenBuffer, ReplyCounters& counters, ReplyView& view)
+        : data_(datagram.substr(0, ReplyScanner::kDatagramLimit)),
+          pace_(pace),
+          fieldBuffer_(fieldBuffer),
+          tokenBuffer_(tokenBuffer),
+          counters_(counters),
+          view_(view),
+          finder_(data_)
+    {
+        std::memset(tokenBuffer_.data(), kSpace, tokenBuffer_.size());
+    }
+
+    void scanFrom(std::size_t first)
+    {
+        std::size_t i = first;
+        while (i < data_.size()) {
+            if (pace_ == ScanPace::Runs) {
+                i = storeOrdinaryRun(i);
+                if (i == data_.size())
+                    return;
+            }
+            if (!step(i))
+                return;
+            ++i;
+        }
+    }
+
+    // Continues the player lines of a reply as if the header's last byte
+    // had been the newline ending the players counted so far. A reply
+    // counts at most 254 players (255 lines with its settings line), so
+    // the line count holds them.
+    void startAsContinuation(std::size_t headerLast)
+    {
+        playersOnly_ = true;
+        lineCount_ = std::uint8_t(counters_.PlayerCount + 1);
+        lineStart_ = std::uint16_t(headerLast);
+    }
+
+private:
+    char at(std::size_t i) const { return i < data_.size() ? data_[i] : '\0'; }
+
+    bool settingsActive() const { return !playersOnly_ && lineCount_ <= 1; }
+    bool playersActive() const { return lineCount_ > 0 && !lineCut_; }
+
+    // The steps for one byte; false when the scan must stop.
+    bool step(std::size_t i)
+    {
+        const char c = data_[i];
+        if (c == kNewline && !newline(i))
+            return false;
+        if (settingsActive())
+            settingsByte(i, c);
+        if (playersActive())
+            playerByte(i, c);
+        return true;
+    }
+
+    // --- runs of ordinary bytes ---
+    //
+    // Most bytes only get stored into the field or token buffer. A run of
+    // them is found and copied at once, which gives the same buffers and
+    // counters as their steps one by one; the scan takes the steps again
+    // from the first byte that can end a field, a token or a line.
+
+    std::size_t storeOrdinaryRun(std::size_t i)
+    {
+        const bool settings = settingsActive();
+        const bool players = playersActive();
+        const std::size_t end = ordinaryRunEnd(i, settings, players);
+        if (end == i)
+            return i;
+        if (settings) {
+            if (fieldStart_ > 0)
+                skipDelimiter_ = 1;
+            storeRun(fieldBuffer_, i - std::size_t(fieldStart_) - skipDelimiter_, i, end);
+        }
+        if (players) {
+            const std::size_t stored = storeRun(tokenBuffer_, i - lineStart_ - tokenStart_, i, end);
+            if (stored > 0)
+                highestWritten_ = std::max(highestWritten_, i - lineStart_ - tokenStart_ + stored - 1);
+        }
+        return end;
+    }
+
+    // Copies data[i, end) to buffer[index...] as far as the buffer reaches;
+    // returns the number of bytes stored.
+    std::size_t storeRun(ReplyScanner::Buffer& buffer, std::size_t index, std::size_t i,
+                         std::size_t end)
+    {
+        if (index > ReplyScanner::kBufferLast)
+            return 0;
+        const std::size_t count = std::min(end - i, ReplyScanner::kBufferLast + 1 - index);
+        std::memcpy(buffer.data() + index, data_.data() + i, count);
+        return count;
+    }
+
+    std::size_t ordinaryRunEnd(std::size_t i, bool settings, bool players)
+    {
+        std::size_t end = finder_.next(kNewline, i);
+        if (settings)
+            end = std::min(end, finder_.next(kBackslash, i));
+        if (players) {
+            end = std::min(end, finder_.next(tokenDelimiter_, i));
+            if (tokenIndex_ == 4 && tokenDelimiter_ != kQuote) {
+                // The byte two places after a quote changes the delimiter.
+                const std::size_t quote = finder_.next(kQuote, i >= 2 ? i - 2 : 0);
+                if (quote < data_.size())
+                    end = std::min(end, quote + 2);
+            }
+        }
+        return end;
+    }
+
+    // Returns false at a newline that the line count cannot hold.
+    bool newline(std::size_t i)
+    {
+        if (lineCount_ == kLineCountLast)
+            return false;
+        ++lineCount_;
+        tokenStart_ = 0;
+        tokenIndex_ = 0;
+        lineStart_ = std::uint16_t(i);
+        lineCut_ = false;
+        if (lineCount_ >= 2)
+            ++counters_.PlayerCount;
+        if (lineCount_ >= 3)
+            view_.setRowCount(ReplyGrid::Players, view_.rowCount(ReplyGrid::Players) + 1);
+        return true;
+    }
+
+    // --- the settings line ---
+
+    void settingsByte(std::size_t i, char c)
+    {
+        if (fieldStart_ > 0)
+            skipDelimiter_ = 1;
+        const std::size_t index = i - std::size_t(fieldStart_) - skipDelimiter_;
+        if (index <= ReplyScanner::kBufferLast)
+            fieldBuffer_[index] = c;
+        if (c == kBackslash || c == kNewline)
+            completeField(i, std::min(index, ReplyScanner::kBufferLast));
+    }
+
+    // A field longer than the buffer keeps the bytes that fit.
+    void completeField(std::size_t i, std::size_t end)
+    {
+        const std::string_view field = fieldUpToZero(end);
+        const bool headerField = field.starts_with(kHeaderMark);
+        if (headerField && field.starts_with(kPrintHeader)) {
+            lineCount_ = 0;
+            fieldPhase_ = 0;
+        }
+        fieldBuffer_[end] = '\0';
+        ++fieldPhase_;
+        takeValues(field);
+        recogniseKeys(field);
+        if (fieldPhase_ > 2)
+            fieldPhase_ = 1;
+        fieldStart_ = std::int32_t(i);
+        const bool shown = !headerField;
+        if (fieldPhase_ == 1) {
+            ++settingsRow_;
+            if (shown) {
+                view_.setCell(ReplyGrid::Settings, 0, settingsRow_, field);
+                view_.setRowCount(ReplyGrid::Settings, view_.rowCount(ReplyGrid::Settings) + 1);
+            }
+        } else if (shown) {
+            view_.setCell(ReplyGrid::Settings, 1, settingsRow_, field);
+        }
+        fillCellWithSpaces(fieldBuffer_);
+    }
+
+    // The field as a zero-terminated text. Its bytes came from the datagram
+    // from just after the previous delimiter, so a zero among them is found
+    // there.
+    std::string_view fieldUpToZero(std::size_t end)
+    {
+        if (pace_ == ScanPace::ByteByByte)
+            return fieldText(fieldBuffer_, end);
+        const std::size_t first = std::size_t(fieldStart_) + skipDelimiter_;
+        const std::size_t zero = finder_.next('\0', first);
+        return {fieldBuffer_.data(), zero < first + end ? zero - first : end};
+    }
+
+    void takeValues(std::string_view field)
+    {
+        if (counters_.PendingMaxClients == 2) {
+            counters_.PendingMaxClients = 1;
+            takeMaxClients(field);
+        }
+        takeLabel(counters_.PendingMap, ReplyLabel::Map, field);
+        takeLabel(counters_.PendingFraglimit, ReplyLabel::Fraglimit, field);
+        takeLabel(counters_.PendingTimelimit, ReplyLabel::Timelimit, field);
+        if (counters_.PendingHostname == 1) {
+            counters_.PendingHostname = 0;
+            view_.setCaption(ReplyLabel::ServerName, field);  // shown by the summary
+        }
+    }
+
+    void takeLabel(std::uint8_t& pending, ReplyLabel label, std::string_view field)
+    {
+        if (pending != 2)
+            return;
+        pending = 1;
+        view_.setCaption(label, field);
+        view_.showLabel(label);
+    }
+
+    // A maximum without leading digits or below zero is not known.
+    void takeMaxClients(std::string_view field)
+    {
+        const IntegerText number = convertInteger(field);
+        if (!number.hasDigits || number.value < 0) {
+            counters_.MaxClients.reset();
+            counters_.MaxClientsText = "??";
+            return;
+        }
+        counters_.MaxClients = number.value;
+        if (!number.complete) {
+            counters_.MaxClientsText = "??";
+            return;
+        }
+        char digits[12];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), number.value);
+        counters_.MaxClientsText.assign(digits, written.ptr);
+    }
+
+    // Keys are prefixes, and values are tested as well as keys.
+    void recogniseKeys(std::string_view field)
+    {
+        if (field.empty())
+            return;
+        switch (field[0]) {
+        case 'm':
+            if (field.starts_with("maxclients"))
+                counters_.PendingMaxClients = 2;
+            if (field.starts_with("map"))
+                counters_.PendingMap = 2;
+            break;
+        case 'f':
+            if (field.starts_with("fraglimit"))
+                counters_.PendingFraglimit = 2;
+            break;
+        case 't':
+            if (field.starts_with("timelimit"))
+                counters_.PendingTimelimit = 2;
+            break;
+        case 'h':
+            if (field.starts_with("hostname"))
+                counters_.PendingHostname = 1;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // --- the player lines ---
+
+    void playerByte(std::size_t i, char c)
+    {
+        // From the second character of the name on, only a quote ends it.
+        if (tokenIndex_ == 4 && i >= 2 && data_[i - 2] == kQuote)
+            tokenDelimiter_ = kQuote;
+        const bool skinOpening = tokenIndex_ == 5 && c == kSpace && at(i + 1) == kQuote;
+        const std::size_t index = i - lineStart_ - tokenStart_;
+        if (index <= ReplyScanner::kBufferLast) {
+            tokenBuffer_[index] = c;
+            highestWritten_ = std::max(highestWritten_, index);
+        }
+        if (c == tokenDelimiter_ && !skinOpening)
+            completeToken(i);
+    }
+
+    // A delimiter too far into its line for the token start to hold ends
+    // the cutting of that line; the next line is cut afresh.
+    void completeToken(std::size_t i)
+    {
+        const std::size_t offset = i - lineStart_;
+        if (offset > kTokenStartLast) {
+            lineCut_ = true;
+            tokenDelimiter_ = kSpace;
+            return;
+        }
+        if (tokenIndex_ != 5)
+            tokenDelimiter_ = kSpace;
+        ++tokenIndex_;
+        tokenStart_ = std::uint8_t(offset);
+        if (tokenIndex_ == 1)
+            tokenBuffer_[0] = kSpace;
+        if (tokenIndex_ == 7)
+            foldSecondColour(i);
+        const std::size_t last = std::max(kCellLast, highestWritten_);
+        view_.setCell(ReplyGrid::Players, tokenIndex_ - 1, counters_.PlayerCount + 1,
+                      std::string_view(tokenBuffer_.data(), last + 1));
+        highestWritten_ = 0;
+        fillCellWithSpaces(tokenBuffer_);
+    }
+
+    // The second colour number goes right-aligned into indices 4 and 5.
+    void foldSecondColour(std::size_t i)
+    {
+        const char next = at(i + 1);
+        const char afterNext = at(i + 2);
+        if (afterNext == kNewline) {
+            tokenBuffer_[4] = kSpace;
+            tokenBuffer_[5] = next;
+        } else {
+            tokenBuffer_[4] = next;
+            tokenBuffer_[5] = afterNext;
+        }
+    }
+
+    std::string_view data_;
+    ScanPace pace_;
+    ReplyScanner::Buffer& fieldBuffer_;
+    ReplyScanner::Buffer& tokenBuffer_;
+    ReplyCounters& counters_;
+    ReplyView& view_;
+    ByteFinder finder_;
+
+    bool playersOnly_ = false;
+    bool lineCut_ = false;
+    std::uint8_t lineCount_ = 0;
+    std::uint8_t fieldPhase_ = 1;
+    std::int32_t settingsRow_ = 0;
+    std::int32_t fieldStart_ = 0;
+    std::uint8_t skipDelimiter_ = 0;
+    std::uint16_t lineStart_ = 0;
+    std::uint8_t tokenStart_ = 0;
+    std::uint8_t tokenIndex_ = 0;
+    char tokenDelimiter_ = kSpace;
+    std::size_t highestWritten_ = 0;
+};
+
+}  // namespace
+
+ReplyScanner::ReplyScanner(ScanPace pace)
+    : pace_(pace)
+{
+    fieldBuffer_.fill(kSpace);
+    tokenBuffer_.fill(kSpace);
+}
+
+void ReplyScanner::scanReply(std::string_view datagram, ReplyCounters& counters, ReplyView& view)
+{
+    ScanPass(datagram, pace_, fieldBuffer_, tokenBuffer_, counters, view).scanFrom(0);
+}
+
+void ReplyScanner::continueReply(std::string_view datagram, ReplyCounters& counters,
+                                 ReplyView& view)
+{
+    ScanPass pass(datagram, pace_, fieldBuffer_, tokenBuffer_, counters, view);
+    pass.startAsContinuation(kContinuationHeader.size() - 1);
+    pass.scanFrom(kContinuationHeader.size());
+}
+
+bool ReplyScanner::isContinuation(std::string_view datagram)
+{
+    return datagram.starts_with(kContinuationHeader)
+           && (datagram.size() == kContinuationHeader.size()
+               || datagram[kContinuationHeader.size()] != kBackslash);
+}

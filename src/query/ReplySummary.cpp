@@ -1,0 +1,48 @@
+#include "ReplySummary.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void showFallbackCaptions(const ReplyCounters& counters, ReplyView& view)
+{
+    if (counters.PendingTimelimit == 0)
+        view.setCaption(ReplyLabel::Timelimit, "???");
+    if (counters.PendingFraglimit == 0)
+        view.setCaption(ReplyLabel::Fraglimit, "???");
+    if (counters.PendingMap == 0)
+        view.setCaption(ReplyLabel::Map, "???");
+}
+
+// The player count shown: at most a known maximum, whose surplus rows are
+// hidden.
+std::uint8_t clampedPlayerCount(const ReplyCounters& counters, ReplyView& view)
+{
+    if (!counters.MaxClients || counters.PlayerCount <= *counters.MaxClients)
+        return counters.PlayerCount;
+    const auto players = std::uint8_t(*counters.MaxClients);
+    view.setRowCount(ReplyGrid::Players, players + 1);
+    return players;
+}
+
+}  // namespace
+
+void showReplySummary(const ReplyCounters& counters, ReplyView& view)
+{
+    showFallbackCaptions(counters, view);
+    const std::string_view maxText =
+        counters.PendingMaxClients == 0 ? std::string_view("??") : counters.MaxClientsText;
+    view.showLabel(ReplyLabel::ServerName);
+    view.showLabel(ReplyLabel::Totals);
+    view.enableInputs();
+
+    const std::uint8_t players = clampedPlayerCount(counters, view);
+    const bool full = counters.MaxClients && players == *counters.MaxClients;
+    view.setTotalsColour(full ? TotalsColour::Red : TotalsColour::Blue);
+    view.markTitle(full ? TitleMark::Full : players == 0 ? TitleMark::Empty : TitleMark::Plain);
+    std::string totals = " " + std::to_string(players) + " / ";
+    totals += maxText;
+    view.setCaption(ReplyLabel::Totals, totals);
+}

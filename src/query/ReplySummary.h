@@ -1,0 +1,9 @@
+#pragma once
+
+#include "ReplyCounters.h"
+#include "ReplyView.h"
+
+// Finishes the window after a datagram: fallback captions, the server name
+// and totals shown, the inputs enabled, the player rows cut down to the
+// maximum, the title marked and the totals written.
+void showReplySummary(const ReplyCounters& counters, ReplyView& view);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ReplyCounters.h"
+#include "ReplyScanner.h"
+#include "ReplyView.h"
+
+#include <string_view>
+
+// The connectionless status request: four 0xFF bytes and "status",
+// no newline, no terminating zero.
+inline constexpr std::string_view kStatusRequest{"\xFF\xFF\xFF\xFF" "status", 10};
+
+// The replies of one query, as the main window hands them over.
+class StatusReply {
+public:
+    // Info pressed: a new query begins; nothing of an earlier reply counts.
+    void startQuery();
+
+    // One datagram read for the current query (possibly empty): the scan
+    // runs over a non-empty one, then the summary runs.
+    // A datagram that continues a split reply adds its players to the
+    // reply; any other datagram (an empty one too) is a reply of its own.
+    void receive(std::string_view datagram, ReplyView& view);
+
+private:
+    ReplyScanner scanner_;
+    ReplyCounters counters_;
+};

@@ -1,0 +1,357 @@
+// The address list file: its bytes, its safe replacement and the main
+// window's start-up step that loads or creates it.
+#include "AddressListFile.h"
+#include "ErrorReport.h"
+#include "TComboBox.h"
+#include "WorkFolder.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kFile = QStringLiteral("adrlist.txt");
+
+const QStringList kDesignTimeEntries = {"qw.foppa.dk", "localhost", "troopers.fi", "quake.se"};
+
+QByteArray repeated(const QByteArray& unit, int times)
+{
+    QByteArray bytes;
+    bytes.reserve(unit.size() * times);
+    for (int i = 0; i < times; ++i)
+        bytes += unit;
+    return bytes;
+}
+
+QString messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EPlatformError& e) {
+        return e.message();
+    }
+    return QStringLiteral("<nothing thrown>");
+}
+
+}  // namespace
+
+class AddressListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void format_data();
+    void format();
+    void everyByteButLineEndsComesBack();
+    void hostileFilesLoad_data();
+    void hostileFilesLoad();
+    void unopenableFile_data();
+    void unopenableFile();
+    void saveReplacesWholeFile_data();
+    void saveReplacesWholeFile();
+    void newFileFollowsUmask();
+    void saveThroughLinkKeepsLink();
+    void uncreatableFile_data();
+    void uncreatableFile();
+    void saveFailingHalfwayKeepsOldFile_data();
+    void saveFailingHalfwayKeepsOldFile();
+    void startUp_data();
+    void startUp();
+    void startAfterCreationIsSilent();
+};
+
+void AddressListTest::parse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("no line end") << QByteArray("localhost") << QStringList{"localhost"};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("LF only") << QByteArray("a\nb") << QStringList{"a", "b"};
+    QTest::newRow("CR only") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+    QTest::newRow("one empty line") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("empty lines kept") << QByteArray("\r\n\na\r\r\n") << QStringList{"", "", "a", ""};
+    QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("zero ends the text") << QByteArray("a\r\nb\0c\r\n", 8) << QStringList{"a", "b"};
+    QTest::newRow("zero first") << QByteArray("\0a\r\n", 4) << QStringList();
+    QTest::newRow("zero after CR") << QByteArray("a\r\0\nb", 5) << QStringList{"a"};
+    QTest::newRow("spaces and tabs kept") << QByteArray(" a \t\r\n") << QStringList{" a \t"};
+    QTest::newRow("code page 1252")
+        << QByteArray("caf\xe9\r\n\x80\x9f\xff")
+        << QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("\u20ac\u0178\u00ff")};
+}
+
+void AddressListTest::parse()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, entries);
+    QCOMPARE(parseAddressList(std::string_view(bytes.constData(), bytes.size())), entries);
+}
+
+void AddressListTest::format_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty list, empty file") << QStringList() << QByteArray();
+    QTest::newRow("CR LF after the last too") << QStringList{"a", "b"} << QByteArray("a\r\nb\r\n");
+    QTest::newRow("empty entries") << QStringList{"", ""} << QByteArray("\r\n\r\n");
+    QTest::newRow("order kept") << QStringList{"zeta", "Alpha"} << QByteArray("zeta\r\nAlpha\r\n");
+    QTest::newRow("code page 1252")
+        << QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("\u20ac")}
+        << QByteArray("caf\xe9\r\n\x80\r\n");
+}
+
+void AddressListTest::format()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(formatAddressList(entries), bytes);
+}
+
+void AddressListTest::everyByteButLineEndsComesBack()
+{
+    WorkFolder folder;
+    QByteArray line;
+    for (int byte = 1; byte < 256; ++byte)
+        if (byte != '\r' && byte != '\n')
+            line += char(byte);
+    folder.write(kFile, line + "\r\n");
+    const QStringList entries = readAddressList(kFile);
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].size(), line.size());
+    writeAddressList(kFile, entries);
+    QCOMPARE(WorkFolder::read(kFile), line + "\r\n");
+}
+
+void AddressListTest::hostileFilesLoad_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    const int mb = 1 << 20;
+    QTest::newRow("one 4 MB line") << QByteArray(4 * mb, 'q') << 1 << QString(4 * mb, 'q')
+                                   << QString(4 * mb, 'q');
+    QTest::newRow("high bytes only")
+        << repeated("\x80\xff\xe9", mb) << 1
+        << QString(QStringLiteral("\u20ac\u00ff\u00e9")).repeated(mb)
+        << QString(QStringLiteral("\u20ac\u00ff\u00e9")).repeated(mb);
+    QTest::newRow("half a million CR-only lines")
+        << repeated("host\r", 500000) << 500000 << "host" << "host";
+    QTest::newRow("mixed line ends") << repeated("a\r\nb\nc\r\r", 300000) << 1200000 << "a" << "";
+    QTest::newRow("zero in the middle")
+        << repeated("x:1\r\n", 400000) + QByteArray(1, '\0') + repeated("y\r\n", 400000) << 400000
+        << "x:1" << "x:1";
+}
+
+void AddressListTest::hostileFilesLoad()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    WorkFolder folder;
+    folder.write(kFile, bytes);
+    const QStringList entries = readAddressList(kFile);
+    QCOMPARE(entries.size(), count);
+    QCOMPARE(entries.first(), first);
+    QCOMPARE(entries.last(), last);
+}
+
+void AddressListTest::unopenableFile_data()
+{
+    QTest::addColumn<bool>("directoryInstead");
+    QTest::newRow("missing") << false;
+    QTest::newRow("a directory by that name") << true;
+}
+
+void AddressListTest::unopenableFile()
+{
+    QFETCH(bool, directoryInstead);
+    WorkFolder folder;
+    if (directoryInstead)
+        folder.blockWithDirectory(kFile);
+    try {
+        readAddressList(kFile);
+        QFAIL("no error");
+    } catch (const EFOpenError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot open file adrlist.txt"));
+    }
+}
+
+void AddressListTest::saveReplacesWholeFile_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("new file") << QByteArray("<none>") << QStringList{"localhost"}
+                              << QByteArray("localhost\r\n");
+    QTest::newRow("longer file shrinks")
+        << QByteArray("a.long.host.name\r\nanother.one\r\n") << QStringList{"b"}
+        << QByteArray("b\r\n");
+    QTest::newRow("emptied") << QByteArray("a\r\n") << QStringList() << QByteArray();
+}
+
+void AddressListTest::saveReplacesWholeFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, after);
+    WorkFolder folder;
+    if (before != "<none>")
+        folder.write(kFile, before);
+    writeAddressList(kFile, entries);
+    QCOMPARE(WorkFolder::read(kFile), after);
+    QCOMPARE(folder.contents(), QStringList{kFile});
+}
+
+void AddressListTest::newFileFollowsUmask()
+{
+    WorkFolder folder;
+    const mode_t previous = ::umask(022);
+    writeAddressList(kFile, {"localhost"});
+    ::umask(previous);
+    const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QCOMPARE(QFile::permissions(kFile) & ~(QFile::ReadUser | QFile::WriteUser), readable);
+}
+
+void AddressListTest::saveThroughLinkKeepsLink()
+{
+    WorkFolder folder;
+    folder.write(QStringLiteral("shared.txt"), "old\r\n");
+    QVERIFY(QFile::link(QStringLiteral("shared.txt"), kFile));
+    writeAddressList(kFile, {"new"});
+    QVERIFY(QFileInfo(kFile).isSymLink());
+    QCOMPARE(WorkFolder::read(QStringLiteral("shared.txt")), QByteArray("new\r\n"));
+}
+
+void AddressListTest::uncreatableFile_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::newRow("directory by that name") << "directory";
+    QTest::newRow("read-only folder, no file") << "read-only folder";
+    QTest::newRow("read-only folder, old file") << "read-only folder with file";
+    QTest::newRow("read-only file") << "read-only file";
+}
+
+void AddressListTest::uncreatableFile()
+{
+    QFETCH(QString, obstacle);
+    if (obstacle.startsWith("read-only") && WorkFolder::runningAsRoot())
+        QSKIP("root writes where the permissions say no");
+    WorkFolder folder;
+    const QByteArray old("old.host\r\n");
+    if (obstacle == "directory") {
+        folder.blockWithDirectory(kFile);
+    } else if (obstacle == "read-only file") {
+        folder.write(kFile, old);
+        QFile::setPermissions(kFile, QFile::ReadOwner);
+    } else {
+        if (obstacle.endsWith("with file"))
+            folder.write(kFile, old);
+        folder.makeReadOnly();
+    }
+    const QStringList before = folder.contents();
+    QCOMPARE(messageOf([] { writeAddressList(kFile, {"new.host"}); }),
+             QStringLiteral("Cannot create file adrlist.txt"));
+    QCOMPARE(folder.contents(), before);
+    if (QFileInfo(kFile).isFile())
+        QCOMPARE(WorkFolder::read(kFile), old);
+}
+
+void AddressListTest::saveFailingHalfwayKeepsOldFile_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("count");
+    // Both a list that fits one write buffer and one far bigger: a short
+    // write must not go unnoticed in either.
+    QTest::newRow("just past the limit") << 64 << 10;
+    QTest::newRow("far past the limit") << 4096 << 2000;
+}
+
+void AddressListTest::saveFailingHalfwayKeepsOldFile()
+{
+    QFETCH(int, limit);
+    QFETCH(int, count);
+    WorkFolder folder;
+    const QByteArray old("localhost\r\nqw.foppa.dk\r\n");
+    folder.write(kFile, old);
+    const QStringList longer(count, QStringLiteral("a.rather.long.server.name:27500"));
+    QString message;
+    {
+        const FileSizeLimit sizeLimit{rlim_t(limit)};
+        message = messageOf([&] { writeAddressList(kFile, longer); });
+    }
+    QCOMPARE(message, QStringLiteral("Cannot create file adrlist.txt"));
+    QCOMPARE(WorkFolder::read(kFile), old);
+    QCOMPARE(folder.contents(), QStringList{kFile});
+}
+
+void AddressListTest::startUp_data()
+{
+    QTest::addColumn<QString>("fileState");
+    QTest::addColumn<QByteArray>("fileBefore");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QByteArray>("fileAfter");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QStringList>("reports");
+    const QStringList designTime = {"localhost", "quake.se", "qw.foppa.dk", "troopers.fi"};
+    QTest::newRow("missing: created from the design-time list")
+        << "missing" << QByteArray() << designTime
+        << QByteArray("localhost\r\nquake.se\r\nqw.foppa.dk\r\ntroopers.fi\r\n")
+        << QStringList{"Address List not found, creating...(adrlist.txt)"} << QStringList();
+    QTest::newRow("present: loaded sorted, file untouched")
+        << "present" << QByteArray("zeta:27500\nAlpha\r\nlocalhost")
+        << QStringList{"Alpha", "localhost", "zeta:27500"}
+        << QByteArray("zeta:27500\nAlpha\r\nlocalhost") << QStringList() << QStringList();
+    QTest::newRow("present but empty: no entries")
+        << "present" << QByteArray() << QStringList() << QByteArray() << QStringList()
+        << QStringList();
+    QTest::newRow("missing and uncreatable: design-time list stays")
+        << "uncreatable" << QByteArray() << designTime << QByteArray("<missing>") << QStringList()
+        << QStringList{"Cannot create file adrlist.txt."};
+}
+
+void AddressListTest::startUp()
+{
+    QFETCH(QString, fileState);
+    QFETCH(QByteArray, fileBefore);
+    QFETCH(QStringList, items);
+    QFETCH(QByteArray, fileAfter);
+    QFETCH(QStringList, warnings);
+    QFETCH(QStringList, reports);
+    WorkFolder folder;
+    if (fileState == "present")
+        folder.write(kFile, fileBefore);
+    if (fileState == "uncreatable")
+        folder.blockWithDirectory(kFile);
+    QWidget window;
+    TComboBox addr(&window, QStringLiteral("addr"), 0, 0, 169, 22, true);
+    addr.setItems(kDesignTimeEntries);
+    ErrorReport::guard([&] { loadOrCreateAddressList(addr); });
+    QCOMPARE(addr.Items(), items);
+    QCOMPARE(WorkFolder::read(kFile), fileAfter);
+    QCOMPARE(folder.dialogTexts(DialogType::Warning), warnings);
+    QCOMPARE(folder.dialogTexts(DialogType::Report), reports);
+}
+
+void AddressListTest::startAfterCreationIsSilent()
+{
+    WorkFolder folder;
+    QWidget window;
+    TComboBox first(&window, QStringLiteral("addr"), 0, 0, 169, 22, true);
+    first.setItems(kDesignTimeEntries);
+    loadOrCreateAddressList(first);
+    QCOMPARE(folder.dialogs.size(), std::size_t(1));
+    TComboBox second(&window, QStringLiteral("addr"), 0, 0, 169, 22, true);
+    second.setItems({"other.design.time"});
+    loadOrCreateAddressList(second);
+    QCOMPARE(folder.dialogs.size(), std::size_t(1));
+    QCOMPARE(second.Items(), first.Items());
+}
+
+QTEST_MAIN(AddressListTest)
+#include "tst_addresslist.moc"

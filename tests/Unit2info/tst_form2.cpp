@@ -1,0 +1,386 @@
+// The Address List Editor, driven through its real controls.
+#include "AddressListFile.h"
+#include "TForm2.h"
+#include "WorkFolder.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kFile = QStringLiteral("adrlist.txt");
+
+// The editor in a temporary working folder, beside a stand-in for the main
+// window's sorted address box, which holds an item and a typed text of its
+// own so that a reload (and only a reload) shows.
+struct EditorFixture {
+    WorkFolder folder;
+    QWidget mainWindow;
+    TComboBox addr{&mainWindow, QStringLiteral("addr"), 24, 16, 169, 22, true};
+    std::unique_ptr<TForm2> form;
+
+    explicit EditorFixture(const QByteArray& fileBytes)
+    {
+        folder.write(kFile, fileBytes);
+        addr.setItems({"not.from.file"});
+        addr.setText(QStringLiteral("typed.host"));
+        form = std::make_unique<TForm2>(addr);
+    }
+
+    EditorFixture() : EditorFixture(QByteArray()) {}
+
+    // One key press per character, as typed; QTest's char overloads take
+    // ASCII only, so the rest go in as key events carrying their text.
+    void type(const QString& keys) const
+    {
+        QLineEdit* edit = form->ComboBox1->lineEdit();
+        for (QChar ch : keys) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(edit, char(ch.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+};
+
+const QStringList kNotReloaded = {"not.from.file"};
+
+class LocaleScope {
+public:
+    explicit LocaleScope(const QString& name) { QLocale::setDefault(QLocale(name)); }
+    ~LocaleScope() { QLocale::setDefault(previous_); }
+
+private:
+    QLocale previous_;
+};
+
+}  // namespace
+
+class Form2Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void window();
+    void controls_data();
+    void controls();
+    void createLoadsFileInItsOrder();
+    void createWithoutFileReportsAndStartsEmpty();
+    void changeShowsStatus_data();
+    void changeShowsStatus();
+    void keyFilter_data();
+    void keyFilter();
+    void add_data();
+    void add();
+    void remove_data();
+    void remove();
+    void removeNeedsText();
+    void saveFailure_data();
+    void saveFailure();
+    void escapeOnlyHides();
+};
+
+void Form2Test::window()
+{
+    EditorFixture f;
+    TForm2& form = *f.form;
+    QCOMPARE(form.objectName(), QStringLiteral("Form2"));
+    QCOMPARE(form.Caption(), QStringLiteral("Address List Editor"));
+    QCOMPARE(form.size(), QSize(250, 78));
+    QVERIFY(form.windowFlags().testFlag(Qt::Tool));
+    QVERIFY(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(form.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(form.font().pixelSize(), 11);
+    QVERIFY(form.isHidden());
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    // Within the width of the window frame.
+    const QPoint offCentre = form.geometry().center() - screenCentre;
+    QVERIFY2(qAbs(offCentre.x()) <= 3 && qAbs(offCentre.y()) <= 3,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+}
+
+void Form2Test::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("Panel1") << "Panel1" << QRect(0, 0, 250, 78) << "" << "" << true;
+    QTest::newRow("ComboBox1") << "ComboBox1" << QRect(8, 8, 233, 22) << ""
+                               << "Select Item Or Enter It Manualy" << true;
+    QTest::newRow("Button1") << "Button1" << QRect(8, 32, 113, 25) << "Add to List" << "" << false;
+    QTest::newRow("Button2") << "Button2" << QRect(128, 32, 113, 25) << "Delete Selected Item"
+                             << "" << false;
+    QTest::newRow("StatusBar1") << "StatusBar1" << QRect(1, 58, 248, 19) << "" << "" << true;
+}
+
+void Form2Test::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    QFETCH(bool, enabled);
+    EditorFixture f;
+    auto* control = f.form->findChild<QWidget*>(name);
+    QVERIFY(control);
+    const QList<QWidget*> members = {f.form->Panel1, f.form->ComboBox1, f.form->Button1,
+                                     f.form->Button2, f.form->StatusBar1};
+    QVERIFY(members.contains(control));
+    QCOMPARE(control->mapTo(f.form.get(), QPoint(0, 0)), geometry.topLeft());
+    QCOMPARE(control->size(), geometry.size());
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        QCOMPARE(button->text(), text);
+    QCOMPARE(control->toolTip(), hint);
+    QCOMPARE(control->isEnabled(), enabled);
+}
+
+void Form2Test::createLoadsFileInItsOrder()
+{
+    EditorFixture f("zeta:27500\nalpha\r\n\r\nBeta");
+    QCOMPARE(f.form->ComboBox1->Items(), (QStringList{"zeta:27500", "alpha", "", "Beta"}));
+    QCOMPARE(f.form->ComboBox1->Text(), QString());
+    QCOMPARE(f.addr.Items(), kNotReloaded);
+    QVERIFY(f.folder.dialogs.empty());
+}
+
+void Form2Test::createWithoutFileReportsAndStartsEmpty()
+{
+    WorkFolder folder;
+    QWidget mainWindow;
+    TComboBox addr(&mainWindow, QStringLiteral("addr"), 0, 0, 169, 22, true);
+    TForm2 form(addr);
+    QCOMPARE(folder.dialogTexts(DialogType::Report),
+             QStringList{"Cannot open file adrlist.txt."});
+    QCOMPARE(folder.dialogs.size(), std::size_t(1));
+    QVERIFY(form.ComboBox1->Items().isEmpty());
+    QCOMPARE(folder.contents(), QStringList());
+}
+
+void Form2Test::changeShowsStatus_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("text") << QStringList{"localhost"} << "Add Or Delete \"localhost\"" << true;
+    QTest::newRow("latest text") << QStringList{"a", "ab"} << "Add Or Delete \"ab\"" << true;
+    QTest::newRow("emptied: status stays, buttons off")
+        << QStringList{"abc", ""} << "Add Or Delete \"abc\"" << false;
+    QTest::newRow("ampersand shown") << QStringList{"a&b"} << "Add Or Delete \"a&b\"" << true;
+}
+
+void Form2Test::changeShowsStatus()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, status);
+    QFETCH(bool, enabled);
+    EditorFixture f;
+    for (const QString& text : texts)
+        f.form->ComboBox1->setText(text);
+    QCOMPARE(f.form->StatusBar1->SimpleText(), status);
+    QCOMPARE(f.form->Button1->isEnabled(), enabled);
+    QCOMPARE(f.form->Button2->isEnabled(), enabled);
+}
+
+void Form2Test::keyFilter_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("backspaces");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("everything allowed") << "az09_:." << 0 << "az09_:.";
+    QTest::newRow("capital letters") << "Quake.SE" << 0 << "uake.";
+    QTest::newRow("space") << "qw foppa" << 0 << "qwfoppa";
+    QTest::newRow("minus") << "my-server" << 0 << "myserver";
+    QTest::newRow("other punctuation") << "a/b,c;d@e!" << 0 << "abcde";
+    QTest::newRow("beyond ASCII") << QStringLiteral("caf\u00e9\u20ac") << 0 << "caf";
+    QTest::newRow("backspace") << "host" << 2 << "ho";
+}
+
+void Form2Test::keyFilter()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, backspaces);
+    QFETCH(QString, text);
+    EditorFixture f;
+    f.type(keys);
+    for (int i = 0; i < backspaces; ++i)
+        QTest::keyClick(f.form->ComboBox1->lineEdit(), Qt::Key_Backspace);
+    QCOMPARE(f.form->ComboBox1->Text(), text);
+}
+
+void Form2Test::add_data()
+{
+    QTest::addColumn<QByteArray>("fileBefore");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("editor");
+    QTest::addColumn<QByteArray>("fileAfter");
+    QTest::addColumn<QStringList>("addr");
+    QTest::newRow("after localhost") << QByteArray("localhost\r\n") << "zeta:27500"
+                                     << QStringList{"localhost", "zeta:27500"}
+                                     << QByteArray("localhost\r\nzeta:27500\r\n")
+                                     << QStringList{"localhost", "zeta:27500"};
+    QTest::newRow("appended, addr sorted without case")
+        << QByteArray("Zulu\nalpha\n") << "mike" << QStringList{"Zulu", "alpha", "mike"}
+        << QByteArray("Zulu\r\nalpha\r\nmike\r\n") << QStringList{"alpha", "mike", "Zulu"};
+    QTest::newRow("already listed: added again")
+        << QByteArray("quake.se\r\n") << "quake.se" << QStringList{"quake.se", "quake.se"}
+        << QByteArray("quake.se\r\nquake.se\r\n") << QStringList{"quake.se", "quake.se"};
+    QTest::newRow("to an empty list") << QByteArray() << "localhost" << QStringList{"localhost"}
+                                      << QByteArray("localhost\r\n")
+                                      << QStringList{"localhost"};
+}
+
+void Form2Test::add()
+{
+    QFETCH(QByteArray, fileBefore);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, editor);
+    QFETCH(QByteArray, fileAfter);
+    QFETCH(QStringList, addr);
+    EditorFixture f(fileBefore);
+    f.type(typed);
+    f.form->Button1->Click();
+    QCOMPARE(f.form->StatusBar1->SimpleText(), '"' + typed + "\" Added...");
+    QCOMPARE(f.form->ComboBox1->Items(), editor);
+    QCOMPARE(f.form->ComboBox1->Text(), typed);
+    QCOMPARE(WorkFolder::read(kFile), fileAfter);
+    QCOMPARE(f.addr.Items(), addr);
+    QCOMPARE(f.addr.Text(), QStringLiteral("typed.host"));
+    QVERIFY(f.folder.dialogs.empty());
+}
+
+void Form2Test::remove_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("fileBefore");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("editor");
+    QTest::addColumn<QByteArray>("fileAfter");
+    QTest::addColumn<QStringList>("addr");
+    QTest::newRow("first entry is position 0")
+        << "en_US" << QByteArray("localhost\nzeta\n") << "localhost"
+        << "\"localhost\" Found at Position 0 &Deleted" << QStringList{"zeta"}
+        << QByteArray("zeta\r\n") << QStringList{"zeta"};
+    QTest::newRow("letter case ignored")
+        << "en_US" << QByteArray("Alpha\nQuake.SE\nzeta\n") << "quake.se"
+        << "\"quake.se\" Found at Position 1 &Deleted" << QStringList{"Alpha", "zeta"}
+        << QByteArray("Alpha\r\nzeta\r\n") << QStringList{"Alpha", "zeta"};
+    QTest::newRow("first of two equal entries")
+        << "en_US" << QByteArray("a\nB\nb\n") << "b" << "\"b\" Found at Position 1 &Deleted"
+        << QStringList{"a", "b"} << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("accented capital")
+        << "fr_FR" << QByteArray("x\nCAF\xc9\n") << QStringLiteral("caf\u00e9")
+        << QStringLiteral("\"caf\u00e9\" Found at Position 1 &Deleted") << QStringList{"x"}
+        << QByteArray("x\r\n") << QStringList{"x"};
+    QTest::newRow("English I is i") << "en_US" << QByteArray("TROOPERS.FI\n") << "troopers.fi"
+                                    << "\"troopers.fi\" Found at Position 0 &Deleted"
+                                    << QStringList() << QByteArray() << QStringList();
+    QTest::newRow("Turkish I is not i")
+        << "tr_TR" << QByteArray("TROOPERS.FI\n") << "troopers.fi"
+        << "\"troopers.fi\" Not Found in List" << QStringList{"TROOPERS.FI"}
+        << QByteArray("TROOPERS.FI\n") << kNotReloaded;
+    QTest::newRow("not found: file untouched")
+        << "en_US" << QByteArray("alpha\nbeta\n") << "gamma" << "\"gamma\" Not Found in List"
+        << QStringList{"alpha", "beta"} << QByteArray("alpha\nbeta\n") << kNotReloaded;
+    QTest::newRow("whole text must match")
+        << "en_US" << QByteArray("alpha\n") << "alph" << "\"alph\" Not Found in List"
+        << QStringList{"alpha"} << QByteArray("alpha\n") << kNotReloaded;
+}
+
+void Form2Test::remove()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, fileBefore);
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+    QFETCH(QStringList, editor);
+    QFETCH(QByteArray, fileAfter);
+    QFETCH(QStringList, addr);
+    LocaleScope scope(locale);
+    if (locale == "tr_TR" && QLocale().toLower(QStringLiteral("I")) == QStringLiteral("i"))
+        QSKIP("this Qt has no locale-specific letter case");
+    EditorFixture f(fileBefore);
+    f.form->ComboBox1->setText(text);
+    f.form->Button2->Click();
+    QCOMPARE(f.form->StatusBar1->SimpleText(), status);
+    QCOMPARE(f.form->ComboBox1->Items(), editor);
+    QCOMPARE(WorkFolder::read(kFile), fileAfter);
+    QCOMPARE(f.addr.Items(), addr);
+    QCOMPARE(f.addr.Text(), QStringLiteral("typed.host"));
+    QVERIFY(f.folder.dialogs.empty());
+}
+
+void Form2Test::removeNeedsText()
+{
+    EditorFixture f("\r\nlocalhost\r\n");
+    f.form->Button2Click();
+    QCOMPARE(f.form->ComboBox1->Items(), (QStringList{"", "localhost"}));
+    QCOMPARE(f.form->StatusBar1->SimpleText(), QString());
+    QCOMPARE(WorkFolder::read(kFile), QByteArray("\r\nlocalhost\r\n"));
+}
+
+void Form2Test::saveFailure_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("editor");
+    const QString typed = QStringLiteral("Add Or Delete \"localhost\"");
+    const QString deleted = QStringLiteral("\"localhost\" Found at Position 0 &Deleted");
+    for (const QString obstacle : {"directory", "read-only folder"}) {
+        QTest::addRow("add, %s", qPrintable(obstacle))
+            << obstacle << true << typed << QStringList{"localhost", "localhost"};
+        QTest::addRow("delete, %s", qPrintable(obstacle))
+            << obstacle << false << deleted << QStringList();
+    }
+}
+
+void Form2Test::saveFailure()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(bool, adding);
+    QFETCH(QString, status);
+    QFETCH(QStringList, editor);
+    if (obstacle == "read-only folder" && WorkFolder::runningAsRoot())
+        QSKIP("root writes where the permissions say no");
+    EditorFixture f("localhost\r\n");
+    if (obstacle == "directory")
+        f.folder.blockWithDirectory(kFile);
+    else
+        f.folder.makeReadOnly();
+    f.type(QStringLiteral("localhost"));
+    (adding ? f.form->Button1 : f.form->Button2)->Click();
+    QCOMPARE(f.folder.dialogTexts(DialogType::Report),
+             QStringList{"Cannot create file adrlist.txt."});
+    QCOMPARE(f.form->StatusBar1->SimpleText(), status);
+    QCOMPARE(f.form->ComboBox1->Items(), editor);
+    QCOMPARE(f.addr.Items(), kNotReloaded);
+    if (obstacle != "directory")
+        QCOMPARE(WorkFolder::read(kFile), QByteArray("localhost\r\n"));
+}
+
+void Form2Test::escapeOnlyHides()
+{
+    EditorFixture f("localhost\r\n");
+    TForm2& form = *f.form;
+    QPointer<TForm2> alive(&form);
+    form.Show();
+    QTest::keyClick(&form, Qt::Key_A);
+    QVERIFY(form.isVisible());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QVERIFY(form.isHidden());
+    QVERIFY(alive);
+    form.Show();
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.ComboBox1->Items(), QStringList{"localhost"});
+}
+
+QTEST_MAIN(Form2Test)
+#include "tst_form2.moc"

@@ -1,0 +1,80 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and checks the layout a desktop
+# expects, then runs the installed launcher against a stand-in program.
+# Usage: install_layout.sh BUILD_DIR WORK_DIR
+set -u
+build=$1
+work=$2
+prefix="$work/usr"
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+png_size() {
+    set -- $(od -An -tu1 -j16 -N8 "$1")
+    echo "$(( ($1 << 24) | ($2 << 16) | ($3 << 8) | $4 ))x$(( ($5 << 24) | ($6 << 16) | ($7 << 8) | $8 ))"
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
+    cat "$work/install.log"
+    echo "FAIL: cmake --install"
+    exit 1
+}
+
+for program in brannix brannix-launch; do
+    [ -f "$prefix/bin/$program" ] && [ -x "$prefix/bin/$program" ] \
+        || fail "bin/$program missing or not executable"
+done
+
+entry="$prefix/share/applications/brannix.desktop"
+if [ -f "$entry" ]; then
+    desktop-file-validate "$entry" || fail "desktop-file-validate rejects brannix.desktop"
+    for line in "Type=Application" "Name=Brannix" "Icon=brannix" "Exec=brannix-launch"; do
+        grep -qx "$line" "$entry" || fail "brannix.desktop lacks $line"
+    done
+    grep -q '^Comment=.' "$entry" || fail "brannix.desktop has no comment"
+    grep -Eq '^Categories=(.*;)?Game;' "$entry" || fail "brannix.desktop is not in Game"
+else
+    fail "share/applications/brannix.desktop missing"
+fi
+
+for size in 32 48 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/brannix.png"
+    if [ -f "$icon" ]; then
+        [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon")"
+    else
+        fail "icon ${size}x${size} missing"
+    fi
+done
+
+# The launcher starts the program beside it in the user's data folder.
+fake="$work/fake"
+mkdir -p "$fake/bin" "$work/home"
+cp "$prefix/bin/brannix-launch" "$fake/bin/"
+printf '#!/bin/sh\necho "$PWD|$*"\n' >"$fake/bin/brannix"
+chmod +x "$fake/bin/brannix"
+
+launch() {  # expected folder, then the environment to run with
+    expected=$1
+    shift
+    got=$(cd "$fake" && env -u XDG_DATA_HOME HOME="$work/home" "$@" ./bin/brannix-launch one two)
+    [ "$got" = "$expected|one two" ] || fail "launcher with '$*' ran in '$got', wanted '$expected'"
+    [ -d "$expected" ] || fail "launcher did not create $expected"
+}
+
+launch "$work/xdg/brannix" XDG_DATA_HOME="$work/xdg"
+launch "$work/home/.local/share/brannix"
+launch "$work/home/.local/share/brannix" XDG_DATA_HOME=
+launch "$work/home/.local/share/brannix" XDG_DATA_HOME=relative/data
+[ ! -e "$fake/relative" ] || fail "launcher used a relative XDG_DATA_HOME"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failed"
+    exit 1
+fi
+echo "install layout: all checks passed"

@@ -1,0 +1,101 @@
+#!/bin/sh
+# Runs the built program in a real X window (Xvfb) against the local
+# QuakeWorld server, types the server's address and Enter with real key
+# events, waits for the reply in the window title and saves a screenshot.
+#   real_window.sh <brannix> <brannix-qwlocal> <artefact folder> [<screenshot copy>]
+# The copy is written only when BRANNIX_UPDATE_SCREENSHOT=1.
+# Exit 77: a tool this test needs is not installed.
+set -u
+
+BRANNIX=$1 QWLOCAL=$2 ARTEFACTS=$3 COPY_TO=${4:-}
+SKIP=77
+WIDTH=322 HEIGHT=307
+
+for tool in Xvfb xdotool import identify; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit $SKIP; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/brannix-window-XXXXXX")
+XVFB_PID= SERVER_PID= APP_PID=
+
+cleanup() {
+    for pid in $APP_PID $SERVER_PID $XVFB_PID; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Polls a command (up to about 10 seconds) until it succeeds.
+wait_for() {
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || return 1
+        sleep 0.1
+    done
+}
+
+file_has_line() { [ -s "$1" ] && [ "$(wc -l < "$1")" -ge 1 ]; }
+
+start_display() {
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    XVFB_PID=$!
+    wait_for file_has_line "$WORK/display" || fail "Xvfb did not start: $(tail -1 "$WORK/xvfb.log")"
+    DISPLAY=:$(head -1 "$WORK/display")
+    export DISPLAY
+}
+
+start_server() {
+    "$QWLOCAL" --port 0 --hostname "Brannix window test" --players 2 --maxclients 2 --no-stdin \
+        >"$WORK/server.out" 2>"$WORK/server.err" &
+    SERVER_PID=$!
+    wait_for file_has_line "$WORK/server.out" || {
+        grep -q "not found" "$WORK/server.err" && { echo "skipped: $(cat "$WORK/server.err")"; exit $SKIP; }
+        fail "local server: $(cat "$WORK/server.err")"
+    }
+    PORT=$(sed -n 's/^ready //p' "$WORK/server.out")
+    [ -n "$PORT" ] || fail "local server said: $(cat "$WORK/server.out")"
+}
+
+find_window() { WINDOW=$(xdotool search --onlyvisible --class brannix 2>/dev/null | head -1); [ -n "$WINDOW" ]; }
+
+start_program() {
+    (cd "$WORK" && QT_QPA_PLATFORM=xcb exec "$BRANNIX") >"$WORK/brannix.log" 2>&1 &
+    APP_PID=$!
+    wait_for find_window || fail "no window appeared: $(tail -3 "$WORK/brannix.log")"
+}
+
+# Clicks into the address field, empties it and types host:port and Enter.
+type_address() {
+    xdotool mousemove --window "$WINDOW" 110 36 click 1
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+    xdotool key --window "$WINDOW" End
+    xdotool key --window "$WINDOW" --repeat 40 BackSpace
+    xdotool type --window "$WINDOW" --delay 20 "127.0.0.1:$PORT"
+    xdotool key --window "$WINDOW" Return
+}
+
+title_is() { [ "$(xdotool getwindowname "$WINDOW")" = "$1" ]; }
+
+start_display
+start_server
+start_program
+type_address
+EXPECTED="127.0.0.1:$PORT Full"
+wait_for title_is "$EXPECTED" || fail "title is \"$(xdotool getwindowname "$WINDOW")\", not \"$EXPECTED\""
+sleep 0.3  # let the window repaint after the reply
+
+mkdir -p "$ARTEFACTS"
+SHOT="$ARTEFACTS/brannix-window.png"
+import -window "$WINDOW" "$SHOT" || fail "import could not capture the window"
+SIZE=$(identify -format '%wx%h' "$SHOT")
+[ "$SIZE" = "${WIDTH}x${HEIGHT}" ] || fail "screenshot is $SIZE, not ${WIDTH}x${HEIGHT}"
+
+if [ "${BRANNIX_UPDATE_SCREENSHOT:-0}" = 1 ] && [ -n "$COPY_TO" ]; then
+    mkdir -p "$(dirname "$COPY_TO")" && cp "$SHOT" "$COPY_TO" && echo "screenshot copied to $COPY_TO"
+fi
+echo "PASS: title \"$EXPECTED\", screenshot $SHOT ($SIZE)"

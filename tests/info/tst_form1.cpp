@@ -1,0 +1,330 @@
+// The main window as it starts, and the address and port fields.
+#include "Form1Fixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QtTest>
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startState();
+    void controls_data();
+    void controls();
+    void gridsAndMenu();
+    void addressEntry_data();
+    void addressEntry();
+    void addressState();
+    void rangeCheck_data();
+    void rangeCheck();
+    void enterNeedsInfoEnabled();
+    void menuCommands();
+};
+
+namespace {
+
+QString textOf(QWidget* w)
+{
+    if (auto* label = dynamic_cast<TLabel*>(w))
+        return label->Caption();
+    if (auto* box = qobject_cast<QGroupBox*>(w))
+        return box->title();
+    if (auto* button = qobject_cast<QPushButton*>(w))
+        return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    return {};
+}
+
+// One step typed by the user: into the address ('a'), into the port ('p'),
+// Backspace n times into either ('A', 'P'), or an item chosen from the list.
+struct Step {
+    char where;
+    QString keys;
+};
+using Steps = QList<Step>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Steps)
+
+void Form1Test::startState()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    QCOMPARE(w.Caption(), QStringLiteral("Brannix v.3"));
+    QCOMPARE(w.DefaultCaption, QStringLiteral("Brannix v.3"));
+    QCOMPARE(w.size(), QSize(322, 307));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.font().pixelSize(), 11);
+    QCOMPARE(w.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(w.addr->Text(), QString());
+    QCOMPARE(w.cp->Text(), QStringLiteral("27500"));
+    QCOMPARE(w.cp->maxLength(), 5);
+    QVERIFY(!w.BitBtn1->isEnabled());
+    QVERIFY(!w.timelim->isHidden());
+    QVERIFY(!w.Label2->isHidden());
+    QVERIFY(w.fraglim->isHidden());
+    QVERIFY(w.mapn->isHidden());
+    QVERIFY(w.tot->isHidden());
+    QVERIFY(w.Gauge1->isHidden());
+    QVERIFY(!w.Timer2->Enabled());
+    QCOMPARE(w.Timer2->Interval(), 40);
+    QCOMPARE(w.Gauge1->MaxValue(), 200);
+    QCOMPARE(w.Gauge1->Progress(), 0);
+    QCOMPARE(w.Gauge1->ForeColor, QColor(0, 255, 0));
+    QCOMPARE(w.Gauge1->BackColor, QColor(0, 0, 255));
+    QCOMPARE(w.SocketOpen, 0);
+    QCOMPARE(w.addr->Items().first(), QStringLiteral("localhost"));
+    QCOMPARE(w.addr->count(), 4);
+    for (TLabel* value : {w.timelim, w.fraglim, w.mapn}) {
+        QVERIFY(value->font().bold());
+        QCOMPARE(value->fontColour(), QColor(0, 128, 0));
+    }
+    QCOMPARE(w.Label2->fontColour(), QColor(128, 0, 128));
+    QCOMPARE(w.mapn->cursor().shape(), Qt::WhatsThisCursor);
+}
+
+void Form1Test::controls_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");  // width -1: sized to its text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+
+    auto row = [](const char* name, const char* parent, QRect g, const char* text,
+                  const char* hint) {
+        QTest::newRow(name) << QString::fromLatin1(parent) << g << QString::fromLatin1(text)
+                            << QString::fromLatin1(hint);
+    };
+    row("Panel1", "Form1", {0, 0, 321, 307}, "", "");
+    row("GroupBox1", "Panel1", {8, 9, 305, 41}, "QuakeWorld Server Address",
+        "DoubleClick to Edit List...");
+    row("Label1", "GroupBox1", {200, 0, -1, -1}, "Port", "");
+    row("addr", "GroupBox1", {24, 16, 169, 22}, "", "Enter adress... Or DoubleClick to Edit List");
+    row("cp", "GroupBox1", {200, 16, 41, 22}, "27500", "Enter port...");
+    row("BitBtn1", "GroupBox1", {245, 16, 55, 21}, "Info", "Press for looking...");
+    row("BitBtn2", "GroupBox1", {3, 15, 22, 22}, "", "");
+    row("Label3", "Panel1", {8, 50, -1, -1}, "Timelimit:", "");
+    row("timelim", "Panel1", {54, 50, -1, -1}, "", "Current Timelimit on This Server");
+    row("Label5", "Panel1", {96, 50, -1, -1}, "FragLimit:", "");
+    row("fraglim", "Panel1", {144, 50, -1, -1}, "", "Current FragLimit on current Server");
+    row("Label4", "Panel1", {184, 50, -1, -1}, "Total / Max Players:", "");
+    row("tot", "Panel1", {280, 50, -1, -1}, "", "");
+    row("StringGrid1", "Panel1", {8, 64, 305, 137}, "", "Informatoin About Players");
+    row("Label2", "Panel1", {8, 202, -1, -1}, "", "Server Name");
+    row("map", "Panel1", {160, 202, -1, -1}, "Map Name:", "");
+    row("mapn", "Panel1", {218, 202, -1, -1}, "", "Current playing Map Name");
+    row("StringGrid2", "Panel1", {8, 216, 305, 81}, "", "Information About Server Settings");
+    row("Gauge1", "Panel1", {8, 299, 305, 4}, "", "");
+    row("Image1", "Panel1", {298, 1, 20, 8}, "", "DoubleClick to see About box...");
+}
+
+void Form1Test::controls()
+{
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    Form1Fixture f;
+    auto* w = f.form->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(w);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->pos(), geometry.topLeft());
+    if (geometry.width() >= 0)
+        QCOMPARE(w->size(), geometry.size());
+    else
+        QCOMPARE(w->width(), QFontMetrics(w->font()).horizontalAdvance(text));
+    QCOMPARE(textOf(w), text);
+    QCOMPARE(w->toolTip(), hint);
+}
+
+void Form1Test::gridsAndMenu()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    const QStringList players = {" UserID", "Frags", "Time", " Ping", " Name", " Skin", "Color"};
+    const int widths[] = {40, 29, 24, 29, 70, 55, 31};
+    QCOMPARE(w.StringGrid1->ColCount(), 7);
+    for (int col = 0; col < 7; ++col) {
+        QCOMPARE(w.StringGrid1->Cell(col, 0), players[col]);
+        QCOMPARE(w.StringGrid1->ColWidth(col), widths[col]);
+    }
+    QCOMPARE(w.StringGrid2->ColCount(), 2);
+    QCOMPARE(w.StringGrid2->Cell(0, 0), QStringLiteral(" Param"));
+    QCOMPARE(w.StringGrid2->Cell(1, 0), QStringLiteral(" Value"));
+    for (TStringGrid* grid : {w.StringGrid1, w.StringGrid2}) {
+        QCOMPARE(grid->RowCount(), 2);
+        QCOMPARE(grid->ColWidth(0), grid == w.StringGrid1 ? 40 : 141);
+        QCOMPARE(grid->rowHeight(0), 16);
+    }
+    QStringList items;
+    for (QAction* action : w.PopupMenu1->actions())
+        items << action->objectName() + u'=' + action->text();
+    QCOMPARE(items, QStringList({"About1=About", "ListEditor1=ListEditor", "Exit1=Exit"}));
+}
+
+void Form1Test::addressEntry_data()
+{
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("info");
+
+    QTest::newRow("localhost from the list")
+        << Steps{{'l', "localhost"}} << "localhost" << "27500" << "localhost:27500" << true;
+    QTest::newRow("colon empties the port")
+        << Steps{{'a', "srv:"}} << "srv:" << "" << "srv:" << false;
+    QTest::newRow("digits after the colon fill the port")
+        << Steps{{'a', "srv:275"}} << "srv:275" << "275" << "srv:275" << true;
+    QTest::newRow("host:port typed whole")
+        << Steps{{'a', "srv:27500"}} << "srv:27500" << "27500" << "srv:27500" << true;
+    QTest::newRow("after the colon only digits")
+        << Steps{{'a', "srv:2x:7."}} << "srv:27" << "27" << "srv:27" << true;
+    QTest::newRow("capitals, dash and space rejected")
+        << Steps{{'a', "Srv-A b.x_1"}} << "rvb.x_1" << "27500" << "rvb.x_1:27500" << true;
+    QTest::newRow("removing the colon restores 27500")
+        << Steps{{'a', "srv:99"}, {'A', "3"}} << "srv" << "27500" << "srv:27500" << true;
+    QTest::newRow("clearing the address")
+        << Steps{{'a', "abc"}, {'A', "3"}} << "" << "27500" << "Brannix v.3" << false;
+    QTest::newRow("clearing the port")
+        << Steps{{'a', "abc"}, {'P', "5"}} << "abc" << "" << "Brannix v.3" << false;
+    QTest::newRow("port typed with an empty address")
+        << Steps{{'P', "5"}, {'p', "123"}} << "" << "123" << ":123" << false;
+    QTest::newRow("port edited after the address")
+        << Steps{{'a', "abc"}, {'P', "2"}, {'p', "01"}} << "abc" << "27501" << "abc:27501" << true;
+    QTest::newRow("port field takes at most 5")
+        << Steps{{'P', "5"}, {'p', "1234567"}} << "" << "12345" << ":12345" << false;
+}
+
+void Form1Test::addressEntry()
+{
+    QFETCH(Steps, steps);
+    QFETCH(QString, address);
+    QFETCH(QString, port);
+    QFETCH(QString, title);
+    QFETCH(bool, info);
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    w.show();
+    for (const Step& step : steps) {
+        QLineEdit* target = (step.where == 'a' || step.where == 'A') ? w.addr->lineEdit() : w.cp;
+        if (step.where == 'l')
+            w.addr->setCurrentIndex(w.addr->findText(step.keys));
+        else if (step.where == 'A' || step.where == 'P')
+            for (int i = 0; i < step.keys.toInt(); ++i)
+                QTest::keyClick(target, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(target, step.keys);
+    }
+    QCOMPARE(w.addr->Text(), address);
+    QCOMPARE(w.cp->Text(), port);
+    QCOMPARE(w.Caption(), title);
+    QCOMPARE(w.BitBtn1->isEnabled(), info);
+    QVERIFY(f.dialogs.empty());
+}
+
+void Form1Test::addressState()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    w.show();
+    QTest::keyClicks(w.addr->lineEdit(), "srv:27500");
+    QCOMPARE(w.AddressHasPort, 1);
+    QCOMPARE(int(w.HostLength), 4);
+    QCOMPARE(QByteArray(w.AddressBuffer.data()), QByteArray("srv:27500"));
+    QTest::keyClick(w.addr->lineEdit(), Qt::Key_Home);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(w.addr->lineEdit(), Qt::Key_Delete);
+    QCOMPARE(w.addr->Text(), QStringLiteral("27500"));
+    QCOMPARE(w.AddressHasPort, 0);
+    QCOMPARE(int(w.HostLength), 6);
+    QCOMPARE(w.Caption(), QStringLiteral("27500:27500"));
+}
+
+void Form1Test::rangeCheck_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("254 characters") << QString(254, u'a') << false;
+    QTest::newRow("255 characters without a colon") << QString(255, u'a') << true;
+    QTest::newRow("255 characters with a colon") << QString(250, u'a') + ":1234" << false;
+    QTest::newRow("256 characters with a colon") << QString(250, u'a') + ":12345" << true;
+}
+
+void Form1Test::rangeCheck()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, fails);
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    w.addr->setText(address);
+    if (!fails) {
+        QVERIFY(f.dialogs.empty());
+        QCOMPARE(w.Caption(), w.AddressTitle());
+        return;
+    }
+    QCOMPARE(f.dialogs.size(), std::size_t(1));
+    QCOMPARE(f.dialogs[0].type, DialogType::Report);
+    QCOMPARE(f.dialogs[0].caption, QStringLiteral("Brannix v.2 By Tolvar"));
+    QCOMPARE(f.dialogs[0].text, QStringLiteral("Range check error."));
+    // The handler stopped at the check: title and port as before.
+    QCOMPARE(w.Caption(), QStringLiteral("Brannix v.3"));
+    QCOMPARE(w.cp->Text(), QStringLiteral("27500"));
+}
+
+void Form1Test::enterNeedsInfoEnabled()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    w.show();
+    QTest::keyClick(w.addr->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(w.cp, Qt::Key_Return);
+    QVERIFY(!w.Timer2->Enabled());
+    QCOMPARE(w.SocketOpen, 0);
+    QCOMPARE(w.addr->Text(), QString());
+
+    QTest::keyClicks(w.addr->lineEdit(), "127.0.0.1");
+    QTest::keyClick(w.cp, Qt::Key_Return);
+    QVERIFY(w.Timer2->Enabled());
+    QCOMPARE(w.SocketOpen, 1);
+    QVERIFY(!w.addr->isEnabled());
+    QVERIFY(!w.BitBtn1->isEnabled());
+    QCOMPARE(w.addr->Text(), QStringLiteral("127.0.0.1"));  // Enter itself is not inserted
+}
+
+void Form1Test::menuCommands()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    TForm editor(QStringLiteral("Form2"), QStringLiteral("editor"), 10, 10, BorderStyle::ToolWindow);
+    TForm about(QStringLiteral("Form3"), QStringLiteral("about"), 10, 10, BorderStyle::ToolWindow);
+    w.ListEditor = &editor;
+    w.AboutBox = &about;
+    w.show();
+    const QList<QAction*> items = w.PopupMenu1->actions();
+    items[1]->trigger();
+    QVERIFY(editor.isVisible());
+    editor.hide();
+    w.GroupBox1DblClick();
+    QVERIFY(editor.isVisible());
+    editor.hide();
+    w.BitBtn2->click();
+    QVERIFY(editor.isVisible());
+    items[0]->trigger();
+    QVERIFY(about.isVisible());
+    about.hide();
+    QTest::mouseDClick(w.Image1, Qt::LeftButton);
+    QVERIFY(about.isVisible());
+    items[2]->trigger();
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.UDPClient1);  // the close handler destroyed the client
+}
+
+QTEST_MAIN(Form1Test)
+#include "tst_form1.moc"

@@ -1,0 +1,288 @@
+// The status query through the main window against a UDP peer on 127.0.0.1.
+#include "Form1Fixture.h"
+#include "UdpPeer.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+#include <arpa/inet.h>
+
+namespace {
+
+const QByteArray kRequest("\xff\xff\xff\xffstatus", 10);
+const QByteArray kReply("\xff\xff\xff\xffn\\hostname\\Caf\xe9 <b>x</b>\\maxclients\\16\\map\\e1m1"
+                        "\\timelimit\\20\\fraglimit\\30\n"
+                        "3 12 45 50 \"Player\" \"base\" 4 13\n");
+
+QString portText(const UdpPeer& peer) { return QString::number(peer.port()); }
+
+}  // namespace
+
+class Form1QueryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void requestAndReply();
+    void secondInfoClosesFirstClient();
+    void otherSendersNeverArrive();
+    void nothingListening();
+    void unresolvableHost();
+    void badPortLeavesCountdownRunning_data();
+    void badPortLeavesCountdownRunning();
+    void overlongHostIsRefused();
+    void infoResetsTheWindow();
+    void countdownByTicks();
+    void timeoutInRealTime();
+    void closingWhileWaitingClosesTheClient();
+
+private:
+    static void startQuery(Form1Fixture& f, const QString& host, const QString& port);
+};
+
+void Form1QueryTest::startQuery(Form1Fixture& f, const QString& host, const QString& port)
+{
+    f.form->addr->setText(host);
+    f.form->cp->setText(port);
+    QVERIFY(f.form->BitBtn1->isEnabled());
+    f.form->BitBtn1->Click();
+}
+
+void Form1QueryTest::requestAndReply()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    UdpPeer peer;
+    startQuery(f, "127.0.0.1", portText(peer));
+    QCOMPARE(w.SocketOpen, 1);
+    QVERIFY(w.Timer2->Enabled());
+    QVERIFY(!w.Gauge1->isHidden());
+    QCOMPARE(peer.receive(), std::optional<QByteArray>(kRequest));
+
+    peer.reply(kReply);
+    QTRY_VERIFY(!w.Timer2->Enabled());
+    QVERIFY(w.Gauge1->isHidden());
+    QVERIFY(w.BitBtn1->isEnabled());
+    QVERIFY(w.addr->isEnabled());
+    QCOMPARE(w.SocketOpen, 1);  // the client stays open after a reply
+    QVERIFY(w.UDPClient1->isOpen());
+    // Server bytes arrive unchanged, decoded from the 8-bit code page, and
+    // markup in them is only text.
+    QCOMPARE(w.Label2->Caption(), QStringLiteral("Caf\u00e9 <b>x</b>"));
+    QCOMPARE(w.Label2->displayText(), QStringLiteral("Caf\u00e9 <b>x</b>"));
+    QCOMPARE(w.StringGrid2->Cell(0, 1), QStringLiteral("hostname"));
+    QCOMPARE(w.StringGrid2->Cell(1, 2), QStringLiteral("16"));
+    QCOMPARE(w.mapn->Caption(), QStringLiteral("e1m1"));
+    QCOMPARE(w.StringGrid1->Cell(4, 1), QStringLiteral(" \"Player\"").leftJustified(21));
+    QCOMPARE(w.tot->Caption(), QStringLiteral(" 1 / 16"));
+    QCOMPARE(w.Caption(), QStringLiteral("127.0.0.1:%1").arg(peer.port()));
+    QVERIFY(f.dialogs.empty());
+}
+
+void Form1QueryTest::secondInfoClosesFirstClient()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    UdpPeer peer;
+    startQuery(f, "127.0.0.1", portText(peer));
+    QVERIFY(peer.receive());
+    const sockaddr_in first = peer.lastSender();
+    peer.reply(kReply);
+    QTRY_VERIFY(w.BitBtn1->isEnabled());
+
+    w.BitBtn1->Click();
+    QCOMPARE(peer.receive(), std::optional<QByteArray>(kRequest));
+    QVERIFY(peer.lastSender().sin_port != first.sin_port);
+    // The first client's socket is gone: the system refuses datagrams to it.
+    UdpPeer probe;
+    probe.connectTo(first);
+    probe.send("late");
+    QCOMPARE(probe.receiveError(), ECONNREFUSED);
+    QVERIFY(w.Timer2->Enabled());
+}
+
+void Form1QueryTest::otherSendersNeverArrive()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    UdpPeer peer;
+    UdpPeer stranger;
+    startQuery(f, "127.0.0.1", portText(peer));
+    QVERIFY(peer.receive());
+    stranger.sendTo(peer.lastSender(), kReply);
+    QTest::qWait(100);
+    QVERIFY(w.Timer2->Enabled());
+    QCOMPARE(w.StringGrid2->Cell(0, 1), QString());
+    peer.reply(kReply);
+    QTRY_VERIFY(!w.Timer2->Enabled());
+    QCOMPARE(w.StringGrid2->Cell(0, 1), QStringLiteral("hostname"));
+}
+
+void Form1QueryTest::nothingListening()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    startQuery(f, "127.0.0.1", QString::number(UdpPeer::unusedPort()));
+    QTRY_COMPARE(f.dialogTexts(), QStringList{QStringLiteral("Connection reset by peer")});
+    QCOMPARE(f.dialogs[0].type, DialogType::Error);
+    QCOMPARE(w.SocketOpen, 0);
+    QVERIFY(!w.UDPClient1->isOpen());
+    QVERIFY(!w.Timer2->Enabled());
+    QVERIFY(w.Gauge1->isHidden());
+    QVERIFY(w.BitBtn1->isEnabled() && w.addr->isEnabled() && w.cp->isEnabled());
+}
+
+void Form1QueryTest::unresolvableHost()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    startQuery(f, "no-such-host.invalid", "27500");
+    QCOMPARE(f.dialogTexts(), QStringList{QStringLiteral("Host not found")});
+    QCOMPARE(w.SocketOpen, 0);
+    QVERIFY(!w.Timer2->Enabled());
+    QVERIFY(w.Gauge1->isHidden());
+    QVERIFY(w.BitBtn1->isEnabled() && w.addr->isEnabled() && w.cp->isEnabled());
+    QTest::qWait(50);
+    QCOMPARE(f.dialogs.size(), std::size_t(1));
+}
+
+void Form1QueryTest::badPortLeavesCountdownRunning_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("letters") << "abc" << "'abc' is not a valid integer value.";
+    QTest::newRow("above 65535") << "70000" << "Range check error.";
+}
+
+void Form1QueryTest::badPortLeavesCountdownRunning()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, report);
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    startQuery(f, "127.0.0.1", port);
+    QCOMPARE(f.dialogTexts(), QStringList{report});
+    QCOMPARE(f.dialogs[0].type, DialogType::Report);
+    QCOMPARE(w.SocketOpen, 0);
+    QVERIFY(w.Timer2->Enabled());
+    QVERIFY(!w.addr->isEnabled() && !w.cp->isEnabled() && !w.BitBtn1->isEnabled());
+}
+
+void Form1QueryTest::overlongHostIsRefused()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    for (const QString& address : {QString(81, u'h') + ":27500", QString(81, u'h')}) {
+        f.dialogs.clear();
+        startQuery(f, address, "27500");
+        QCOMPARE(f.dialogs.size(), std::size_t(1));
+        QCOMPARE(f.dialogs[0].type, DialogType::Error);
+        QVERIFY(f.dialogs[0].text.contains(QStringLiteral("80")));
+        QCOMPARE(w.SocketOpen, 0);
+        QVERIFY(!w.Timer2->Enabled());
+        QVERIFY(w.BitBtn1->isEnabled());
+    }
+    UdpPeer peer;
+    const QString host80 = QString(50, u'h') + u'.' + QString(21, u'h') + ".invalid";
+    QCOMPARE(host80.size(), 80);
+    startQuery(f, host80 + u':' + portText(peer), portText(peer));
+    QCOMPARE(f.dialogTexts().last(), QStringLiteral("Host not found"));
+}
+
+void Form1QueryTest::infoResetsTheWindow()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    UdpPeer peer;
+    startQuery(f, "127.0.0.1", portText(peer));
+    QVERIFY(peer.receive());
+    peer.reply(kReply + "4 1 2 3 \"B\" \"b\" 1 2\n5 1 2 3 \"C\" \"c\" 1 2\n");
+    QTRY_VERIFY(w.BitBtn1->isEnabled());
+    QCOMPARE(w.StringGrid1->RowCount(), 4);
+    w.StringGrid1->setRowCount(2);  // rows hidden, not forgotten
+
+    w.BitBtn1->Click();
+    for (TLabel* label : {w.Label2, w.mapn, w.tot, w.timelim, w.fraglim})
+        QVERIFY2(label->isHidden(), qPrintable(label->objectName()));
+    QCOMPARE(w.Label2->Caption(), QString());
+    for (TStringGrid* grid : {w.StringGrid1, w.StringGrid2}) {
+        QCOMPARE(grid->RowCount(), 2);
+        grid->setRowCount(5);
+        for (int row = 1; row < 5; ++row)
+            for (int col = 0; col < grid->ColCount(); ++col)
+                QCOMPARE(grid->Cell(col, row), QString());
+    }
+    QCOMPARE(w.StringGrid1->Cell(0, 0), QStringLiteral(" UserID"));
+}
+
+void Form1QueryTest::countdownByTicks()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    UdpPeer peer;
+    startQuery(f, "127.0.0.1", portText(peer));
+    w.Timer2->setEnabled(false);  // the ticks are driven by hand
+    bool gaugeShownDuringDialog = false;
+    int progressDuringDialog = -1;
+    Dialogs::setPresenter([&](const DialogRecord& r) {
+        f.dialogs.push_back(r);
+        gaugeShownDuringDialog = !w.Gauge1->isHidden();
+        progressDuringDialog = w.Gauge1->Progress();
+    });
+    w.Timer2Timer();
+    QCOMPARE(w.Gauge1->Progress(), 199);
+    for (int tick = 2; tick <= 200; ++tick)
+        w.Timer2Timer();
+    QCOMPARE(w.Gauge1->Progress(), 0);
+    QCOMPARE(w.TimeoutTicks, 200);
+    QVERIFY(f.dialogs.empty());
+    QCOMPARE(w.SocketOpen, 1);
+
+    w.Timer2Timer();
+    QCOMPARE(f.dialogTexts(), QStringList{QStringLiteral("...TimeOut...Please check Address and Port...")});
+    QCOMPARE(f.dialogs[0].type, DialogType::Error);
+    QVERIFY(gaugeShownDuringDialog);
+    QCOMPARE(progressDuringDialog, 0);
+    QVERIFY(w.Gauge1->isHidden());
+    QCOMPARE(w.TimeoutTicks, 0);
+    QCOMPARE(w.SocketOpen, 0);
+    QVERIFY(!w.UDPClient1->isOpen());
+    QVERIFY(w.BitBtn1->isEnabled() && w.addr->isEnabled() && w.cp->isEnabled());
+}
+
+void Form1QueryTest::timeoutInRealTime()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    UdpPeer silent;
+    QElapsedTimer clock;
+    clock.start();
+    startQuery(f, "127.0.0.1", portText(silent));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.dialogs.empty(), 20000);
+    QCOMPARE(f.dialogTexts(), QStringList{QStringLiteral("...TimeOut...Please check Address and Port...")});
+    // 201 ticks of 40 ms: a timer never fires early.
+    QVERIFY(clock.elapsed() >= 201 * 40 - 40);
+    QVERIFY(!w.Timer2->Enabled());
+    QCOMPARE(w.Gauge1->Progress(), 0);
+}
+
+void Form1QueryTest::closingWhileWaitingClosesTheClient()
+{
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    UdpPeer peer;
+    w.show();
+    startQuery(f, "127.0.0.1", portText(peer));
+    QVERIFY(peer.receive());
+    const sockaddr_in client = peer.lastSender();
+    w.close();
+    QVERIFY(!w.UDPClient1);
+    UdpPeer probe;
+    probe.connectTo(client);
+    probe.send(kReply);
+    QCOMPARE(probe.receiveError(), ECONNREFUSED);
+    QTest::qWait(50);  // a late timer tick must not touch the destroyed client
+    QVERIFY(f.dialogs.empty());
+}
+
+QTEST_MAIN(Form1QueryTest)
+#include "tst_form1_query.moc"

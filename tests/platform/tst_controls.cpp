@@ -1,0 +1,285 @@
+// The widget stand-ins: the semantics the windows rely on.
+#include "Checked.h"
+#include "CodePage.h"
+#include "Dialogs.h"
+#include "ErrorReport.h"
+#include "TComboBox.h"
+#include "TEdit.h"
+#include "TLabel.h"
+#include "TStringGrid.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QtTest>
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void labelMnemonics_data();
+    void labelMnemonics();
+    void labelSizesToCaption();
+    void editChangeEvent();
+    void keyReplacedByEscapeIsNotInserted();
+    void comboSortsWithoutCase();
+    void comboReloadKeepsText();
+    void comboChangeOnChoosingAnItem();
+    void comboEscapeClosesOpenList();
+    void comboFiltersKeysOnceOnEitherPath();
+    void gridKeepsCellsApartFromRowCount();
+    void reportPeriodRule_data();
+    void reportPeriodRule();
+    void guardShowsWhatAHandlerThrows();
+    void checkedIntegers();
+    void codePageRoundTrip();
+};
+
+void ControlsTest::labelMnemonics_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("underlined");
+    QTest::newRow("plain") << "Map Name:" << "Map Name:" << -1;
+    QTest::newRow("marked letter") << "&Deleted" << "Deleted" << 0;
+    QTest::newRow("double ampersand") << "Tom && Jerry" << "Tom & Jerry" << -1;
+    QTest::newRow("first mark wins") << "a&b&c" << "abc" << 1;
+    QTest::newRow("trailing ampersand") << "x&" << "x&" << -1;
+    QTest::newRow("markup stays text") << "<b>bold</b> <img src=x>" << "<b>bold</b> <img src=x>" << -1;
+    QTest::newRow("spaces kept") << "  two  spaces " << "  two  spaces " << -1;
+}
+
+void ControlsTest::labelMnemonics()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
+    QFETCH(int, underlined);
+    QWidget parent;
+    TLabel label(&parent, QStringLiteral("L"), 0, 0, caption);
+    QCOMPARE(label.Caption(), caption);
+    QCOMPARE(label.displayText(), shown);
+    QCOMPARE(label.underlinedIndex(), underlined);
+}
+
+void ControlsTest::labelSizesToCaption()
+{
+    QWidget parent;
+    TLabel label(&parent, QStringLiteral("L"), 5, 7);
+    QCOMPARE(label.width(), 0);
+    label.setCaption(QStringLiteral("&Wide caption"));
+    QCOMPARE(label.pos(), QPoint(5, 7));
+    QCOMPARE(label.width(), QFontMetrics(label.font()).horizontalAdvance("Wide caption"));
+    QFont big = label.font();
+    big.setPixelSize(27);
+    label.setLabelFont(big);
+    QCOMPARE(label.height(), QFontMetrics(big).height());
+}
+
+void ControlsTest::editChangeEvent()
+{
+    QWidget parent;
+    TEdit edit(&parent, QStringLiteral("cp"), 0, 0, 40, 20);
+    QStringList seen;
+    edit.OnChange = [&] { seen << edit.Text(); };
+    edit.setText(QStringLiteral("27500"));
+    edit.setText(QStringLiteral("27500"));  // the same text raises nothing
+    parent.show();
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(seen, QStringList({"27500", "2750"}));
+}
+
+void ControlsTest::keyReplacedByEscapeIsNotInserted()
+{
+    QWidget parent;
+    TEdit edit(&parent, QStringLiteral("e"), 0, 0, 40, 20);
+    QByteArray keys;
+    edit.OnKeyPress = [&](char& key) {
+        keys += key;
+        if (key == 'x' || key == 13)
+            key = 27;
+    };
+    parent.show();
+    QTest::keyClicks(&edit, "axb");
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.text(), QStringLiteral("a"));
+    QCOMPARE(keys, QByteArray("axb\r\b"));
+}
+
+void ControlsTest::comboSortsWithoutCase()
+{
+    QWidget parent;
+    TComboBox sorted(&parent, QStringLiteral("s"), 0, 0, 100, 20, true);
+    sorted.setItems({"zeta", "Alpha", "beta", "alpha2", "Beta"});
+    QCOMPARE(sorted.Items(), QStringList({"Alpha", "alpha2", "beta", "Beta", "zeta"}));
+    sorted.addItem(QStringLiteral("Gamma"));
+    QCOMPARE(sorted.Items().indexOf("Gamma"), 4);
+
+    TComboBox plain(&parent, QStringLiteral("p"), 0, 0, 100, 20, false);
+    plain.setItems({"zeta", "Alpha"});
+    plain.addItem(QStringLiteral("beta"));
+    QCOMPARE(plain.Items(), QStringList({"zeta", "Alpha", "beta"}));
+}
+
+void ControlsTest::comboReloadKeepsText()
+{
+    QWidget parent;
+    TComboBox combo(&parent, QStringLiteral("c"), 0, 0, 100, 20, true);
+    int changes = 0;
+    combo.OnChange = [&] { ++changes; };
+    combo.setText(QStringLiteral("typed"));
+    QCOMPARE(changes, 1);
+    combo.setItems({"b", "a"});
+    combo.deleteItem(0);
+    QCOMPARE(combo.Text(), QStringLiteral("typed"));
+    QCOMPARE(combo.Items(), QStringList{"b"});
+    QCOMPARE(changes, 1);
+}
+
+void ControlsTest::comboChangeOnChoosingAnItem()
+{
+    QWidget parent;
+    TComboBox combo(&parent, QStringLiteral("c"), 0, 0, 100, 20, true);
+    combo.setItems({"one", "two"});
+    QStringList seen;
+    combo.OnChange = [&] { seen << combo.Text(); };
+    combo.setCurrentIndex(1);
+    parent.show();
+    QTest::keyClicks(combo.lineEdit(), "x");
+    QCOMPARE(seen, QStringList({"two", "twox"}));
+}
+
+void ControlsTest::comboEscapeClosesOpenList()
+{
+    QWidget parent;
+    TComboBox combo(&parent, QStringLiteral("c"), 0, 0, 100, 20, true);
+    combo.setItems({"one", "two"});
+    combo.OnKeyPress = [](char& key) {
+        if (key != 'o')
+            key = 27;
+    };
+    parent.show();
+    combo.showPopup();
+    QTRY_VERIFY(combo.view()->isVisible());
+    QKeyEvent rejected(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+    QApplication::sendEvent(combo.lineEdit(), &rejected);
+    QTRY_VERIFY(!combo.view()->isVisible());
+    QTest::keyClicks(combo.lineEdit(), "oQo");
+    QCOMPARE(combo.Text(), QStringLiteral("oo"));
+}
+
+void ControlsTest::comboFiltersKeysOnceOnEitherPath()
+{
+    // On a real display the box itself has the keyboard focus and hands
+    // keys on to its edit field; tests often type into the field directly.
+    QWidget parent;
+    TComboBox combo(&parent, QStringLiteral("c"), 0, 0, 100, 20, true);
+    QByteArray seen;
+    combo.OnKeyPress = [&](char& key) {
+        seen += key;
+        if (key == 'Q')
+            key = 27;
+    };
+    parent.show();
+    QTest::keyClicks(&combo, "aQb");
+    QTest::keyClick(&combo, Qt::Key_Return);
+    QTest::keyClicks(combo.lineEdit(), "cQ");
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo.Text(), QStringLiteral("abc"));
+    QCOMPARE(seen, QByteArray("aQb\rcQ\r"));
+}
+
+void ControlsTest::gridKeepsCellsApartFromRowCount()
+{
+    QWidget parent;
+    TStringGrid grid(&parent, QStringLiteral("g"), 0, 0, 100, 100, 2, 2);
+    grid.setCell(0, 0, QStringLiteral(" Param"));
+    grid.setCell(1, 3, QStringLiteral("below"));
+    QCOMPARE(grid.RowCount(), 2);
+    QCOMPARE(grid.model()->rowCount(), 1);
+    QCOMPARE(grid.Cell(1, 3), QStringLiteral("below"));
+    grid.setRowCount(4);
+    QCOMPARE(grid.model()->data(grid.model()->index(2, 1)).toString(), QStringLiteral("below"));
+    QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral(" Param"));
+    grid.setRowCount(2);
+    QCOMPARE(grid.Cell(1, 3), QStringLiteral("below"));  // hidden, not forgotten
+    grid.clearBelowHeader();
+    grid.setRowCount(4);
+    QCOMPARE(grid.Cell(1, 3), QString());
+    QCOMPARE(grid.Cell(0, 0), QStringLiteral(" Param"));
+    QCOMPARE(grid.Cell(5, 0), QString());  // outside the columns
+    QCOMPARE(grid.rowHeight(0), 16);
+}
+
+void ControlsTest::reportPeriodRule_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Range check error" << "Range check error.";
+    QTest::newRow("closing parenthesis") << "Cannot open (x)" << "Cannot open (x)";
+    QTest::newRow("exclamation") << "Stop!" << "Stop!";
+    QTest::newRow("quote") << "port 'x'" << "port 'x'";
+    QTest::newRow("conversion error") << "'' is not a valid integer value" << "'' is not a valid integer value.";
+    QTest::newRow("period") << "Done." << "Done.";
+    QTest::newRow("digit") << "Error 5" << "Error 5.";
+    QTest::newRow("slash sorts after the period") << "a/" << "a/.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void ControlsTest::reportPeriodRule()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorReport::withPeriod(message), shown);
+}
+
+void ControlsTest::guardShowsWhatAHandlerThrows()
+{
+    std::vector<DialogRecord> shown;
+    Dialogs::setPresenter([&](const DialogRecord& r) { shown.push_back(r); });
+    ErrorReport::setApplicationTitle(QStringLiteral("App Title"));
+    bool after = false;
+    ErrorReport::guard([&] {
+        throw EFCreateError(QStringLiteral("adrlist.txt"));
+        after = true;
+    });
+    ErrorReport::guard([] { throw EIntOverflow(); });
+    ErrorReport::guard([] {});
+    Dialogs::setPresenter({});
+    QVERIFY(!after);
+    QCOMPARE(shown.size(), std::size_t(2));
+    QCOMPARE(shown[0].type, DialogType::Report);
+    QCOMPARE(shown[0].caption, QStringLiteral("App Title"));
+    QCOMPARE(shown[0].text, QStringLiteral("Cannot create file adrlist.txt."));
+    QCOMPARE(shown[1].text, QStringLiteral("Integer overflow."));
+    QCOMPARE(Dialogs::captionFor(DialogType::Error), QStringLiteral("Error"));
+    QCOMPARE(Dialogs::captionFor(DialogType::Warning), QStringLiteral("Warning"));
+}
+
+void ControlsTest::checkedIntegers()
+{
+    Checked<std::uint8_t> narrow;
+    narrow = 255;
+    QCOMPARE(int(narrow), 255);
+    QVERIFY_THROWS_EXCEPTION(ERangeError, narrow = 256);
+    QVERIFY_THROWS_EXCEPTION(ERangeError, narrow = -1);
+    QCOMPARE(int(narrow), 255);  // a failed store changes nothing
+    QCOMPARE(checkedAdd(2147483646, 1), 2147483647);
+    QVERIFY_THROWS_EXCEPTION(EIntOverflow, checkedAdd(2147483647, 1));
+}
+
+void ControlsTest::codePageRoundTrip()
+{
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte)
+        all += char(byte);
+    const QString text = CodePage::toUnicode(all);
+    QCOMPARE(text.size(), qsizetype(255));
+    QCOMPARE(text[0x80 - 1], QChar(0x20AC));  // the euro sign
+    QCOMPARE(text[0xE9 - 1], QChar(0xE9));
+    QCOMPARE(text[0x81 - 1], QChar(0x81));  // undefined in 1252, kept
+    QCOMPARE(CodePage::fromUnicode(text), QByteArray::fromStdString(all));
+    QCOMPARE(CodePage::fromUnicode(QStringLiteral("a\u4e2d")), QByteArray("a?"));
+}
+
+QTEST_MAIN(ControlsTest)
+#include "tst_controls.moc"

@@ -1,0 +1,148 @@
+#pragma once
+
+// Helpers shared by the tests of the reply scanner and summary.
+
+#include "RecordingView.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace querytest {
+
+// Four 0xFF bytes and the reply type of a QuakeWorld status reply.
+inline const QByteArray kHeader = QByteArray("\xFF\xFF\xFF\xFF" "n");
+
+inline std::string_view bytes(const QByteArray& data)
+{
+    return {data.constData(), std::size_t(data.size())};
+}
+
+// A cell text filled with spaces up to 21 characters.
+inline std::string filled(std::string text)
+{
+    if (text.size() < 21)
+        text.append(21 - text.size(), ' ');
+    return text;
+}
+
+// Printable form of bytes, so that a failing comparison shows what differs.
+inline QString printable(std::string_view text)
+{
+    QString out;
+    for (unsigned char c : text) {
+        if (c >= 32 && c < 127 && c != '\\')
+            out += QChar(c);
+        else
+            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QChar('0'));
+    }
+    return out;
+}
+
+// A caption as a comparable text, "(not set)" when none was set.
+inline QString describe(const std::optional<std::string>& text)
+{
+    return text ? QLatin1Char('"') + printable(*text) + QLatin1Char('"') : QStringLiteral("(not set)");
+}
+
+inline QStringList dump(const RecordingView::CellMap& cells)
+{
+    QStringList lines;
+    for (const auto& [pos, text] : cells)
+        lines << QStringLiteral("%1,%2 [%3] \"%4\"")
+                     .arg(pos.first)
+                     .arg(pos.second)
+                     .arg(text.size())
+                     .arg(printable(text));
+    return lines;
+}
+
+// Key and value cells of the settings grid, one key a row from `firstRow`.
+inline RecordingView::CellMap settingsRows(
+    std::initializer_list<std::pair<std::string, std::string>> keysAndValues, int firstRow = 1)
+{
+    RecordingView::CellMap cells;
+    int row = firstRow;
+    for (const auto& [key, value] : keysAndValues) {
+        cells[{0, row}] = key;
+        cells[{1, row}] = value;
+        ++row;
+    }
+    return cells;
+}
+
+using PlayerCells = std::array<std::string, 7>;
+
+inline void addPlayerRow(RecordingView::CellMap& cells, int row, const PlayerCells& texts)
+{
+    for (int col = 0; col < 7; ++col)
+        cells[{col, row}] = texts[std::size_t(col)];
+}
+
+// The two players of the sample reply as their cells show them.
+inline const PlayerCells kPlayerCells{filled(" 3"), filled(" 12"), filled(" 45"), filled(" 50"),
+                                      filled(" \"Player\""), filled("  \"base\""),
+                                      filled(" 4  13")};
+inline const PlayerCells kBigGuyCells{filled(" 7"), filled(" 0"), filled(" 2"), filled(" 999"),
+                                      filled(" \"Big Guy\""), filled("  \"\""), filled(" 13  4")};
+
+inline const QByteArray kSampleSettings =
+    "\\hostname\\My Srv\\maxclients\\16\\map\\e1m1\\timelimit\\20\\fraglimit\\30\n";
+inline const QByteArray kSamplePlayers =
+    "3 12 45 50 \"Player\" \"base\" 4 13\n7 0 2 999 \"Big Guy\" \"\" 13 4\n";
+inline const QByteArray kSampleReply = kHeader + kSampleSettings + kSamplePlayers;
+
+// A reply as mvdsv 0.35 with ktx 1.42 sends it, a zero byte after the last
+// newline included.
+inline const QByteArray kRealReply = kHeader
+    + "\\*gamedir\\ktx\\maxfps\\77\\maxclients\\24\\maxspectators\\8\\deathmatch\\3"
+      "\\pm_ktjump\\1\\*version\\MVDSV 0.35\\*z_ext\\511\\hostname\\LoopbackTest\\*qvm\\so"
+      "\\*progs\\so\\ktxver\\1.42\\timelimit\\30\\map\\start\\status\\Standby\n"
+      "1 0 0 999 \"Player\" \"base\" 4 13\n"
+      "2 0 0 999 \"Big Guy\" \"base\" 13 4\n"
+    + QByteArray(1, '\0');
+
+// A plain player line with the given user id.
+inline QByteArray playerLine(int id, const QByteArray& name = "\"p\"")
+{
+    return QByteArray::number(id) + " 0 0 50 " + name + " \"base\" 4 13\n";
+}
+
+inline QByteArray playerLines(int first, int count)
+{
+    QByteArray lines;
+    for (int id = first; id < first + count; ++id)
+        lines += playerLine(id);
+    return lines;
+}
+
+}  // namespace querytest
+
+namespace querytest {
+
+inline QString name(std::optional<TitleMark> mark)
+{
+    if (!mark)
+        return QStringLiteral("(not set)");
+    switch (*mark) {
+    case TitleMark::Plain: return QStringLiteral("Plain");
+    case TitleMark::Empty: return QStringLiteral("Empty");
+    case TitleMark::Full: return QStringLiteral("Full");
+    }
+    return QStringLiteral("?");
+}
+
+inline QString name(std::optional<TotalsColour> colour)
+{
+    if (!colour)
+        return QStringLiteral("(not set)");
+    return *colour == TotalsColour::Red ? QStringLiteral("Red") : QStringLiteral("Blue");
+}
+
+}  // namespace querytest

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ReplyView.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A view that records what the scanner and the summary write, for tests,
+// fuzz targets and benchmarks. Both grids start with two rows (the header
+// and one empty row), like the window's grids after Info. Cells are kept
+// apart from the row counts, as in the window's grids.
+class RecordingView : public ReplyView {
+public:
+    using CellMap = std::map<std::pair<int, int>, std::string>;  // (col, row) -> bytes
+
+    void setCell(ReplyGrid grid, int col, int row, std::string_view text) override;
+    int rowCount(ReplyGrid grid) const override;
+    void setRowCount(ReplyGrid grid, int rows) override;
+    void setCaption(ReplyLabel label, std::string_view text) override;
+    void showLabel(ReplyLabel label) override;
+    void setTotalsColour(TotalsColour colour) override;
+    void markTitle(TitleMark mark) override;
+    void enableInputs() override;
+
+    // What Info does to the window before a query: the grids lose their
+    // cells and get two rows, the labels are hidden, the inputs disabled.
+    // Captions stay, as on the window's labels.
+    void resetForQuery();
+
+    std::optional<std::string> cell(ReplyGrid grid, int col, int row) const;
+    CellMap cells(ReplyGrid grid) const;
+    long cellWrites(ReplyGrid grid) const { return gridOf(grid).writes; }  // since the reset
+
+    std::optional<std::string> caption(ReplyLabel label) const;
+    bool shown(ReplyLabel label) const { return labelOf(label).shown; }
+    std::optional<TotalsColour> totalsColour() const { return colour_; }
+    std::optional<TitleMark> titleMark() const { return title_; }
+    bool inputsEnabled() const { return inputsEnabled_; }
+
+private:
+    struct Cell {
+        std::string text;
+        bool written = false;
+    };
+    struct Grid {
+        // rows[row][col]; reused between writes so that recording does not
+        // allocate once a cell has been written.
+        std::vector<std::vector<Cell>> rows;
+        int rowCount = 2;
+        long writes = 0;
+    };
+    struct Label {
+        std::optional<std::string> caption;
+        bool shown = false;
+    };
+
+    Grid& gridOf(ReplyGrid grid) { return grids_[std::size_t(grid)]; }
+    const Grid& gridOf(ReplyGrid grid) const { return grids_[std::size_t(grid)]; }
+    Label& labelOf(ReplyLabel label) { return labels_[std::size_t(label)]; }
+    const Label& labelOf(ReplyLabel label) const { return labels_[std::size_t(label)]; }
+
+    std::array<Grid, 2> grids_;
+    std::array<Label, 5> labels_;
+    std::optional<TotalsColour> colour_;
+    std::optional<TitleMark> title_;
+    bool inputsEnabled_ = false;
+};

@@ -1,0 +1,187 @@
+#include "QueryTestSupport.h"
+#include "StatusReply.h"
+
+#include <QTest>
+
+using namespace querytest;
+
+Q_DECLARE_METATYPE(TitleMark)
+
+namespace {
+
+constexpr char kSplitSettings[] =
+    "\\hostname\\Split\\maxclients\\32\\map\\dm4\\timelimit\\20\\fraglimit\\50\n";
+
+// Player lines as a real server sends them for 32 players: user ids from 1,
+// names numbered from 0.
+QByteArray longNameLines(int firstId, int lastId)
+{
+    QByteArray lines;
+    for (int id = firstId; id <= lastId; ++id)
+        lines += QByteArray::number(id) + " 0 0 999 \"Player_with_a_long_name_"
+                 + QByteArray::number(id - 1) + "\" \"base\" 8 10\n";
+    return lines;
+}
+
+// The two datagrams of a 32-player reply: the settings and players 1 to 22,
+// then players 23 to 32 straight after the header.
+const QByteArray kSplitFirst = kHeader + kSplitSettings + longNameLines(1, 22);
+const QByteArray kSplitSecond = kHeader + longNameLines(23, 32);
+
+QList<int> range(int first, int last)
+{
+    QList<int> ids;
+    for (int id = first; id <= last; ++id)
+        ids << id;
+    return ids;
+}
+
+// The user id cells of the player grid, row 1 first, up to the last row
+// written.
+QList<int> userIdsByRow(const RecordingView& view)
+{
+    QList<int> ids;
+    for (const auto& [pos, text] : view.cells(ReplyGrid::Players)) {
+        if (pos.first != 0)
+            continue;
+        while (ids.size() < pos.second - 1)
+            ids << -1;  // a row without a user id
+        ids << QByteArray::fromStdString(text).trimmed().toInt();
+    }
+    return ids;
+}
+
+}  // namespace
+
+class TestStatusReply : public QObject {
+    Q_OBJECT
+
+private slots:
+    void splitReplyShowsAllPlayers();
+    void datagramSequences_data();
+    void datagramSequences();
+    void serverNameStaysWithoutHostname();
+};
+
+void TestStatusReply::splitReplyShowsAllPlayers()
+{
+    StatusReply reply;
+    RecordingView view;
+    reply.startQuery();
+
+    reply.receive(bytes(kSplitFirst), view);
+    QCOMPARE(describe(view.caption(ReplyLabel::Totals)), describe(" 22 / 32"));
+    QCOMPARE(name(view.titleMark()), name(TitleMark::Plain));
+    const auto settings = view.cells(ReplyGrid::Settings);
+    const int settingsRows = view.rowCount(ReplyGrid::Settings);
+
+    reply.receive(bytes(kSplitSecond), view);
+
+    RecordingView::CellMap players;
+    for (int id = 1; id <= 32; ++id)
+        addPlayerRow(players, id,
+                     {filled(" " + std::to_string(id)), filled(" 0"), filled(" 0"),
+                      filled(" 999"), " \"Player_with_a_long_name_" + std::to_string(id - 1) + "\"",
+                      filled("  \"base\""), filled(" 8  10")});
+    QCOMPARE(dump(view.cells(ReplyGrid::Players)), dump(players));
+    QCOMPARE(view.rowCount(ReplyGrid::Players), 33);
+    QCOMPARE(dump(view.cells(ReplyGrid::Settings)), dump(settings));
+    QCOMPARE(view.rowCount(ReplyGrid::Settings), settingsRows);
+    QCOMPARE(describe(view.caption(ReplyLabel::ServerName)), describe("Split"));
+    QCOMPARE(describe(view.caption(ReplyLabel::Map)), describe("dm4"));
+    QCOMPARE(describe(view.caption(ReplyLabel::Timelimit)), describe("20"));
+    QCOMPARE(describe(view.caption(ReplyLabel::Fraglimit)), describe("50"));
+    QCOMPARE(describe(view.caption(ReplyLabel::Totals)), describe(" 32 / 32"));
+    QCOMPARE(name(view.totalsColour()), name(TotalsColour::Red));
+    QCOMPARE(name(view.titleMark()), name(TitleMark::Full));
+}
+
+void TestStatusReply::datagramSequences_data()
+{
+    QTest::addColumn<QList<QByteArray>>("before");   // datagrams of an earlier query
+    QTest::addColumn<QList<QByteArray>>("datagrams");  // datagrams of the current query
+    QTest::addColumn<QList<int>>("userIds");         // by row, from row 1
+    QTest::addColumn<int>("playerRows");
+    QTest::addColumn<int>("settingsRows");
+    QTest::addColumn<QByteArray>("totals");
+    QTest::addColumn<TitleMark>("title");
+
+    const QByteArray printSample =
+        QByteArray("\xFF\xFF\xFF\xFF" "print\n") + kSampleSettings + kSamplePlayers;
+
+    QTest::newRow("continuation appends below the rows shown")
+        << QList<QByteArray>{} << QList<QByteArray>{kSplitFirst, kSplitSecond} << range(1, 32)
+        << 33 << 7 << QByteArray(" 32 / 32") << TitleMark::Full;
+    QTest::newRow("continuation of a new query starts at row 1")
+        << QList<QByteArray>{kSplitFirst} << QList<QByteArray>{kSplitSecond} << range(23, 32)
+        << 11 << 2 << QByteArray(" 10 / ??") << TitleMark::Plain;
+    QTest::newRow("duplicate reply raises the row counts again")
+        << QList<QByteArray>{} << QList<QByteArray>{kSampleReply, kSampleReply}
+        << QList<int>{3, 7} << 4 << 12 << QByteArray(" 2 / 16") << TitleMark::Plain;
+    QTest::newRow("print header begins a new reply")
+        << QList<QByteArray>{} << QList<QByteArray>{kSplitFirst, printSample}
+        << QList<int>{3, 7} + range(3, 22) << 24 << 12 << QByteArray(" 2 / 16")
+        << TitleMark::Plain;
+    QTest::newRow("full then neither empty nor full restores the plain title")
+        << QList<QByteArray>{}
+        << QList<QByteArray>{kHeader + "\\maxclients\\2\n" + kSamplePlayers, kSampleReply}
+        << QList<int>{3, 7} << 4 << 8 << QByteArray(" 2 / 16") << TitleMark::Plain;
+    QTest::newRow("empty read after a reply")
+        << QList<QByteArray>{} << QList<QByteArray>{kSampleReply, QByteArray()}
+        << QList<int>{3, 7} << 3 << 7 << QByteArray(" 0 / ??") << TitleMark::Empty;
+    QTest::newRow("header-only continuation adds nothing")
+        << QList<QByteArray>{} << QList<QByteArray>{kSplitFirst, kHeader} << range(1, 22) << 23
+        << 7 << QByteArray(" 22 / 32") << TitleMark::Plain;
+    {
+        // 254 players fill the reply; the continuation's first line is cut
+        // into row 255 but not counted, the rest is not read.
+        const QByteArray first = kHeader + "\\maxclients\\300\n" + playerLines(1, 254);
+        QTest::newRow("continuation beyond 254 players")
+            << QList<QByteArray>{} << QList<QByteArray>{first, kHeader + playerLines(255, 5)}
+            << range(1, 255) << 255 << 3 << QByteArray(" 254 / 300") << TitleMark::Plain;
+    }
+}
+
+void TestStatusReply::datagramSequences()
+{
+    QFETCH(QList<QByteArray>, before);
+    QFETCH(QList<QByteArray>, datagrams);
+    QFETCH(QList<int>, userIds);
+    QFETCH(int, playerRows);
+    QFETCH(int, settingsRows);
+    QFETCH(QByteArray, totals);
+    QFETCH(TitleMark, title);
+
+    StatusReply reply;
+    RecordingView view;
+    reply.startQuery();
+    for (const QByteArray& datagram : before)
+        reply.receive(bytes(datagram), view);
+    reply.startQuery();
+    view.resetForQuery();
+    for (const QByteArray& datagram : datagrams)
+        reply.receive(bytes(datagram), view);
+
+    QCOMPARE(userIdsByRow(view), userIds);
+    QCOMPARE(view.rowCount(ReplyGrid::Players), playerRows);
+    QCOMPARE(view.rowCount(ReplyGrid::Settings), settingsRows);
+    QCOMPARE(describe(view.caption(ReplyLabel::Totals)), describe(totals.toStdString()));
+    QCOMPARE(name(view.titleMark()), name(title));
+}
+
+void TestStatusReply::serverNameStaysWithoutHostname()
+{
+    StatusReply reply;
+    RecordingView view;
+    reply.startQuery();
+    reply.receive(bytes(kSampleReply), view);
+    reply.startQuery();
+    view.resetForQuery();
+    reply.receive(bytes(kHeader + "\\maxclients\\8\n"), view);
+
+    QCOMPARE(describe(view.caption(ReplyLabel::ServerName)), describe("My Srv"));
+    QVERIFY(view.shown(ReplyLabel::ServerName));
+}
+
+QTEST_APPLESS_MAIN(TestStatusReply)
+#include "tst_statusreply.moc"
