@@ -64,8 +64,11 @@ void LoopbackSocket::send(std::string_view bytes)
     ::send(fd_, bytes.data(), bytes.size(), 0);
 }
 
-long LoopbackSocket::receiveInto(char* buffer, std::size_t size)
+long LoopbackSocket::receiveInto(char* buffer, std::size_t size, int timeoutMs)
 {
+    pollfd waiting{fd_, POLLIN, 0};
+    if (::poll(&waiting, 1, timeoutMs) != 1)
+        return -1;
     return long(::recv(fd_, buffer, size, 0));
 }
 

@@ -23,8 +23,8 @@ public:
     // Connects to a port of 127.0.0.1; send and receive then go there.
     void connectTo(std::uint16_t port);
     void send(std::string_view bytes);
-    // Blocks for one datagram; returns its length.
-    long receiveInto(char* buffer, std::size_t size);
+    // Waits up to timeoutMs for one datagram; returns its length, or -1.
+    long receiveInto(char* buffer, std::size_t size, int timeoutMs);
 
 private:
     int fd_ = -1;

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -69,32 +70,40 @@ void datagramToSummary(benchmark::State& state, const BenchReply& reply, bool pa
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(reply.bytes.size()));
 }
 
-double plainRoundTrip(LoopbackSocket& client, char* buffer, std::size_t size)
+// The status request and its reply over a plain socket; nothing when no
+// reply came within a second.
+std::optional<double> plainRoundTrip(LoopbackSocket& client, std::string& buffer)
 {
     const Clock::time_point start = Clock::now();
     client.send(kStatusRequest);
-    client.receiveInto(buffer, size);
+    if (client.receiveInto(buffer.data(), buffer.size(), 1000) < 0)
+        return std::nullopt;
     return secondsSince(start);
 }
 
 // Info → request → reply → end of the summary, each iteration beside a
 // plain round trip (same request, same reply) to the same server.
-void infoToSummary(benchmark::State& state, const BenchReply& reply)
+void infoToSummaryAt(benchmark::State& state, std::uint16_t port)
 {
-    LoopbackEcho server(reply.bytes);
     BenchForm form;
     form.show();
     QApplication::processEvents();
     form.addr->setText(QStringLiteral("127.0.0.1"));
-    form.cp->setText(QString::number(server.port()));
+    form.cp->setText(QString::number(port));
     LoopbackSocket plain;
-    plain.connectTo(server.port());
+    plain.connectTo(port);
     std::string buffer(65536, '\0');
     double plainTotal = 0;
     double infoTotal = 0;
     for (auto _ : state) {
-        plainTotal += plainRoundTrip(plain, buffer.data(), buffer.size());
+        const std::optional<double> roundTrip = plainRoundTrip(plain, buffer);
+        if (!roundTrip) {
+            state.SkipWithError("no reply to the plain request");
+            break;
+        }
+        plainTotal += *roundTrip;
         form.summaryEnded = false;
+        const int dialogsBefore = dialogsShown;
         const Clock::time_point start = Clock::now();
         form.BitBtn1Click();
         while (!form.summaryEnded && form.Timer2->Enabled())
@@ -102,7 +111,7 @@ void infoToSummary(benchmark::State& state, const BenchReply& reply)
         const double info = secondsSince(start);
         state.SetIterationTime(info);
         infoTotal += info;
-        if (!form.summaryEnded || dialogsShown > 0) {
+        if (!form.summaryEnded || dialogsShown != dialogsBefore) {
             state.SkipWithError("no summary: the query failed");
             break;
         }
@@ -114,14 +123,45 @@ void infoToSummary(benchmark::State& state, const BenchReply& reply)
     state.counters["ratio"] = plainTotal > 0 ? infoTotal / plainTotal : 0;
 }
 
+void infoToSummary(benchmark::State& state, const BenchReply& reply)
+{
+    LoopbackEcho server(reply.bytes);
+    infoToSummaryAt(state, server.port());
+}
+
+void plainRoundTripAt(benchmark::State& state, std::uint16_t port)
+{
+    LoopbackSocket plain;
+    plain.connectTo(port);
+    std::string buffer(65536, '\0');
+    for (auto _ : state) {
+        const std::optional<double> roundTrip = plainRoundTrip(plain, buffer);
+        if (!roundTrip) {
+            state.SkipWithError("no reply to the plain request");
+            break;
+        }
+        state.SetIterationTime(*roundTrip);
+    }
+}
+
 void plainRoundTripOnly(benchmark::State& state, const BenchReply& reply)
 {
     LoopbackEcho server(reply.bytes);
-    LoopbackSocket plain;
-    plain.connectTo(server.port());
-    std::string buffer(65536, '\0');
-    for (auto _ : state)
-        state.SetIterationTime(plainRoundTrip(plain, buffer.data(), buffer.size()));
+    plainRoundTripAt(state, server.port());
+}
+
+// With BRANNIX_BENCH_SERVER_PORT, the same two against a real server on
+// 127.0.0.1 (a QuakeWorld server limits how often it answers, hence few
+// iterations).
+void registerRealServer()
+{
+    const int port = qEnvironmentVariableIntValue("BRANNIX_BENCH_SERVER_PORT");
+    if (port <= 0 || port > 65535)
+        return;
+    benchmark::RegisterBenchmark("InfoToSummary/real-server", infoToSummaryAt, std::uint16_t(port))
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+    benchmark::RegisterBenchmark("PlainRoundTrip/real-server", plainRoundTripAt, std::uint16_t(port))
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 }
 
 void registerAll()
@@ -139,6 +179,7 @@ void registerAll()
                                      plainRoundTripOnly, reply)
             ->UseManualTime()->Unit(benchmark::kMicrosecond);
     }
+    registerRealServer();
 }
 
 }  // namespace

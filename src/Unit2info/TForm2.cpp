@@ -40,6 +40,8 @@ TForm2::TForm2(TComboBox& mainAddr)
             BorderStyle::ToolWindow),
       mainAddr_(mainAddr)
 {
+    // The window was drawn with a Cyrillic character set; Qt's fonts are
+    // Unicode, so the face and the height are all that carry over.
     setFont(Fonts::font(QStringLiteral("Arial"), 11));
     createControls();
     connectHandlers();
@@ -51,6 +53,7 @@ void TForm2::createControls()
     Panel1 = new TPanel(this, QStringLiteral("Panel1"), 0, 0, 250, 78, true);
     ComboBox1 = new TComboBox(Panel1, QStringLiteral("ComboBox1"), 8, 8, 233, 22, false);
     ComboBox1->setToolTip(QStringLiteral("Select Item Or Enter It Manualy"));
+    ComboBox1->setItemHeight(14);
     Button1 = new TBitBtn(Panel1, QStringLiteral("Button1"), 8, 32, 113, 25,
                           QStringLiteral("Add to List"));
     Button1->setEnabled(false);

@@ -77,6 +77,7 @@ void TForm1::createAddressGroup()
 
     addr = new TComboBox(GroupBox1, QStringLiteral("addr"), 24, 16, 169, 22, true);
     addr->setToolTip(QStringLiteral("Enter adress... Or DoubleClick to Edit List"));
+    addr->setItemHeight(14);
     addr->setItems(kDesignTimeAddresses);
 
     cp = new TEdit(GroupBox1, QStringLiteral("cp"), 200, 16, 41, 22);

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QCollator>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -18,6 +19,19 @@ QStringList sortedCaseInsensitive(QStringList items)
                      [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     return items;
 }
+
+class FixedHeightDelegate : public QStyledItemDelegate {
+public:
+    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
 
 }  // namespace
 
@@ -75,6 +89,11 @@ void TComboBox::deleteItem(int index)
     QStringList items = Items();
     items.removeAt(index);
     setItems(items);
+}
+
+void TComboBox::setItemHeight(int height)
+{
+    view()->setItemDelegate(new FixedHeightDelegate(height, view()));
 }
 
 bool TComboBox::eventFilter(QObject* watched, QEvent* event)

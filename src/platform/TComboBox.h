@@ -25,6 +25,9 @@ public:
     void addItem(const QString& item);
     void deleteItem(int index);
 
+    // Height in pixels of each item of the drop-down list.
+    void setItemHeight(int height);
+
     std::function<void()> OnChange;
     KeyPressHandler OnKeyPress;
 

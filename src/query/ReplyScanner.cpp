@@ -133,20 +133,21 @@ private:
         if (index > ReplyScanner::kBufferLast)
             return 0;
         const std::size_t count = std::min(end - i, ReplyScanner::kBufferLast + 1 - index);
-        std::memcpy(buffer.data() + index, data_.data() + i, count);
+        std::memmove(buffer.data() + index, data_.data() + i, count);
         return count;
     }
 
     std::size_t ordinaryRunEnd(std::size_t i, bool settings, bool players)
     {
-        std::size_t end = finder_.next(kNewline, i);
+        std::size_t end = finder_.next(ByteFinder::Newline, i);
         if (settings)
-            end = std::min(end, finder_.next(kBackslash, i));
+            end = std::min(end, finder_.next(ByteFinder::Backslash, i));
         if (players) {
-            end = std::min(end, finder_.next(tokenDelimiter_, i));
-            if (tokenIndex_ == 4 && tokenDelimiter_ != kQuote) {
+            const bool inQuotes = tokenDelimiter_ == kQuote;
+            end = std::min(end, finder_.next(inQuotes ? ByteFinder::Quote : ByteFinder::Space, i));
+            if (tokenIndex_ == 4 && !inQuotes) {
                 // The byte two places after a quote changes the delimiter.
-                const std::size_t quote = finder_.next(kQuote, i >= 2 ? i - 2 : 0);
+                const std::size_t quote = finder_.next(ByteFinder::Quote, i >= 2 ? i - 2 : 0);
                 if (quote < data_.size())
                     end = std::min(end, quote + 2);
             }
@@ -221,7 +222,7 @@ private:
         if (pace_ == ScanPace::ByteByByte)
             return fieldText(fieldBuffer_, end);
         const std::size_t first = std::size_t(fieldStart_) + skipDelimiter_;
-        const std::size_t zero = finder_.next('\0', first);
+        const std::size_t zero = finder_.next(ByteFinder::Zero, first);
         return {fieldBuffer_.data(), zero < first + end ? zero - first : end};
     }
 

@@ -1,6 +1,8 @@
 #include "ReplySummary.h"
 
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -42,7 +44,9 @@ void showReplySummary(const ReplyCounters& counters, ReplyView& view)
     const bool full = counters.MaxClients && players == *counters.MaxClients;
     view.setTotalsColour(full ? TotalsColour::Red : TotalsColour::Blue);
     view.markTitle(full ? TitleMark::Full : players == 0 ? TitleMark::Empty : TitleMark::Plain);
-    std::string totals = " " + std::to_string(players) + " / ";
-    totals += maxText;
+    char digits[4];
+    const char* digitsEnd = std::to_chars(std::begin(digits), std::end(digits), players).ptr;
+    std::string totals(" ");
+    totals.append(digits, std::size_t(digitsEnd - digits)).append(" / ").append(maxText);
     view.setCaption(ReplyLabel::Totals, totals);
 }

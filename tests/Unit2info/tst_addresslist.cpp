@@ -72,7 +72,8 @@ void AddressListTest::parse_data()
     QTest::newRow("LF only") << QByteArray("a\nb") << QStringList{"a", "b"};
     QTest::newRow("CR only") << QByteArray("a\rb\r") << QStringList{"a", "b"};
     QTest::newRow("one empty line") << QByteArray("\r\n") << QStringList{""};
-    QTest::newRow("empty lines kept") << QByteArray("\r\n\na\r\r\n") << QStringList{"", "", "a", ""};
+    QTest::newRow("empty lines kept")
+        << QByteArray("\r\n\na\r\r\n") << QStringList{"", "", "a", ""};
     QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
     QTest::newRow("zero ends the text") << QByteArray("a\r\nb\0c\r\n", 8) << QStringList{"a", "b"};
@@ -214,7 +215,8 @@ void AddressListTest::newFileFollowsUmask()
     const mode_t previous = ::umask(022);
     writeAddressList(kFile, {"localhost"});
     ::umask(previous);
-    const auto readable = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto readable =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     QCOMPARE(QFile::permissions(kFile) & ~(QFile::ReadUser | QFile::WriteUser), readable);
 }
 

@@ -42,7 +42,8 @@ struct EditorFixture {
             if (ch.unicode() < 0x80)
                 QTest::keyClick(edit, char(ch.unicode()));
             else
-                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
         }
     }
 };
@@ -373,6 +374,7 @@ void Form2Test::escapeOnlyHides()
     QPointer<TForm2> alive(&form);
     form.Show();
     QTest::keyClick(&form, Qt::Key_A);
+    f.type(QStringLiteral("A -"));  // rejected by the field, as Escape
     QVERIFY(form.isVisible());
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(form.isHidden());

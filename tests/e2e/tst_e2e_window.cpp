@@ -58,16 +58,11 @@ private slots:
     void replyInTwoDatagrams();
     void failure_data();
     void failure();
-
-private:
-    static void requireServer();
 };
 
-void tst_e2e_window::requireServer()
-{
-    if (const std::string missing = serverMissing(); !missing.empty())
-        QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1").arg(missing.c_str())));
-}
+#define SKIP_WITHOUT_SERVER()                                                                     \
+    if (const std::string missing = serverMissing(); !missing.empty())                            \
+        QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1").arg(missing.c_str())))
 
 void tst_e2e_window::realReply_data()
 {
@@ -84,7 +79,7 @@ void tst_e2e_window::realReply_data()
 
 void tst_e2e_window::realReply()
 {
-    requireServer();
+    SKIP_WITHOUT_SERVER();
     QFETCH(std::vector<std::string>, names);
     QFETCH(int, maxClients);
     QFETCH(QString, titleSuffix);
@@ -134,7 +129,7 @@ void tst_e2e_window::realReply()
 
 void tst_e2e_window::replyInTwoDatagrams()
 {
-    requireServer();
+    SKIP_WITHOUT_SERVER();
     ServerOptions options;
     options.players = defaultPlayers(32, true);
     options.maxClients = 32;

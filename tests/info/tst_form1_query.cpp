@@ -135,7 +135,7 @@ void Form1QueryTest::unresolvableHost()
 {
     Form1Fixture f;
     TForm1& w = *f.form;
-    startQuery(f, "no-such-host.invalid", "27500");
+    startQuery(f, "no-such-host..invalid", "27500");
     QCOMPARE(f.dialogTexts(), QStringList{QStringLiteral("Host not found")});
     QCOMPARE(w.SocketOpen, 0);
     QVERIFY(!w.Timer2->Enabled());
@@ -182,7 +182,8 @@ void Form1QueryTest::overlongHostIsRefused()
         QVERIFY(w.BitBtn1->isEnabled());
     }
     UdpPeer peer;
-    const QString host80 = QString(50, u'h') + u'.' + QString(21, u'h') + ".invalid";
+    // Two dots in a row: the resolver refuses the name without asking the network.
+    const QString host80 = QString(50, u'h') + ".." + QString(20, u'h') + ".invalid";
     QCOMPARE(host80.size(), 80);
     startQuery(f, host80 + u':' + portText(peer), portText(peer));
     QCOMPARE(f.dialogTexts().last(), QStringLiteral("Host not found"));

@@ -116,6 +116,11 @@ void ControlsTest::comboSortsWithoutCase()
 
     TComboBox plain(&parent, QStringLiteral("p"), 0, 0, 100, 20, false);
     plain.setItems({"zeta", "Alpha"});
+    plain.setItemHeight(14);
+    QStyleOptionViewItem option;
+    option.initFrom(plain.view());
+    const QModelIndex first = plain.view()->model()->index(0, 0);
+    QCOMPARE(plain.view()->itemDelegateForIndex(first)->sizeHint(option, first).height(), 14);
     plain.addItem(QStringLiteral("beta"));
     QCOMPARE(plain.Items(), QStringList({"zeta", "Alpha", "beta"}));
 }

@@ -410,7 +410,7 @@ void TestUdpClient::badPortThrows()
 {
     QFETCH(QString, port);
     QFETCH(QString, message);
-    client->Host = QStringLiteral("no-such-host.invalid");
+    client->Host = QStringLiteral("no-such-host..invalid");
     client->Port = port;
     try {
         client->Open();
@@ -451,7 +451,7 @@ void TestUdpClient::portTexts()
 
 void TestUdpClient::unresolvableHost()
 {
-    openTo(QStringLiteral("no-such-host.invalid"), QStringLiteral("27500"));
+    openTo(QStringLiteral("no-such-host..invalid"), QStringLiteral("27500"));
     QCOMPARE(failures, Failures{hostNotFound});
     QVERIFY(!client->isOpen());
 }

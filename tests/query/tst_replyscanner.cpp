@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <map>
+#include <random>
 #include <set>
 
 using namespace querytest;
@@ -93,6 +94,8 @@ private slots:
     void scansReply() { verifyScan(); }
     void staysWithinLimits_data();
     void staysWithinLimits() { verifyScan(); }
+    void runsMatchByteByByte_data();
+    void runsMatchByteByByte();
 
 private:
     void verifyScan();
@@ -226,6 +229,17 @@ void TestReplyScanner::scansReply_data()
     }
 
     QTest::newRow("header and a letter only writes nothing") << kHeader << Scanned{};
+
+    {
+        // Without the header the first field is an empty value in row 0, and
+        // the next field keeps the space its buffer was filled with.
+        Scanned s;
+        s.settings[{1, 0}] = "";
+        s.settings[{0, 1}] = " hostname";
+        s.settings[{1, 1}] = "My Srv";
+        s.settingsRows = 3;
+        QTest::newRow("reply without the header") << QByteArray("\\hostname\\My Srv\n") << s;
+    }
 
     {
         Scanned s;
@@ -373,6 +387,83 @@ void TestReplyScanner::staysWithinLimits_data()
         QTest::newRow("datagram of exactly 60000 bytes")
             << start + pad.left(pad.size() - 1) + "\n" + players << whole;
     }
+}
+
+namespace {
+
+// Everything a scan left, as comparable text.
+QStringList scanRecord(const QByteArray& datagram, ScanPace pace, bool continuation)
+{
+    ReplyScanner scanner(pace);
+    ReplyCounters counters;
+    counters.PlayerCount = 3;
+    RecordingView view;
+    if (continuation)
+        scanner.continueReply(bytes(datagram), counters, view);
+    else
+        scanner.scanReply(bytes(datagram), counters, view);
+
+    QStringList record = dump(view.cells(ReplyGrid::Settings)) + QStringList{"--"}
+                         + dump(view.cells(ReplyGrid::Players));
+    record << QString::number(view.rowCount(ReplyGrid::Settings))
+           << QString::number(view.rowCount(ReplyGrid::Players));
+    for (ReplyLabel label : kLabels)
+        record << describe(view.caption(label)) << QString::number(view.shown(label));
+    record << QString::number(counters.PlayerCount) << printable(counters.MaxClientsText)
+           << QString::number(counters.MaxClients.value_or(-1))
+           << QString::number(counters.PendingMap) << QString::number(counters.PendingHostname)
+           << QString::number(counters.PendingMaxClients);
+    return record;
+}
+
+// A reply with bytes that end fields, tokens and lines put in at random.
+QByteArray mutated(const QByteArray& reply, std::mt19937& random)
+{
+    static const char kSpecial[] = {'\\', '\n', ' ', '"', '\0', '\xFF', 'm', '\t'};
+    QByteArray out = reply;
+    const int changes = int(random() % 12) + 1;
+    for (int k = 0; k < changes; ++k) {
+        const int at = int(random() % std::uint32_t(out.size() + 1));
+        const char c = kSpecial[random() % sizeof kSpecial];
+        switch (random() % 3) {
+        case 0: out.insert(at, c); break;
+        case 1: if (at < out.size()) out[at] = c; break;
+        default: out.remove(at, int(random() % 8)); break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void TestReplyScanner::runsMatchByteByByte_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+
+    const QByteArray replies[] = {kSampleReply, kRealReply,
+                                  QByteArray("\xFF\xFF\xFF\xFF" "print\n") + kSampleSettings
+                                      + kSamplePlayers};
+    for (const QByteArray& reply : replies)
+        for (int length = 0; length <= reply.size(); ++length)
+            QTest::addRow("%s prefix %d", reply == kRealReply ? "real" : "sample", length)
+                << reply.left(length);
+
+    std::mt19937 random(20240518);
+    for (int k = 0; k < 400; ++k)
+        QTest::addRow("mutation %d", k) << mutated(replies[k % 3], random);
+    QTest::newRow("long lines") << kHeader + "\\map\\" + QByteArray(7000, 'm') + "\n"
+                                       + playerLine(1, "\"" + QByteArray(7000, 'n') + "\"")
+                                       + QByteArray(300, ' ') + "\n" + playerLine(2);
+}
+
+// Copying runs of ordinary bytes at once gives what the steps one by one
+// give, for a reply and for a continuation.
+void TestReplyScanner::runsMatchByteByByte()
+{
+    QFETCH(QByteArray, datagram);
+    for (bool continuation : {false, true})
+        QCOMPARE(scanRecord(datagram, ScanPace::Runs, continuation),
+                 scanRecord(datagram, ScanPace::ByteByByte, continuation));
 }
 
 QTEST_APPLESS_MAIN(TestReplyScanner)

@@ -30,6 +30,17 @@ std::string printable(const std::string& datagram)
     return text;
 }
 
+// "c" is followed by the number (possibly negative), then further fields.
+std::string challengeNumber(const std::string& answer)
+{
+    std::string digits;
+    for (char c : answer.substr(kOutOfBand.size() + 1)) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) && !(digits.empty() && c == '-')) break;
+        digits += c;
+    }
+    return digits;
+}
+
 void putLittle(std::string& out, uint32_t value, int width)
 {
     for (int i = 0; i < width; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
@@ -47,7 +58,7 @@ std::string userInfo(const PlayerSetup& player)
 FakePlayer::FakePlayer(uint16_t serverPort, const PlayerSetup& player, int qport)
     : peer_(serverPort), player_(player), qport_(qport)
 {
-    connect(challenge());
+    join(challenge());
 }
 
 std::string FakePlayer::challenge()
@@ -55,19 +66,13 @@ std::string FakePlayer::challenge()
     for (int attempt = 0; attempt < kAnswerTries; ++attempt) {
         peer_.send(std::string(kOutOfBand) + "getchallenge\n");
         while (auto answer = peer_.receive(1000ms)) {
-            if (!isAnswer(*answer, 'c')) continue;
-            std::string digits;
-            for (char c : answer->substr(kOutOfBand.size() + 1)) {
-                if (!std::isdigit(static_cast<unsigned char>(c)) && !(digits.empty() && c == '-')) break;
-                digits += c;
-            }
-            return digits;
+            if (isAnswer(*answer, 'c')) return challengeNumber(*answer);
         }
     }
     throw QwLocalError("player \"" + player_.name + "\" got no challenge from the server");
 }
 
-void FakePlayer::connect(const std::string& challenge)
+void FakePlayer::join(const std::string& challenge)
 {
     const std::string request = std::string(kOutOfBand) + "connect " + std::to_string(kProtocolVersion) +
                                 " " + std::to_string(qport_) + " " + challenge + " \"" +

@@ -30,7 +30,7 @@ public:
 
 private:
     std::string challenge();
-    void connect(const std::string& challenge);
+    void join(const std::string& challenge);
 
     UdpPeer peer_;
     PlayerSetup player_;

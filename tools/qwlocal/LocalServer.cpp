@@ -4,6 +4,8 @@
 #include "UdpPeer.h"
 
 #include <fstream>
+#include <iterator>
+#include <string_view>
 
 namespace qwlocal {
 namespace {
