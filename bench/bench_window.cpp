@@ -82,11 +82,13 @@ std::optional<double> plainRoundTrip(LoopbackSocket& client, std::string& buffer
 }
 
 // Info → request → reply → end of the summary, each iteration beside a
-// plain round trip (same request, same reply) to the same server.
-void infoToSummaryAt(benchmark::State& state, std::uint16_t port)
+// plain round trip (same request, same reply) to the same server. A hidden
+// window leaves out the repaint that Info's changes cause while the reply
+// is on its way.
+void infoToSummaryAt(benchmark::State& state, std::uint16_t port, bool shown)
 {
     BenchForm form;
-    form.show();
+    form.setVisible(shown);
     QApplication::processEvents();
     form.addr->setText(QStringLiteral("127.0.0.1"));
     form.cp->setText(QString::number(port));
@@ -123,10 +125,10 @@ void infoToSummaryAt(benchmark::State& state, std::uint16_t port)
     state.counters["ratio"] = plainTotal > 0 ? infoTotal / plainTotal : 0;
 }
 
-void infoToSummary(benchmark::State& state, const BenchReply& reply)
+void infoToSummary(benchmark::State& state, const BenchReply& reply, bool shown)
 {
     LoopbackEcho server(reply.bytes);
-    infoToSummaryAt(state, server.port());
+    infoToSummaryAt(state, server.port(), shown);
 }
 
 void plainRoundTripAt(benchmark::State& state, std::uint16_t port)
@@ -158,7 +160,11 @@ void registerRealServer()
     const int port = qEnvironmentVariableIntValue("BRANNIX_BENCH_SERVER_PORT");
     if (port <= 0 || port > 65535)
         return;
-    benchmark::RegisterBenchmark("InfoToSummary/real-server", infoToSummaryAt, std::uint16_t(port))
+    benchmark::RegisterBenchmark("InfoToSummary/real-server", infoToSummaryAt, std::uint16_t(port),
+                                 true)
+        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+    benchmark::RegisterBenchmark("InfoToSummaryHidden/real-server", infoToSummaryAt,
+                                 std::uint16_t(port), false)
         ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
     benchmark::RegisterBenchmark("PlainRoundTrip/real-server", plainRoundTripAt, std::uint16_t(port))
         ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
@@ -173,7 +179,11 @@ void registerAll()
         benchmark::RegisterBenchmark(("DatagramToSummaryPainted/" + reply.name).c_str(),
                                      datagramToSummary, reply, true)
             ->UseManualTime()->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("InfoToSummary/" + reply.name).c_str(), infoToSummary, reply)
+        benchmark::RegisterBenchmark(("InfoToSummary/" + reply.name).c_str(), infoToSummary, reply,
+                                     true)
+            ->UseManualTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("InfoToSummaryHidden/" + reply.name).c_str(), infoToSummary,
+                                     reply, false)
             ->UseManualTime()->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("PlainRoundTrip/" + reply.name).c_str(),
                                      plainRoundTripOnly, reply)

@@ -1,8 +1,10 @@
 // Fuzzes the reply scanner and summary: the input is up to four datagrams
 // of one query, separated by kSeparator, received in order into a
 // recording view. Besides the sanitizers it checks that every datagram
-// leaves a well-formed view, and that a datagram which begins a reply
+// leaves a well-formed view, that the scanner's fast runs show exactly what
+// its byte-by-byte steps show, and that a datagram which begins a reply
 // shows the same whatever datagrams came before it.
+#include "ReplySummary.h"
 #include "SameView.h"
 #include "StatusReply.h"
 
@@ -53,6 +55,29 @@ void compareWithFreshReply(const StatusReply& reply, std::string_view datagram, 
         fail("depends on earlier datagrams", difference, n);
 }
 
+// The replies of one query through a scanner that takes every byte's steps
+// one at a time, dispatched as StatusReply dispatches them.
+class ByteByByteReply {
+public:
+    void receive(std::string_view datagram)
+    {
+        if (!datagram.empty() && ReplyScanner::isContinuation(datagram)) {
+            scanner_.continueReply(datagram, counters_, view_);
+        } else {
+            counters_ = {};
+            if (!datagram.empty())
+                scanner_.scanReply(datagram, counters_, view_);
+        }
+        showReplySummary(counters_, view_);
+    }
+    const RecordingView& view() const { return view_; }
+
+private:
+    ReplyScanner scanner_{ScanPace::ByteByByte};
+    ReplyCounters counters_;
+    RecordingView view_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -61,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StatusReply reply;
     reply.startQuery();
     RecordingView window;  // the window keeps its grids between datagrams
+    ByteByByteReply reference;
     const std::vector<std::string_view> datagrams = datagramsOf(input);
     for (std::size_t n = 0; n < datagrams.size(); ++n) {
         const std::string_view datagram = datagrams[n];
@@ -70,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string broken = brokenInvariant(window);
         if (!broken.empty())
             fail("broken view", broken, n);
+        reference.receive(datagram);
+        const std::string difference = differenceBetween(window, reference.view());
+        if (!difference.empty())
+            fail("runs and byte-by-byte steps differ", difference, n);
     }
     return 0;
 }

@@ -23,3 +23,4 @@ run_suite() {  # <build folder> <extra cmake arguments...>
 run_suite "$root/build/test"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     run_suite "$root/build/sanitize" -DBRANNIX_SANITIZE=ON
+"$root/scripts/fuzz.sh" 30

@@ -126,7 +126,9 @@ private:
     }
 
     // Copies data[i, end) to buffer[index...] as far as the buffer reaches;
-    // returns the number of bytes stored.
+    // returns the number of bytes stored. (memmove, because the compiler
+    // expands a memcpy of this bounded size into a copy loop that is slow
+    // for the short runs of a reply.)
     std::size_t storeRun(ReplyScanner::Buffer& buffer, std::size_t index, std::size_t i,
                          std::size_t end)
     {

@@ -17,9 +17,10 @@ public:
     void startQuery();
 
     // One datagram read for the current query (possibly empty): the scan
-    // runs over a non-empty one, then the summary runs.
-    // A datagram that continues a split reply adds its players to the
-    // reply; any other datagram (an empty one too) is a reply of its own.
+    // runs over a non-empty one, then the summary runs. A datagram that
+    // continues a split reply (header 0xFF 0xFF 0xFF 0xFF 'n' and no
+    // backslash after it) adds its players below those of the reply so
+    // far; any other datagram, an empty one too, is a reply of its own.
     void receive(std::string_view datagram, ReplyView& view);
 
 private:

@@ -45,7 +45,7 @@ file_has_line() { [ -s "$1" ] && [ "$(wc -l < "$1")" -ge 1 ]; }
 server_settled() { file_has_line "$WORK/server.out" || ! kill -0 "$SERVER_PID" 2>/dev/null; }
 
 start_display() {
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
     XVFB_PID=$!
     wait_for file_has_line "$WORK/display" || fail "Xvfb did not start: $(tail -1 "$WORK/xvfb.log")"
     DISPLAY=:$(head -1 "$WORK/display")
@@ -89,14 +89,16 @@ start_program() {
     wait_for find_window || fail "no window appeared: $(tail -3 "$WORK/brannix.log")"
 }
 
-# Clicks into the address field, empties it and types host:port and Enter.
+# Clicks into the address field, empties it and types host:port and Enter,
+# as keyboard input through the X server (XTEST), not as events sent to
+# the window.
 type_address() {
     xdotool mousemove --window "$WINDOW" 110 36 click 1
     xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-    xdotool key --window "$WINDOW" End
-    xdotool key --window "$WINDOW" --repeat 40 BackSpace
-    xdotool type --window "$WINDOW" --delay 20 "127.0.0.1:$PORT"
-    xdotool key --window "$WINDOW" Return
+    xdotool key End
+    xdotool key --repeat 40 BackSpace
+    xdotool type --delay 20 "127.0.0.1:$PORT"
+    xdotool key Return
 }
 
 title_is() { [ "$(xdotool getwindowname "$WINDOW")" = "$1" ]; }
@@ -115,7 +117,19 @@ import -window "$WINDOW" "$SHOT" || fail "import could not capture the window"
 SIZE=$(identify -format '%wx%h' "$SHOT")
 [ "$SIZE" = "${WIDTH}x${HEIGHT}" ] || fail "screenshot is $SIZE, not ${WIDTH}x${HEIGHT}"
 
+# The README's picture: the main window with its reply and, beside it, the
+# About window opened by a double click on the small picture at its top right.
+about_window() { ABOUT=$(xdotool search --onlyvisible --name '^About\.\.\.$' 2>/dev/null | head -1); [ -n "$ABOUT" ]; }
+compose_readme_picture() {
+    xdotool mousemove --window "$WINDOW" 306 4 click --repeat 2 --delay 80 1
+    wait_for about_window || fail "the About window did not open"
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    xdotool windowmove "$ABOUT" $((X + WIDTH + 12)) $((Y + 40))
+    sleep 0.5
+    import -window root -crop "$((WIDTH + 12 + 248 + 8))x$((HEIGHT + 8))+$((X - 4))+$((Y - 4))" +repage "$1"
+}
+
 if [ "${BRANNIX_UPDATE_SCREENSHOT:-0}" = 1 ] && [ -n "$COPY_TO" ]; then
-    mkdir -p "$(dirname "$COPY_TO")" && cp "$SHOT" "$COPY_TO" && echo "screenshot copied to $COPY_TO"
+    mkdir -p "$(dirname "$COPY_TO")" && compose_readme_picture "$COPY_TO" && echo "screenshot written to $COPY_TO"
 fi
 echo "PASS: title \"$EXPECTED\", screenshot $SHOT ($SIZE)"

@@ -1,6 +1,7 @@
 #include "QueryTestSupport.h"
 #include "StatusReply.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace querytest;
@@ -58,6 +59,7 @@ class TestStatusReply : public QObject {
 
 private slots:
     void splitReplyShowsAllPlayers();
+    void realSplitReply();
     void datagramSequences_data();
     void datagramSequences();
     void serverNameStaysWithoutHostname();
@@ -91,6 +93,34 @@ void TestStatusReply::splitReplyShowsAllPlayers()
     QCOMPARE(describe(view.caption(ReplyLabel::Map)), describe("dm4"));
     QCOMPARE(describe(view.caption(ReplyLabel::Timelimit)), describe("20"));
     QCOMPARE(describe(view.caption(ReplyLabel::Fraglimit)), describe("50"));
+    QCOMPARE(describe(view.caption(ReplyLabel::Totals)), describe(" 32 / 32"));
+    QCOMPARE(name(view.totalsColour()), name(TotalsColour::Red));
+    QCOMPARE(name(view.titleMark()), name(TitleMark::Full));
+}
+
+// A real server's answer for 32 players: 20 of them in the first datagram,
+// each datagram ending in a zero byte after its last newline.
+void TestStatusReply::realSplitReply()
+{
+    StatusReply reply;
+    RecordingView view;
+    reply.startQuery();
+    for (const char* name : {"mvdsv-32-players-1.bin", "mvdsv-32-players-2.bin"}) {
+        QFile file(QStringLiteral(BRANNIX_QUERY_TEST_DATA "/") + QLatin1String(name));
+        QVERIFY2(file.open(QIODevice::ReadOnly), name);
+        reply.receive(bytes(file.readAll()), view);
+    }
+
+    QCOMPARE(userIdsByRow(view), range(1, 32));
+    QCOMPARE(view.rowCount(ReplyGrid::Players), 33);
+    QCOMPARE(describe(view.cell(ReplyGrid::Players, 4, 21)),
+             describe(" \"Player 21 with a long name xxxx\""));
+    QCOMPARE(describe(view.cell(ReplyGrid::Players, 6, 21)), describe(filled(" 6   6")));
+    QCOMPARE(describe(view.cell(ReplyGrid::Players, 6, 32)), describe(filled(" 3   5")));
+    QCOMPARE(describe(view.caption(ReplyLabel::ServerName)), describe("Brannix local test server"));
+    QCOMPARE(describe(view.caption(ReplyLabel::Map)), describe("start"));
+    QCOMPARE(describe(view.caption(ReplyLabel::Timelimit)), describe("30"));
+    QCOMPARE(describe(view.caption(ReplyLabel::Fraglimit)), describe("???"));
     QCOMPARE(describe(view.caption(ReplyLabel::Totals)), describe(" 32 / 32"));
     QCOMPARE(name(view.totalsColour()), name(TotalsColour::Red));
     QCOMPARE(name(view.titleMark()), name(TitleMark::Full));
