@@ -3,11 +3,7 @@
 // run under GNU time. Prints the milliseconds from BRANNIX_PROBE_T0 (the
 // harness's clock, in nanoseconds since the epoch, just before the start)
 // to the end of the first paint.
-#include "ErrorReport.h"
-#include "Fonts.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm3.h"
+#include "Program.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -50,21 +46,11 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString title = QStringLiteral("Brannix v.2 By Tolvar");
-    QApplication::setApplicationName(title);
-    ErrorReport::setApplicationTitle(title);
-    Fonts::installSubstitutes();
-
-    TForm1 form1;
-    TForm2 form2(*form1.addr);
-    TForm3 form3;
-    form1.ListEditor = &form2;
-    form1.AboutBox = &form3;
-    for (TForm* tool : {static_cast<TForm*>(&form2), static_cast<TForm*>(&form3)})
-        tool->setAttribute(Qt::WA_QuitOnClose, false);
+    setUpApplication();
+    ProgramWindows windows;
 
     FirstPaint firstPaint;
-    form1.installEventFilter(&firstPaint);
-    form1.show();
+    windows.form1.installEventFilter(&firstPaint);
+    windows.form1.show();
     return app.exec();
 }

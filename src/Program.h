@@ -1,0 +1,21 @@
+#pragma once
+
+#include "TForm1.h"
+#include "TForm2.h"
+#include "TForm3.h"
+
+// Sets the application title (the error report's caption) and maps the
+// windows' fonts to the installed faces. Needs the application object.
+void setUpApplication();
+
+// The program's three windows, created in their fixed order: the main
+// window first (it creates the address list file when it is missing), then
+// the address list editor (which reads that file) and the About window.
+// The main window's closing ends the program; the other two go with it.
+struct ProgramWindows {
+    ProgramWindows();
+
+    TForm1 form1;
+    TForm2 form2;
+    TForm3 form3;
+};
