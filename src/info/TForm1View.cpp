@@ -23,6 +23,9 @@ TLabel* TForm1::label(ReplyLabel which) const
 
 void TForm1::setCell(ReplyGrid which, int col, int row, std::string_view text)
 {
+    // The header rows are the window's own: a malformed reply cannot write them.
+    if (row < 1)
+        return;
     grid(which)->setCell(col, row, CodePage::toUnicode(text));
 }
 

@@ -37,6 +37,8 @@ TLabel::TLabel(QWidget* parent, const QString& name, int left, int top, const QS
 
 void TLabel::setCaption(const QString& caption)
 {
+    if (caption == caption_ && !caption.isEmpty())
+        return;
     caption_ = caption;
     Mnemonic m = parseMnemonic(caption);
     display_ = std::move(m.text);

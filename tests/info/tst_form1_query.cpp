@@ -31,6 +31,7 @@ private slots:
     void badPortLeavesCountdownRunning();
     void overlongHostIsRefused();
     void infoResetsTheWindow();
+    void replyCannotWriteTheHeaders();
     void countdownByTicks();
     void timeoutInRealTime();
     void closingWhileWaitingClosesTheClient();
@@ -213,6 +214,23 @@ void Form1QueryTest::infoResetsTheWindow()
                 QCOMPARE(grid->Cell(col, row), QString());
     }
     QCOMPARE(w.StringGrid1->Cell(0, 0), QStringLiteral(" UserID"));
+}
+
+void Form1QueryTest::replyCannotWriteTheHeaders()
+{
+    // Without the 0xFF header the first field is taken as a value of the
+    // row above the first key, which is the header row.
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    UdpPeer peer;
+    startQuery(f, "127.0.0.1", portText(peer));
+    QVERIFY(peer.receive());
+    peer.reply("first\\key\\value\n");
+    QTRY_VERIFY(w.BitBtn1->isEnabled());
+    QCOMPARE(w.StringGrid2->Cell(0, 0), QStringLiteral(" Param"));
+    QCOMPARE(w.StringGrid2->Cell(1, 0), QStringLiteral(" Value"));
+    QCOMPARE(w.StringGrid2->Cell(0, 1), QStringLiteral("key"));
+    QCOMPARE(w.StringGrid2->Cell(1, 1), QStringLiteral("value"));
 }
 
 void Form1QueryTest::countdownByTicks()
