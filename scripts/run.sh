@@ -7,12 +7,17 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/deps.sh"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+# The program draws through X11 (XWayland on a Wayland desktop).
+if [ -z "${DISPLAY:-}" ]; then
     echo "brannix: no display (DISPLAY is not set): start it from a desktop session" >&2
     exit 1
 fi
 
-brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}"
+brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" x11-utils
+if ! timeout 10 xdpyinfo >/dev/null 2>&1; then
+    echo "brannix: cannot open the display \"$DISPLAY\": start it from a desktop session" >&2
+    exit 1
+fi
 if [ "${BRANNIX_NO_LOCAL_SERVER:-0}" != 1 ]; then
     brannix_install_missing "${BRANNIX_SERVER_PACKAGES[@]}" \
         || echo "==> No local QuakeWorld server: its packages could not be installed"

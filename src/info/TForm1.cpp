@@ -81,7 +81,7 @@ void TForm1::createAddressGroup()
     addr->setItems(kDesignTimeAddresses);
 
     cp = new TEdit(GroupBox1, QStringLiteral("cp"), 200, 16, 41, 22);
-    cp->setMaxLength(5);
+    cp->setMaxTypedLength(5);
     cp->setText(QStringLiteral("27500"));
     cp->setToolTip(QStringLiteral("Enter port..."));
 

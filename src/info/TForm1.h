@@ -113,6 +113,7 @@ private:
 
     void copyAddressBuffer();
     QString hostPart() const;
+    int hostPartLength() const;
     void hideValueLabels();
     void clearGrids();
     void closeClient();

@@ -5,12 +5,22 @@
 #include "CodePage.h"
 #include "Dialogs.h"
 
+#include <cstring>
+
+// The host is the text before the first ":" of the address, copied from
+// the address buffer, which holds only the first 83 characters.
 QString TForm1::hostPart() const
 {
     if (AddressHasPort != 1)
         return addr->Text();
-    const int length = std::max(int(HostLength) - 1, 0);
-    return CodePage::toUnicode(std::string_view(AddressBuffer.data(), std::size_t(length)));
+    const std::size_t length = std::max(int(HostLength) - 1, 0);
+    const std::size_t stored = ::strnlen(AddressBuffer.data(), AddressBuffer.size());
+    return CodePage::toUnicode(std::string_view(AddressBuffer.data(), std::min(length, stored)));
+}
+
+int TForm1::hostPartLength() const
+{
+    return AddressHasPort == 1 ? std::max(int(HostLength) - 1, 0) : int(addr->Text().size());
 }
 
 void TForm1::hideValueLabels()
@@ -44,8 +54,7 @@ void TForm1::enableAll()
 
 void TForm1::BitBtn1Click()
 {
-    const QString host = hostPart();
-    if (host.size() > kMaxHostLength) {
+    if (hostPartLength() > kMaxHostLength) {
         Dialogs::messageDlg(
             QStringLiteral("The server name is too long: at most %1 characters.").arg(kMaxHostLength),
             DialogType::Error);
@@ -62,7 +71,7 @@ void TForm1::BitBtn1Click()
     Timer2->setEnabled(true);
     Gauge1->show();
     closeClient();
-    UDPClient1->Host = host;
+    UDPClient1->Host = hostPart();
     UDPClient1->Port = cp->Text();
     UDPClient1->Open();
     if (!UDPClient1->isOpen())

@@ -3,11 +3,34 @@
 #include "CodePage.h"
 #include "ErrorReport.h"
 
-KeyVerdict runKeyPress(const KeyPressHandler& handler, const QKeyEvent& event, bool* wasEscape)
+namespace {
+
+// Keys that carry a character yet are no character typed: Delete (127 on
+// X11), Tab moving the focus, and shortcut chords such as Ctrl+V.
+bool isTypedCharacter(const QKeyEvent& event)
 {
     const QString text = event.text();
-    if (!handler || text.size() != 1)
+    if (text.size() != 1 || text[0] == u'\x7f')
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        break;
+    }
+    const bool chord = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return !(chord && text[0].unicode() < 0x20);
+}
+
+}  // namespace
+
+KeyVerdict runKeyPress(const KeyPressHandler& handler, const QKeyEvent& event, bool* wasEscape)
+{
+    if (!handler || !isTypedCharacter(event))
         return KeyVerdict::NoHandler;
+    const QString text = event.text();
     char key = CodePage::fromUnicode(text[0]);
     if (wasEscape)
         *wasEscape = key == 27;

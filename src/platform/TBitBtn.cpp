@@ -16,6 +16,14 @@ TBitBtn::TBitBtn(QWidget* parent, const QString& name, int left, int top, int wi
         if (OnClick)
             ErrorReport::guard(OnClick);
     });
+    connect(this, &QPushButton::pressed, this, [this] { showGlyph(downGlyph_); });
+    connect(this, &QPushButton::released, this, [this] { showGlyph(upGlyph_); });
+}
+
+void TBitBtn::showGlyph(const QIcon& glyph)
+{
+    if (!glyph.isNull())
+        setIcon(glyph);
 }
 
 void TBitBtn::setGlyph(const QPixmap& strip, int numGlyphs)
@@ -24,11 +32,14 @@ void TBitBtn::setGlyph(const QPixmap& strip, int numGlyphs)
         return;
     const int w = strip.width() / numGlyphs;
     const int h = strip.height();
-    static constexpr QIcon::Mode kModes[] = {QIcon::Normal, QIcon::Disabled, QIcon::Active};
-    QIcon icon;
-    for (int i = 0; i < numGlyphs && i < 3; ++i)
-        icon.addPixmap(strip.copy(i * w, 0, w, h), kModes[i]);
-    setIcon(icon);
+    auto glyph = [&](int i) { return strip.copy(i * w, 0, w, h); };
+    upGlyph_ = QIcon(glyph(0));
+    if (numGlyphs > 1)
+        upGlyph_.addPixmap(glyph(1), QIcon::Disabled);
+    downGlyph_ = QIcon();
+    if (numGlyphs > 2)
+        downGlyph_ = QIcon(glyph(2));
+    setIcon(upGlyph_);
     setIconSize(QSize(w, h));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPushButton>
 
 #include <functional>
@@ -17,4 +18,10 @@ public:
     void Click();
 
     std::function<void()> OnClick;
+
+private:
+    void showGlyph(const QIcon& glyph);
+
+    QIcon upGlyph_;
+    QIcon downGlyph_;
 };

@@ -1,9 +1,11 @@
 #include "TComboBox.h"
 
 #include "ErrorReport.h"
+#include "TEdit.h"
 
 #include <QAbstractItemView>
 #include <QCollator>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
@@ -35,26 +37,59 @@ private:
 
 }  // namespace
 
+// The box's edit field: the keys typed into it go through the box's
+// key-press handler first.
+class ComboLineEdit : public QLineEdit {
+public:
+    explicit ComboLineEdit(TComboBox* box) : QLineEdit(box), box_(box) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!box_->forwardingToEdit_ && box_->filterKey(event))
+            return;
+        QLineEdit::keyPressEvent(event);
+        // An ignored key goes on to the box next (unless the box itself
+        // handed it over); it has been seen already.
+        if (!event->isAccepted() && !box_->boxHandingOver_)
+            box_->fromEdit_ = event;
+    }
+
+private:
+    TComboBox* box_;
+};
+
 TComboBox::TComboBox(QWidget* parent, const QString& name, int left, int top, int width,
                      int height, bool sorted)
     : QComboBox(parent), sorted_(sorted)
 {
     setObjectName(name);
-    setEditable(true);
+    setLineEdit(new ComboLineEdit(this));
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setGeometry(left, top, width, height);
-    lineEdit()->installEventFilter(this);
-    connect(this, &QComboBox::editTextChanged, this, [this] {
-        if (!quiet_ && OnChange)
-            ErrorReport::guard(OnChange);
+    view()->installEventFilter(this);
+    // Typing changes the text; choosing an item raises the event even when
+    // the item's text is the text already there.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        cutAtLineEnd(*lineEdit());
+        raiseChange();
     });
+    connect(this, &QComboBox::activated, this, [this] { raiseChange(); });
+}
+
+void TComboBox::raiseChange()
+{
+    if (OnChange)
+        ErrorReport::guard(OnChange);
 }
 
 void TComboBox::setText(const QString& text)
 {
-    if (text != currentText())
-        setEditText(text);
+    if (text == currentText())
+        return;
+    setEditText(text);
+    raiseChange();
 }
 
 QStringList TComboBox::Items() const
@@ -69,12 +104,10 @@ QStringList TComboBox::Items() const
 void TComboBox::setItems(const QStringList& items)
 {
     const QString text = currentText();
-    quiet_ = true;
     clear();
     addItems(sorted_ ? sortedCaseInsensitive(items) : items);
     setCurrentIndex(-1);
     setEditText(text);
-    quiet_ = false;
 }
 
 void TComboBox::addItem(const QString& item)
@@ -98,28 +131,51 @@ void TComboBox::setItemHeight(int height)
 
 bool TComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress)
-        return filterKey(static_cast<QKeyEvent*>(event));
+    // The list is watched only here; the box's own filter is not meant for it.
+    if (watched == view())
+        return event->type() == QEvent::KeyPress && filterListKey(static_cast<QKeyEvent*>(event));
     return QComboBox::eventFilter(watched, event);
 }
 
-void TComboBox::keyPressEvent(QKeyEvent* event)
+// While the list is open it has the keyboard. Enter only chooses the
+// highlighted item (a second Enter then reaches the handler); any other
+// character goes through the handler and on into the edit field, as it
+// would with the list closed, and a rejected one closes the list.
+bool TComboBox::filterListKey(QKeyEvent* event)
 {
-    if (!alreadyFiltered(event) && filterKey(event))
-        return;
-    QComboBox::keyPressEvent(event);
+    if (event->text().size() != 1 || event->key() == Qt::Key_Delete)
+        return false;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return false;
+    if (!filterKey(event))
+        forwardToEdit(event);
+    return true;
 }
 
-bool TComboBox::alreadyFiltered(const QKeyEvent* event) const
+// With the keyboard focus on the box itself (as on a real display), the
+// box hands its keys on to the field.
+void TComboBox::keyPressEvent(QKeyEvent* event)
 {
-    return event == filtered_ && event->timestamp() == filteredTime_ && event->key() == filteredKey_;
+    const bool seen = event == fromEdit_;
+    fromEdit_ = nullptr;
+    if (!seen && filterKey(event))
+        return;
+    forwardingToEdit_ = true;
+    boxHandingOver_ = true;
+    QComboBox::keyPressEvent(event);
+    boxHandingOver_ = false;
+    forwardingToEdit_ = false;
+}
+
+void TComboBox::forwardToEdit(QKeyEvent* event)
+{
+    forwardingToEdit_ = true;
+    QCoreApplication::sendEvent(lineEdit(), event);
+    forwardingToEdit_ = false;
 }
 
 bool TComboBox::filterKey(QKeyEvent* event)
 {
-    filtered_ = event;
-    filteredTime_ = event->timestamp();
-    filteredKey_ = event->key();
     bool wasEscape = false;
     if (runKeyPress(OnKeyPress, *event, &wasEscape) != KeyVerdict::Swallowed)
         return false;

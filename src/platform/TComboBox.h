@@ -7,9 +7,10 @@
 
 #include <functional>
 
-// An editable combo box. Its change event runs when the edit text changes,
-// by typing, by choosing an item, or by the program setting a different
-// text; replacing the item list keeps the edit text and raises nothing.
+// An editable combo box. Its change event runs when the user types, when
+// an item is chosen from the list (also one whose text is already there),
+// and when the program sets a different text; replacing the item list
+// keeps the edit text and raises nothing.
 // A sorted box keeps its items in alphabetical order without regard to
 // letter case (the user's locale decides).
 class TComboBox : public QComboBox {
@@ -32,22 +33,21 @@ public:
     KeyPressHandler OnKeyPress;
 
 protected:
-    // Keys reach the key-press handler whether they arrive at the box or at
-    // its edit field, but each key only once.
+    // Keys reach the key-press handler whether they arrive at the box, at
+    // its edit field or at its open list, but each key only once.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class ComboLineEdit;
+
     bool filterKey(QKeyEvent* event);
-
-    bool alreadyFiltered(const QKeyEvent* event) const;
-
-    // The key last seen by the handler (events are often reused objects,
-    // so the address alone does not tell one key from the next).
-    const QKeyEvent* filtered_ = nullptr;
-    quint64 filteredTime_ = 0;
-    int filteredKey_ = 0;
+    bool filterListKey(QKeyEvent* event);
+    void forwardToEdit(QKeyEvent* event);
+    void raiseChange();
 
     bool sorted_;
-    bool quiet_ = false;
+    bool forwardingToEdit_ = false;        // a key the handler has seen, on its way to the field
+    bool boxHandingOver_ = false;          // the box passes its own key to the field
+    const QKeyEvent* fromEdit_ = nullptr;  // a key the field passed up to the box
 };

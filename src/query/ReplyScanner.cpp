@@ -318,13 +318,16 @@ private:
     }
 
     // A delimiter too far into its line for the token start to hold ends
-    // the cutting of that line; the next line is cut afresh.
+    // the cutting of that line; what the line held past the last cell is
+    // dropped, and the next line is cut afresh.
     void completeToken(std::size_t i)
     {
         const std::size_t offset = i - lineStart_;
         if (offset > kTokenStartLast) {
             lineCut_ = true;
             tokenDelimiter_ = kSpace;
+            highestWritten_ = 0;
+            fillCellWithSpaces(tokenBuffer_);
             return;
         }
         if (tokenIndex_ != 5)

@@ -1,6 +1,7 @@
 // The main window as it starts, and the address and port fields.
 #include "Form1Fixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLineEdit>
 #include <QtTest>
@@ -40,12 +41,31 @@ QString textOf(QWidget* w)
 }
 
 // One step typed by the user: into the address ('a'), into the port ('p'),
-// Backspace n times into either ('A', 'P'), or an item chosen from the list.
+// Backspace n times into either ('A', 'P'), Home ('H') or Delete ('D') in
+// the address, or an item chosen from the list ('l').
 struct Step {
     char where;
     QString keys;
 };
 using Steps = QList<Step>;
+
+// Chooses an item of the open drop-down list with the keyboard, as a user does.
+void chooseItem(QComboBox& combo, const QString& item)
+{
+    combo.showPopup();
+    QAbstractItemView* list = combo.view();
+    QTRY_VERIFY(list->isVisible());
+    list->setCurrentIndex(list->model()->index(combo.findText(item), 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+}
+
+// The Delete key as an X11 display sends it: with the character 127.
+void sendDelete(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    QApplication::sendEvent(target, &press);
+}
 
 }  // namespace
 
@@ -64,7 +84,6 @@ void Form1Test::startState()
     QCOMPARE(w.font().family(), QStringLiteral("Arial"));
     QCOMPARE(w.addr->Text(), QString());
     QCOMPARE(w.cp->Text(), QStringLiteral("27500"));
-    QCOMPARE(w.cp->maxLength(), 5);
     QVERIFY(!w.BitBtn1->isEnabled());
     QVERIFY(!w.timelim->isHidden());
     QVERIFY(!w.Label2->isHidden());
@@ -178,6 +197,9 @@ void Form1Test::addressEntry_data()
 
     QTest::newRow("localhost from the list")
         << Steps{{'l', "localhost"}} << "localhost" << "27500" << "localhost:27500" << true;
+    QTest::newRow("choosing the same item again restores the port")
+        << Steps{{'l', "localhost"}, {'P', "5"}, {'p', "1234"}, {'l', "localhost"}} << "localhost"
+        << "27500" << "localhost:27500" << true;
     QTest::newRow("colon empties the port")
         << Steps{{'a', "srv:"}} << "srv:" << "" << "srv:" << false;
     QTest::newRow("digits after the colon fill the port")
@@ -200,6 +222,12 @@ void Form1Test::addressEntry_data()
         << Steps{{'a', "abc"}, {'P', "2"}, {'p', "01"}} << "abc" << "27501" << "abc:27501" << true;
     QTest::newRow("port field takes at most 5")
         << Steps{{'P', "5"}, {'p', "1234567"}} << "" << "12345" << ":12345" << false;
+    QTest::newRow("a longer port from the address is kept whole")
+        << Steps{{'a', "srv:123456"}} << "srv:123456" << "123456" << "srv:123456" << true;
+    QTest::newRow("a full port field takes no more")
+        << Steps{{'a', "srv:123456"}, {'p', "7"}} << "srv:123456" << "123456" << "srv:123456" << true;
+    QTest::newRow("Delete removes, it is no character")
+        << Steps{{'a', "xsrv"}, {'H', ""}, {'D', "1"}} << "srv" << "27500" << "srv:27500" << true;
 }
 
 void Form1Test::addressEntry()
@@ -213,9 +241,14 @@ void Form1Test::addressEntry()
     TForm1& w = *f.form;
     w.show();
     for (const Step& step : steps) {
-        QLineEdit* target = (step.where == 'a' || step.where == 'A') ? w.addr->lineEdit() : w.cp;
+        const bool inAddress = QByteArray("aAHDl").contains(step.where);
+        QLineEdit* target = inAddress ? w.addr->lineEdit() : w.cp;
         if (step.where == 'l')
-            w.addr->setCurrentIndex(w.addr->findText(step.keys));
+            chooseItem(*w.addr, step.keys);
+        else if (step.where == 'H')
+            QTest::keyClick(target, Qt::Key_Home);
+        else if (step.where == 'D')
+            sendDelete(target);
         else if (step.where == 'A' || step.where == 'P')
             for (int i = 0; i < step.keys.toInt(); ++i)
                 QTest::keyClick(target, Qt::Key_Backspace);
@@ -311,7 +344,7 @@ void Form1Test::menuCommands()
     items[1]->trigger();
     QVERIFY(editor.isVisible());
     editor.hide();
-    w.GroupBox1DblClick();
+    QTest::mouseDClick(w.GroupBox1, Qt::LeftButton, {}, QPoint(150, 5));
     QVERIFY(editor.isVisible());
     editor.hide();
     w.BitBtn2->click();

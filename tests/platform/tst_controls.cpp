@@ -3,12 +3,15 @@
 #include "CodePage.h"
 #include "Dialogs.h"
 #include "ErrorReport.h"
+#include "KeyPress.h"
+#include "TBitBtn.h"
 #include "TComboBox.h"
 #include "TEdit.h"
 #include "TLabel.h"
 #include "TStringGrid.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -25,7 +28,12 @@ private slots:
     void comboReloadKeepsText();
     void comboChangeOnChoosingAnItem();
     void comboEscapeClosesOpenList();
+    void comboKeysWhileTheListIsOpen();
     void comboFiltersKeysOnceOnEitherPath();
+    void editingKeysAreNoCharacters_data();
+    void editingKeysAreNoCharacters();
+    void pasteEndsAtTheFirstLineEnd();
+    void pressedGlyphShowsWhileHeldDown();
     void gridKeepsCellsApartFromRowCount();
     void reportPeriodRule_data();
     void reportPeriodRule();
@@ -140,6 +148,18 @@ void ControlsTest::comboReloadKeepsText()
     QCOMPARE(changes, 1);
 }
 
+namespace {
+
+void chooseWithKeyboard(TComboBox& combo, int index)
+{
+    combo.showPopup();
+    QTRY_VERIFY(combo.view()->isVisible());
+    combo.view()->setCurrentIndex(combo.view()->model()->index(index, 0));
+    QTest::keyClick(combo.view(), Qt::Key_Return);
+}
+
+}  // namespace
+
 void ControlsTest::comboChangeOnChoosingAnItem()
 {
     QWidget parent;
@@ -147,10 +167,43 @@ void ControlsTest::comboChangeOnChoosingAnItem()
     combo.setItems({"one", "two"});
     QStringList seen;
     combo.OnChange = [&] { seen << combo.Text(); };
-    combo.setCurrentIndex(1);
     parent.show();
+    chooseWithKeyboard(combo, 1);
     QTest::keyClicks(combo.lineEdit(), "x");
-    QCOMPARE(seen, QStringList({"two", "twox"}));
+    combo.setCurrentIndex(0);  // the program moving the selection is no choice
+    combo.setText(QStringLiteral("two"));
+    chooseWithKeyboard(combo, 1);  // the same text chosen again
+    QCOMPARE(seen, QStringList({"two", "twox", "two", "two"}));
+}
+
+void ControlsTest::comboKeysWhileTheListIsOpen()
+{
+    QWidget parent;
+    TComboBox combo(&parent, QStringLiteral("c"), 0, 0, 100, 20, true);
+    combo.setItems({"one", "two"});
+    QByteArray seen;
+    combo.OnKeyPress = [&](char& key) {
+        seen += key;
+        if (key == 'Q' || key == 13)
+            key = 27;
+    };
+    parent.show();
+    combo.showPopup();
+    QTRY_VERIFY(combo.view()->isVisible());
+    QTest::keyClick(combo.view(), Qt::Key_Down);  // no character: the list moves
+    QTest::keyClicks(combo.view(), "ab");
+    QVERIFY(combo.view()->isVisible());
+    QCOMPARE(combo.Text(), QStringLiteral("ab"));
+    QTest::keyClicks(combo.view(), "Q");
+    QTRY_VERIFY(!combo.view()->isVisible());
+    int changes = 0;
+    combo.OnChange = [&] { ++changes; };
+    chooseWithKeyboard(combo, 1);  // Enter only chooses
+    QTRY_VERIFY(!combo.view()->isVisible());
+    QCOMPARE(combo.Text(), QStringLiteral("two"));
+    QCOMPARE(changes, 1);
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    QCOMPARE(seen, QByteArray("abQ\r"));
 }
 
 void ControlsTest::comboEscapeClosesOpenList()
@@ -191,6 +244,77 @@ void ControlsTest::comboFiltersKeysOnceOnEitherPath()
     QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
     QCOMPARE(combo.Text(), QStringLiteral("abc"));
     QCOMPARE(seen, QByteArray("aQb\rcQ\r"));
+}
+
+void ControlsTest::editingKeysAreNoCharacters_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("reachesHandler");
+    QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << "a" << true;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << "\b" << true;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << "\r" << true;
+    QTest::newRow("Delete as X11 sends it") << int(Qt::Key_Delete) << int(Qt::NoModifier) << "\x7f" << false;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << "\t" << false;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "\t" << false;
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16" << false;
+    QTest::newRow("AltGr letter") << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier) << "@" << true;
+}
+
+void ControlsTest::editingKeysAreNoCharacters()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(bool, reachesHandler);
+    int calls = 0;
+    const KeyPressHandler handler = [&](char&) { ++calls; };
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+    const KeyVerdict verdict = runKeyPress(handler, event);
+    QCOMPARE(calls, reachesHandler ? 1 : 0);
+    QCOMPARE(verdict == KeyVerdict::NoHandler, !reachesHandler);
+}
+
+void ControlsTest::pasteEndsAtTheFirstLineEnd()
+{
+    QWidget parent;
+    TComboBox combo(&parent, QStringLiteral("c"), 0, 0, 100, 20, false);
+    TEdit edit(&parent, QStringLiteral("e"), 0, 30, 100, 20);
+    QStringList comboSeen, editSeen;
+    combo.OnChange = [&] { comboSeen << combo.Text(); };
+    edit.OnChange = [&] { editSeen << edit.Text(); };
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted.host\r\nsecond"));
+    combo.lineEdit()->paste();
+    QGuiApplication::clipboard()->setText(QStringLiteral("275\n00"));
+    edit.paste();
+    QGuiApplication::clipboard()->setText(QString(QStringLiteral("ab")) + QChar(0) + "c");
+    edit.selectAll();
+    edit.paste();
+    QCOMPARE(comboSeen, QStringList{"pasted.host"});
+    QCOMPARE(editSeen, QStringList({"275", "ab"}));
+}
+
+void ControlsTest::pressedGlyphShowsWhileHeldDown()
+{
+    QWidget parent;
+    TBitBtn button(&parent, QStringLiteral("b"), 0, 0, 30, 30, QString());
+    QImage strip(48, 16, QImage::Format_ARGB32);
+    for (int i = 0; i < 3; ++i)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                strip.setPixelColor(i * 16 + x, y, QColor::fromHsv(i * 100, 255, 255));
+    button.setGlyph(QPixmap::fromImage(strip), 3);
+    auto shown = [&](QIcon::Mode mode) {
+        return button.icon().pixmap(16, 16, mode).toImage().pixelColor(8, 8);
+    };
+    parent.show();
+    QCOMPARE(shown(QIcon::Normal), strip.pixelColor(8, 8));
+    QCOMPARE(shown(QIcon::Disabled), strip.pixelColor(24, 8));
+    QTest::mousePress(&button, Qt::LeftButton);
+    QCOMPARE(shown(QIcon::Normal), strip.pixelColor(40, 8));
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    QCOMPARE(shown(QIcon::Normal), strip.pixelColor(8, 8));
 }
 
 void ControlsTest::gridKeepsCellsApartFromRowCount()

@@ -328,13 +328,12 @@ void TestReplyScanner::staysWithinLimits_data()
 
     {
         // The name's closing quote lies beyond the 255th byte of its line:
-        // the line keeps the cells before the name. The next line is cut
-        // again; its first cell runs through the bytes of the long name that
-        // fitted in the buffer.
+        // the line keeps the cells before the name, and nothing of the name
+        // shows anywhere. The next line is cut again as usual.
         Scanned s = scannedWithPlayers({plainPlayerCells(1), plainPlayerCells(2), plainPlayerCells(3)});
         for (int col = 4; col < 7; ++col)
             s.players.erase({col, 2});
-        s.players[{0, 3}] = " 3 " + std::string(5998, 'n');
+        s.players[{0, 3}] = filled(" 3");
         QTest::newRow("player token over 6000 bytes")
             << replyWithPlayers(playerLine(1) + playerLine(2, "\"" + QByteArray(7000, 'n') + "\"")
                                 + playerLine(3))
@@ -345,7 +344,7 @@ void TestReplyScanner::staysWithinLimits_data()
         Scanned s = scannedWithPlayers({plainPlayerCells(1), plainPlayerCells(2), plainPlayerCells(3)});
         for (int col = 4; col < 7; ++col)
             s.players.erase({col, 2});
-        s.players[{0, 3}] = " 3 " + std::string(299, 'n') + "\"";
+        s.players[{0, 3}] = filled(" 3");
         QTest::newRow("token delimiter 310 bytes into its line")
             << replyWithPlayers(playerLine(1) + playerLine(2, "\"" + QByteArray(300, 'n') + "\"")
                                 + playerLine(3))
