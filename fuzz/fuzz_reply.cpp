@@ -4,7 +4,6 @@
 // leaves a well-formed view, that the scanner's fast runs show exactly what
 // its byte-by-byte steps show, and that a datagram which begins a reply
 // shows the same whatever datagrams came before it.
-#include "ReplySummary.h"
 #include "SameView.h"
 #include "StatusReply.h"
 
@@ -55,29 +54,6 @@ void compareWithFreshReply(const StatusReply& reply, std::string_view datagram, 
         fail("depends on earlier datagrams", difference, n);
 }
 
-// The replies of one query through a scanner that takes every byte's steps
-// one at a time, dispatched as StatusReply dispatches them.
-class ByteByByteReply {
-public:
-    void receive(std::string_view datagram)
-    {
-        if (!datagram.empty() && ReplyScanner::isContinuation(datagram)) {
-            scanner_.continueReply(datagram, counters_, view_);
-        } else {
-            counters_ = {};
-            if (!datagram.empty())
-                scanner_.scanReply(datagram, counters_, view_);
-        }
-        showReplySummary(counters_, view_);
-    }
-    const RecordingView& view() const { return view_; }
-
-private:
-    ReplyScanner scanner_{ScanPace::ByteByByte};
-    ReplyCounters counters_;
-    RecordingView view_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -86,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StatusReply reply;
     reply.startQuery();
     RecordingView window;  // the window keeps its grids between datagrams
-    ByteByByteReply reference;
+    StatusReply reference{ScanPace::ByteByByte};
+    reference.startQuery();
+    RecordingView referenceWindow;
     const std::vector<std::string_view> datagrams = datagramsOf(input);
     for (std::size_t n = 0; n < datagrams.size(); ++n) {
         const std::string_view datagram = datagrams[n];
@@ -96,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string broken = brokenInvariant(window);
         if (!broken.empty())
             fail("broken view", broken, n);
-        reference.receive(datagram);
-        const std::string difference = differenceBetween(window, reference.view());
+        reference.receive(datagram, referenceWindow);
+        const std::string difference = differenceBetween(window, referenceWindow);
         if (!difference.empty())
             fail("runs and byte-by-byte steps differ", difference, n);
     }

@@ -13,7 +13,7 @@ QString TForm1::hostPart() const
 {
     if (AddressHasPort != 1)
         return addr->Text();
-    const std::size_t length = std::max(int(HostLength) - 1, 0);
+    const std::size_t length = std::size_t(hostPartLength());
     const std::size_t stored = ::strnlen(AddressBuffer.data(), AddressBuffer.size());
     return CodePage::toUnicode(std::string_view(AddressBuffer.data(), std::min(length, stored)));
 }

@@ -3,10 +3,6 @@
 #include "CodePage.h"
 #include "ErrorReport.h"
 
-namespace {
-
-// Keys that carry a character yet are no character typed: Delete (127 on
-// X11), Tab moving the focus, and shortcut chords such as Ctrl+V.
 bool isTypedCharacter(const QKeyEvent& event)
 {
     const QString text = event.text();
@@ -23,8 +19,6 @@ bool isTypedCharacter(const QKeyEvent& event)
     const bool chord = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     return !(chord && text[0].unicode() < 0x20);
 }
-
-}  // namespace
 
 KeyVerdict runKeyPress(const KeyPressHandler& handler, const QKeyEvent& event, bool* wasEscape)
 {

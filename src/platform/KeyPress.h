@@ -15,6 +15,11 @@ enum class KeyVerdict {
     NoHandler,  // no character, or nobody listening
 };
 
+// Whether a key is a character typed. Keys that carry a character yet are
+// none are left out: Delete (127 on X11), Tab moving the focus, and
+// shortcut chords such as Ctrl+V.
+bool isTypedCharacter(const QKeyEvent& event);
+
 // Runs the handler (under the error report) for a key event that carries a
 // character. `wasEscape` tells whether the key typed was Escape itself.
 KeyVerdict runKeyPress(const KeyPressHandler& handler, const QKeyEvent& event, bool* wasEscape = nullptr);

@@ -143,9 +143,8 @@ bool TComboBox::eventFilter(QObject* watched, QEvent* event)
 // would with the list closed, and a rejected one closes the list.
 bool TComboBox::filterListKey(QKeyEvent* event)
 {
-    if (event->text().size() != 1 || event->key() == Qt::Key_Delete)
-        return false;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (!isTypedCharacter(*event) || event->key() == Qt::Key_Return
+        || event->key() == Qt::Key_Enter)
         return false;
     if (!filterKey(event))
         forwardToEdit(event);

@@ -32,13 +32,17 @@ TLabel::TLabel(QWidget* parent, const QString& name, int left, int top, const QS
 {
     setObjectName(name);
     move(left, top);
-    setCaption(caption);
+    showCaption(caption);
 }
 
 void TLabel::setCaption(const QString& caption)
 {
-    if (caption == caption_ && !caption.isEmpty())
-        return;
+    if (caption != caption_)
+        showCaption(caption);
+}
+
+void TLabel::showCaption(const QString& caption)
+{
     caption_ = caption;
     Mnemonic m = parseMnemonic(caption);
     display_ = std::move(m.text);

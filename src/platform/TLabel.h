@@ -32,6 +32,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void showCaption(const QString& caption);
     void autoSize();
 
     QString caption_;

@@ -13,6 +13,9 @@ inline constexpr std::string_view kStatusRequest{"\xFF\xFF\xFF\xFF" "status", 10
 // The replies of one query, as the main window hands them over.
 class StatusReply {
 public:
+    // ByteByByte only to check the scanner's faster runs against.
+    explicit StatusReply(ScanPace pace = ScanPace::Runs) : scanner_(pace) {}
+
     // Info pressed: a new query begins; nothing of an earlier reply counts.
     void startQuery();
 

@@ -1,7 +1,6 @@
 // Hostile and heavy traffic from the server into the open main window: a
 // flood of replies, datagrams too long to read, and empty datagrams.
-#include "Form1Fixture.h"
-#include "UdpPeer.h"
+#include "PeerQuery.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -67,24 +66,9 @@ private slots:
     void emptyDatagram();
 
 private:
-    // Info against the peer; with `answer`, the reply arrives and is shown.
-    static void query(Form1Fixture& f, UdpPeer& peer, bool answer);
     static void verifyShowsReply(TForm1& w);
     static void verifyIdleAfterReply(TForm1& w);
 };
-
-void Form1FloodTest::query(Form1Fixture& f, UdpPeer& peer, bool answer)
-{
-    f.form->addr->setText(QStringLiteral("127.0.0.1"));
-    f.form->cp->setText(QString::number(peer.port()));
-    f.form->BitBtn1->Click();
-    QVERIFY(peer.receive());
-    if (!answer)
-        return;
-    peer.reply(kReply);
-    QTRY_VERIFY(!f.form->Timer2->Enabled());
-    QVERIFY(!f.form->tot->isHidden());
-}
 
 // The cells of the reply (rows 1 and 2 of the players, the keys and values
 // of the settings) and the labels.
@@ -139,7 +123,7 @@ void Form1FloodTest::floodAfterReply()
     TForm1& w = *f.form;
     w.setVisible(shown);
     UdpPeer peer;
-    query(f, peer, true);
+    QVERIFY(queryAnswered(f, peer, kReply));
     verifyShowsReply(w);
     if (QTest::currentTestFailed())
         return;
@@ -220,9 +204,7 @@ void Form1FloodTest::oversizedDatagram()
     Form1Fixture f;
     TForm1& w = *f.form;
     UdpPeer peer;
-    query(f, peer, false);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(queryPeer(f, peer));
     QByteArray datagram = kReply.left(kReply.size() - 1);  // no zero byte: no third line
     datagram += QByteArray(size - datagram.size(), 'x');  // a player line without its end
     peer.reply(datagram);
@@ -268,9 +250,7 @@ void Form1FloodTest::emptyDatagram()
     Form1Fixture f;
     TForm1& w = *f.form;
     UdpPeer peer;
-    query(f, peer, afterReply);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(afterReply ? queryAnswered(f, peer, kReply) : queryPeer(f, peer));
     const int playerRows = w.StringGrid1->RowCount();
     const int settingsRows = w.StringGrid2->RowCount();
     w.tot->hide();

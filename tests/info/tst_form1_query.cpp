@@ -1,6 +1,5 @@
 // The status query through the main window against a UDP peer on 127.0.0.1.
-#include "Form1Fixture.h"
-#include "UdpPeer.h"
+#include "PeerQuery.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -35,18 +34,7 @@ private slots:
     void countdownByTicks();
     void timeoutInRealTime();
     void closingWhileWaitingClosesTheClient();
-
-private:
-    static void startQuery(Form1Fixture& f, const QString& host, const QString& port);
 };
-
-void Form1QueryTest::startQuery(Form1Fixture& f, const QString& host, const QString& port)
-{
-    f.form->addr->setText(host);
-    f.form->cp->setText(port);
-    QVERIFY(f.form->BitBtn1->isEnabled());
-    f.form->BitBtn1->Click();
-}
 
 void Form1QueryTest::requestAndReply()
 {
@@ -84,11 +72,8 @@ void Form1QueryTest::secondInfoClosesFirstClient()
     Form1Fixture f;
     TForm1& w = *f.form;
     UdpPeer peer;
-    startQuery(f, "127.0.0.1", portText(peer));
-    QVERIFY(peer.receive());
+    QVERIFY(queryAnswered(f, peer, kReply));
     const sockaddr_in first = peer.lastSender();
-    peer.reply(kReply);
-    QTRY_VERIFY(w.BitBtn1->isEnabled());
 
     w.BitBtn1->Click();
     QCOMPARE(peer.receive(), std::optional<QByteArray>(kRequest));
@@ -107,8 +92,7 @@ void Form1QueryTest::otherSendersNeverArrive()
     TForm1& w = *f.form;
     UdpPeer peer;
     UdpPeer stranger;
-    startQuery(f, "127.0.0.1", portText(peer));
-    QVERIFY(peer.receive());
+    QVERIFY(queryPeer(f, peer));
     stranger.sendTo(peer.lastSender(), kReply);
     QTest::qWait(100);
     QVERIFY(w.Timer2->Enabled());
@@ -195,10 +179,7 @@ void Form1QueryTest::infoResetsTheWindow()
     Form1Fixture f;
     TForm1& w = *f.form;
     UdpPeer peer;
-    startQuery(f, "127.0.0.1", portText(peer));
-    QVERIFY(peer.receive());
-    peer.reply(kReply + "4 1 2 3 \"B\" \"b\" 1 2\n5 1 2 3 \"C\" \"c\" 1 2\n");
-    QTRY_VERIFY(w.BitBtn1->isEnabled());
+    QVERIFY(queryAnswered(f, peer, kReply + "4 1 2 3 \"B\" \"b\" 1 2\n5 1 2 3 \"C\" \"c\" 1 2\n"));
     QCOMPARE(w.StringGrid1->RowCount(), 4);
     w.StringGrid1->setRowCount(2);  // rows hidden, not forgotten
 
@@ -223,10 +204,7 @@ void Form1QueryTest::replyCannotWriteTheHeaders()
     Form1Fixture f;
     TForm1& w = *f.form;
     UdpPeer peer;
-    startQuery(f, "127.0.0.1", portText(peer));
-    QVERIFY(peer.receive());
-    peer.reply("first\\key\\value\n");
-    QTRY_VERIFY(w.BitBtn1->isEnabled());
+    QVERIFY(queryAnswered(f, peer, "first\\key\\value\n"));
     QCOMPARE(w.StringGrid2->Cell(0, 0), QStringLiteral(" Param"));
     QCOMPARE(w.StringGrid2->Cell(1, 0), QStringLiteral(" Value"));
     QCOMPARE(w.StringGrid2->Cell(0, 1), QStringLiteral("key"));
@@ -290,8 +268,7 @@ void Form1QueryTest::closingWhileWaitingClosesTheClient()
     TForm1& w = *f.form;
     UdpPeer peer;
     w.show();
-    startQuery(f, "127.0.0.1", portText(peer));
-    QVERIFY(peer.receive());
+    QVERIFY(queryPeer(f, peer));
     const sockaddr_in client = peer.lastSender();
     w.close();
     QVERIFY(!w.UDPClient1);
