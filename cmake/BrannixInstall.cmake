@@ -1,5 +1,5 @@
 # Installs Brannix as a desktop application (program, launcher, menu entry,
-# icons) and configures CPack to build a Debian package of it.
+# AppStream metadata, icons) and configures CPack to build a Debian package of it.
 include(GNUInstallDirs)
 
 if(TARGET brannix)
@@ -13,6 +13,8 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/resources/brannix-launch
         DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/brannix.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/io.github.brannix.Brannix.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 32 48 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/apps/brannix.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

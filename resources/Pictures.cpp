@@ -19,4 +19,12 @@ QPixmap load(const QString& name)
     return QPixmap(QStringLiteral(":/pictures/%1.png").arg(name));
 }
 
+QIcon programIcon()
+{
+    QIcon icon(load(QStringLiteral("brannix")));
+    for (int size : {48, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/brannix-%1.png").arg(size));
+    return icon;
+}
+
 }  // namespace Pictures

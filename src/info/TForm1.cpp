@@ -37,7 +37,6 @@ TForm1::TForm1()
     : TForm(QStringLiteral("Form1"), QStringLiteral("Brannix v.3"), 322, 307, BorderStyle::Single)
 {
     setFont(Fonts::font(QStringLiteral("Arial"), 11));
-    setWindowIcon(QIcon(Pictures::load(QStringLiteral("brannix"))));
     createControls();
     connectHandlers();
     ErrorReport::guard([this] { FormCreate(); });

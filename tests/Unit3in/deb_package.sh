@@ -31,6 +31,7 @@ done
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/brannix ./usr/bin/brannix-launch ./usr/share/applications/brannix.desktop \
+            ./usr/share/metainfo/io.github.brannix.Brannix.metainfo.xml \
             ./usr/share/icons/hicolor/32x32/apps/brannix.png \
             ./usr/share/icons/hicolor/256x256/apps/brannix.png; do
     echo "$contents" | grep -qx "$path" || fail "package lacks $path"
