@@ -7,6 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" \
     xvfb xauth xdotool imagemagick x11-utils desktop-file-utils dpkg-dev file
+# The screen-reader test: a session bus, the accessibility bus and a reader.
+brannix_install_missing dbus-x11 at-spi2-core python3-pyatspi
 brannix_install_missing "${BRANNIX_SERVER_PACKAGES[@]}" \
     || echo "==> mvdsv/ktx could not be installed: the real-server tests will be skipped"
 

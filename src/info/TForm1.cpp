@@ -79,7 +79,9 @@ void TForm1::createAddressGroup()
     addr->setToolTip(QStringLiteral("Enter adress... Or DoubleClick to Edit List"));
     addr->setItemHeight(14);
     addr->setItems(kDesignTimeAddresses);
+    // On the bus a combo box is called by its text; its edit field carries the name.
     addr->setAccessibleName(GroupBox1->title());
+    addr->lineEdit()->setAccessibleName(GroupBox1->title());
 
     cp = new TEdit(GroupBox1, QStringLiteral("cp"), 200, 16, 41, 22);
     cp->setMaxTypedLength(5);

@@ -1,0 +1,67 @@
+# Shared by the end-to-end scripts that run the built program on a real X
+# display against the local QuakeWorld server. The caller sets WORK, QWLOCAL,
+# SKIP, WIDTH and HEIGHT, and kills XVFB_PID, SERVER_PID and APP_PID on exit.
+# start_server takes the server's extra options.
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Polls a command (up to about 10 seconds) until it succeeds.
+wait_for() {
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || return 1
+        sleep 0.1
+    done
+}
+
+file_has_line() { [ -s "$1" ] && [ "$(wc -l < "$1")" -ge 1 ]; }
+
+# The server has said it is ready, or has given up.
+server_settled() { file_has_line "$WORK/server.out" || ! kill -0 "$SERVER_PID" 2>/dev/null; }
+
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    XVFB_PID=$!
+    wait_for file_has_line "$WORK/display" || fail "Xvfb did not start: $(tail -1 "$WORK/xvfb.log")"
+    DISPLAY=:$(head -1 "$WORK/display")
+    export DISPLAY
+}
+
+# The server reads its standard input from a pipe this script holds open on
+# descriptor 4: should the script be killed outright, the server still sees
+# the end of its input and cleans up after itself.
+start_server() {
+    mkfifo "$WORK/server.in"
+    "$QWLOCAL" --port 0 "$@" <"$WORK/server.in" >"$WORK/server.out" 2>"$WORK/server.err" &
+    SERVER_PID=$!
+    exec 4>"$WORK/server.in"
+    wait_for server_settled
+    if ! file_has_line "$WORK/server.out"; then
+        grep -q "not found" "$WORK/server.err" && { echo "skipped: $(cat "$WORK/server.err")"; exit $SKIP; }
+        fail "local server: $(cat "$WORK/server.err")"
+    fi
+    PORT=$(sed -n 's/^ready //p' "$WORK/server.out")
+    [ -n "$PORT" ] || fail "local server said: $(cat "$WORK/server.out")"
+}
+
+# The main window is the program's visible window of the main window's size.
+find_window() {
+    for id in $(xdotool search --onlyvisible --class brannix 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: ${WIDTH}x${HEIGHT}"; then
+            WINDOW=$id
+            return 0
+        fi
+    done
+    return 1
+}
+
+
+# An address list in the working folder spares the first-run note about creating one.
+start_program() {
+    printf 'localhost\r\n' >"$WORK/adrlist.txt"
+    (cd "$WORK" && QT_QPA_PLATFORM=xcb exec "$BRANNIX") >"$WORK/brannix.log" 2>&1 4>&- &
+    APP_PID=$!
+    wait_for find_window || fail "no window appeared: $(tail -3 "$WORK/brannix.log")"
+}
+
