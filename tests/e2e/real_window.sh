@@ -29,15 +29,9 @@ trap 'exit 1' INT TERM HUP
 
 . "$(dirname "$0")/x_session.sh"
 
-# Clicks into the address field, empties it and types host:port and Enter,
-# as keyboard input through the X server (XTEST), not as events sent to
-# the window.
+# Types the address and Enter.
 type_address() {
-    xdotool mousemove --window "$WINDOW" 110 36 click 1
-    xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-    xdotool key End
-    xdotool key --repeat 40 BackSpace
-    xdotool type --delay 20 "127.0.0.1:$PORT"
+    type_server_address
     xdotool key Return
 }
 

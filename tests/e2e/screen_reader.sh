@@ -49,13 +49,9 @@ start_buses() {
     wait_for a11y_bus_up || fail "the accessibility bus did not start: $(tail -2 "$WORK/a11y.log")"
 }
 
-# The first address of the list is the local server; Info asks it.
+# The local server's address, then a click on Info.
 ask_with_info() {
-    xdotool mousemove --window "$WINDOW" 110 36 click 1
-    xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-    xdotool key End
-    xdotool key --repeat 40 BackSpace
-    xdotool type --delay 20 "127.0.0.1:$PORT"
+    type_server_address
     xdotool mousemove --window "$WINDOW" 280 35 click 1
 }
 

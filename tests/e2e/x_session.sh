@@ -65,3 +65,13 @@ start_program() {
     wait_for find_window || fail "no window appeared: $(tail -3 "$WORK/brannix.log")"
 }
 
+
+# Clicks into the address field, empties it and types host:port, as keyboard
+# input through the X server (XTEST), not as events sent to the window.
+type_server_address() {
+    xdotool mousemove --window "$WINDOW" 110 36 click 1
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+    xdotool key End
+    xdotool key --repeat 40 BackSpace
+    xdotool type --delay 20 "127.0.0.1:$PORT"
+}
