@@ -123,20 +123,27 @@ void Form1AccessibleTest::gridsExposeCellsAndHeaders()
     f.form->Show();
     UdpPeer peer;
     QVERIFY(queryAnswered(f, peer, kReply));
-    QAccessibleTableInterface* players = of(*f.form, QStringLiteral("StringGrid1"))->tableInterface();
+    QAccessibleInterface* table = of(*f.form, QStringLiteral("StringGrid1"));
+    QAccessibleTableInterface* players = table->tableInterface();
     QVERIFY(players);
-    // Row 0 of the grid is its column header; the cells below are the table.
+    // Row 0 of the grid is its column header (the header cells among the
+    // table's children; Qt leaks those a cell's columnHeaderCells() makes);
+    // the cells below are the table's rows.
     const TStringGrid& grid = *f.form->StringGrid1;
     QCOMPARE(players->columnCount(), grid.ColCount());
     QCOMPARE(players->rowCount(), grid.RowCount() - 1);
+    QStringList headers;
+    for (int i = 0; i < table->childCount(); ++i)
+        if (table->child(i)->role() == QAccessible::ColumnHeader)
+            headers << table->child(i)->text(QAccessible::Name);
+    QStringList row0;
+    QStringList row1;
     for (int col = 0; col < grid.ColCount(); ++col) {
-        QAccessibleTableCellInterface* cell = players->cellAt(0, col)->tableCellInterface();
-        const QList<QAccessibleInterface*> headers = cell->columnHeaderCells();
-        QCOMPARE(headers.size(), 1);
-        QCOMPARE(headers[0]->role(), QAccessible::ColumnHeader);
-        QCOMPARE(headers[0]->text(QAccessible::Name), grid.Cell(col, 0));
-        QCOMPARE(players->cellAt(0, col)->text(QAccessible::Name), grid.Cell(col, 1));
+        row0 << grid.Cell(col, 0);
+        row1 << grid.Cell(col, 1);
+        QCOMPARE(players->cellAt(0, col)->text(QAccessible::Name), row1.last());
     }
+    QCOMPARE(headers, row0);
     QVERIFY(players->cellAt(0, 4)->text(QAccessible::Name).contains(QStringLiteral("Player")));
 
     QAccessibleTableInterface* settings = of(*f.form, QStringLiteral("StringGrid2"))->tableInterface();
