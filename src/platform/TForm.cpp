@@ -1,5 +1,7 @@
 #include "TForm.h"
 
+#include "Accessible.h"
+
 #include "ErrorReport.h"
 
 #include <QCloseEvent>
@@ -23,6 +25,7 @@ TForm::TForm(const QString& name, const QString& caption, int clientWidth, int c
              BorderStyle border)
     : QWidget(nullptr, flagsFor(border))
 {
+    Accessible::install();
     setObjectName(name);
     setWindowTitle(caption);
     setFixedSize(clientWidth, clientHeight);

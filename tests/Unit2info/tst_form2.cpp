@@ -3,6 +3,7 @@
 #include "TForm2.h"
 #include "WorkFolder.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -66,6 +67,7 @@ class Form2Test : public QObject {
 
 private slots:
     void window();
+    void screenReaderNamesEveryControl();
     void controls_data();
     void controls();
     void createLoadsFileInItsOrder();
@@ -382,6 +384,29 @@ void Form2Test::escapeOnlyHides()
     form.Show();
     QVERIFY(form.isVisible());
     QCOMPARE(form.ComboBox1->Items(), QStringList{"localhost"});
+}
+
+// The editor as a screen reader finds it: a dialog named by its title, the
+// controls by role and name, the status bar read after an Add.
+void Form2Test::screenReaderNamesEveryControl()
+{
+    EditorFixture f;
+    auto read = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
+    QCOMPARE(read(f.form.get())->role(), QAccessible::Dialog);
+    QCOMPARE(read(f.form.get())->text(QAccessible::Name), QStringLiteral("Address List Editor"));
+    QCOMPARE(read(f.form->ComboBox1)->role(), QAccessible::ComboBox);
+    QCOMPARE(read(f.form->ComboBox1)->text(QAccessible::Name), QStringLiteral("Server Address"));
+    QCOMPARE(read(f.form->ComboBox1)->text(QAccessible::Description),
+             QStringLiteral("Select Item Or Enter It Manualy"));
+    QCOMPARE(read(f.form->Button1)->text(QAccessible::Name), QStringLiteral("Add to List"));
+    QCOMPARE(read(f.form->Button2)->text(QAccessible::Name),
+             QStringLiteral("Delete Selected Item"));
+    QAccessibleInterface* status = read(f.form->StatusBar1);
+    QCOMPARE(status->role(), QAccessible::StatusBar);
+    QCOMPARE(status->text(QAccessible::Name), f.form->StatusBar1->SimpleText());
+    f.type(QStringLiteral("a.host"));
+    f.form->Button1->Click();
+    QCOMPARE(status->text(QAccessible::Name), QStringLiteral("\"a.host\" Added..."));
 }
 
 QTEST_MAIN(Form2Test)

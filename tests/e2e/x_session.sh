@@ -1,6 +1,8 @@
 # Helpers for the end-to-end scripts that run the built program on a real X
 # display (Xvfb). Sourced after the script has set WORK (its scratch folder)
-# and SKIP (the exit code ctest reads as "skipped").
+# and SKIP (the exit code ctest reads as "skipped"); the scripts that use the
+# local QuakeWorld server also set QWLOCAL, and find_window needs WIDTH and
+# HEIGHT (the main window's size).
 
 # Stops the processes named (in that order) and removes the scratch folder.
 stop_and_remove_work() {
@@ -41,11 +43,60 @@ start_display() {
     export DISPLAY
 }
 
+# The server has said it is ready, or has given up.
+server_settled() { file_has_line "$WORK/server.out" || ! kill -0 "$SERVER_PID" 2>/dev/null; }
+
+# Starts the local server on a free port with the given options; sets
+# SERVER_PID and PORT. The server reads its standard input from a pipe this
+# script holds open on descriptor 4: should the script be killed outright,
+# the server still sees the end of its input and cleans up after itself.
+start_server() {
+    mkfifo "$WORK/server.in"
+    "$QWLOCAL" --port 0 "$@" <"$WORK/server.in" >"$WORK/server.out" 2>"$WORK/server.err" &
+    SERVER_PID=$!
+    exec 4>"$WORK/server.in"
+    wait_for server_settled
+    if ! file_has_line "$WORK/server.out"; then
+        grep -q "not found" "$WORK/server.err" && { echo "skipped: $(cat "$WORK/server.err")"; exit $SKIP; }
+        fail "local server: $(cat "$WORK/server.err")"
+    fi
+    PORT=$(sed -n 's/^ready //p' "$WORK/server.out")
+    [ -n "$PORT" ] || fail "local server said: $(cat "$WORK/server.out")"
+}
+
 # Starts the built program on that display in the scratch folder, with an
 # address list there (which spares the first-run note about creating one);
-# sets APP_PID. Descriptor 4 (a pipe some scripts hold) is not passed on.
+# sets APP_PID. Descriptor 4 (the server's pipe) is not passed on.
 start_program() {  # <brannix>
     printf 'localhost\r\n' >"$WORK/adrlist.txt"
     (cd "$WORK" && QT_QPA_PLATFORM=xcb exec "$1") >"$WORK/brannix.log" 2>&1 4>&- &
     APP_PID=$!
+}
+
+# The main window is the program's visible window of the main window's size;
+# sets WINDOW.
+find_window() {
+    for id in $(xdotool search --onlyvisible --class brannix 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: ${WIDTH}x${HEIGHT}"; then
+            WINDOW=$id
+            return 0
+        fi
+    done
+    return 1
+}
+
+# start_program, then waits for the main window.
+start_program_window() {  # <brannix>
+    start_program "$1"
+    wait_for find_window || fail "no window appeared: $(tail -3 "$WORK/brannix.log")"
+}
+
+# Clicks into the address field, empties it and types host:port, as keyboard
+# input through the X server (XTEST), not as events sent to the window.
+type_server_address() {
+    xdotool mousemove --window "$WINDOW" 110 36 click 1
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+    xdotool key End
+    xdotool key --repeat 40 BackSpace
+    xdotool type --delay 20 "127.0.0.1:$PORT"
 }
