@@ -41,7 +41,7 @@ protected:
 private:
     friend class ComboLineEdit;
 
-    bool filterKey(QKeyEvent* event);
+    bool filterKey(QKeyEvent* event, bool typedIntoList = false);
     bool filterListKey(QKeyEvent* event);
     void forwardToEdit(QKeyEvent* event);
     void raiseChange();

@@ -3,6 +3,7 @@
 #include "TForm2.h"
 #include "WorkFolder.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -84,6 +85,8 @@ private slots:
     void saveFailure_data();
     void saveFailure();
     void escapeOnlyHides();
+    void escapeInComboBox_data();
+    void escapeInComboBox();
 };
 
 void Form2Test::window()
@@ -407,6 +410,42 @@ void Form2Test::screenReaderNamesEveryControl()
     f.type(QStringLiteral("a.host"));
     f.form->Button1->Click();
     QCOMPARE(status->text(QAccessible::Name), QStringLiteral("\"a.host\" Added..."));
+}
+
+void Form2Test::escapeInComboBox_data()
+{
+    QTest::addColumn<bool>("listOpen");
+    QTest::addColumn<bool>("editorShown");
+    QTest::newRow("list open: only the list closes") << true << true;
+    QTest::newRow("list closed: the editor closes") << false << false;
+}
+
+// Escape typed into the box, where the keyboard is: the open list has it
+// while it is shown, the edit field otherwise.
+void Form2Test::escapeInComboBox()
+{
+    QFETCH(bool, listOpen);
+    QFETCH(bool, editorShown);
+    EditorFixture f("localhost\r\n");
+    TForm2& form = *f.form;
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget* target = form.ComboBox1->lineEdit();
+    if (listOpen) {
+        form.ComboBox1->showPopup();
+        QTRY_VERIFY(form.ComboBox1->view()->isVisible());
+        target = form.ComboBox1->view();
+    }
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTRY_VERIFY(!form.ComboBox1->view()->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(form.isVisible(), editorShown);
+    QCOMPARE(form.ComboBox1->Text(), QString());
+    if (editorShown) {
+        // The next Escape, with the list closed, closes the editor.
+        QTest::keyClick(form.ComboBox1->lineEdit(), Qt::Key_Escape);
+        QVERIFY(form.isHidden());
+    }
 }
 
 QTEST_MAIN(Form2Test)
