@@ -24,19 +24,6 @@ cleanup() { stop_and_remove_work $APP_PID $WM_PID $DBUS_SESSION_BUS_PID $XVFB_PI
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-# A session bus of its own, so that nothing reaches the caller's.
-start_bus() {
-    eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch could not start a session bus"
-}
-
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-
-start_window_manager() {
-    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-    WM_PID=$!
-    wait_for wm_running || fail "openbox did not start: $(tail -3 "$WORK/openbox.log")"
-}
-
 # The window ids of the root window property (bottom to top for the
 # stacking list), in xdotool's decimal form.
 root_windows() {

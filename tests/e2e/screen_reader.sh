@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs the built program on its own X display, session bus and accessibility
-# bus, asks the local QuakeWorld server with real key and mouse events, and
-# reads the window back through AT-SPI as a screen reader would: the reply's
+# Runs the built program on its own X display under a real window manager
+# (openbox), with its own session bus and accessibility bus, asks the local
+# QuakeWorld server with real key and mouse events, and reads the window back through AT-SPI as a screen reader would: the reply's
 # labels, the title, the controls' roles and names, and the pop-up menu.
 #   screen_reader.sh <brannix> <brannix-qwlocal> <read_accessible.py>
 # Exit 77: a tool this test needs is not installed.
@@ -15,14 +15,14 @@ PYTHON=/usr/bin/python3  # Debian's, which has pyatspi
 HOSTNAME="Brannix && a reader" SHOWN="Brannix & a reader" TIMELIMIT=25 MAP=start
 
 . "$(dirname "$0")/x_session.sh"
-require_tools Xvfb xdotool dbus-launch dbus-send "$PYTHON" "$BUS_LAUNCHER"
+require_tools Xvfb openbox xprop xdotool dbus-launch dbus-send "$PYTHON" "$BUS_LAUNCHER"
 "$PYTHON" -c 'import pyatspi' 2>/dev/null || { echo "skipped: python3-pyatspi is not installed"; exit $SKIP; }
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/brannix-reader-XXXXXX")
-XVFB_PID= SERVER_PID= APP_PID= A11Y_PID= DBUS_SESSION_BUS_PID=
+XVFB_PID= WM_PID= SERVER_PID= APP_PID= A11Y_PID= DBUS_SESSION_BUS_PID=
 
 cleanup() {
-    for pid in $APP_PID $A11Y_PID $SERVER_PID; do
+    for pid in $APP_PID $A11Y_PID $SERVER_PID $WM_PID; do
         kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
     [ -n "$DBUS_SESSION_BUS_PID" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
@@ -39,8 +39,7 @@ a11y_bus_up() {
 
 # A private session bus and, on it, the accessibility bus.
 start_buses() {
-    eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch did not start a session bus"
-    export DBUS_SESSION_BUS_ADDRESS
+    start_bus
     "$BUS_LAUNCHER" --launch-immediately >"$WORK/a11y.log" 2>&1 &
     A11Y_PID=$!
     wait_for a11y_bus_up || fail "the accessibility bus did not start: $(tail -2 "$WORK/a11y.log")"
@@ -56,6 +55,7 @@ title_is() { [ "$(xdotool getwindowname "$WINDOW")" = "$1" ]; }
 
 start_display
 start_buses
+start_window_manager
 start_server --hostname "$HOSTNAME" --players 1 --maxclients 4 --timelimit "$TIMELIMIT"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_program_window "$BRANNIX"

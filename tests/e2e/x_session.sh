@@ -43,6 +43,22 @@ start_display() {
     export DISPLAY
 }
 
+# A session bus of its own, so that nothing reaches the caller's; sets and
+# exports DBUS_SESSION_BUS_ADDRESS and DBUS_SESSION_BUS_PID.
+start_bus() {
+    eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch could not start a session bus"
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# A real window manager on the display; sets WM_PID.
+start_window_manager() {
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    wait_for wm_running || fail "openbox did not start: $(tail -3 "$WORK/openbox.log")"
+}
+
 # The server has said it is ready, or has given up.
 server_settled() { file_has_line "$WORK/server.out" || ! kill -0 "$SERVER_PID" 2>/dev/null; }
 
