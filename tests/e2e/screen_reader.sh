@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs the built program on its own X display under a real window manager
 # (openbox), with its own session bus and accessibility bus, asks the local
-# QuakeWorld server with real key and mouse events, and reads the window back through AT-SPI as a screen reader would: the reply's
-# labels, the title, the controls' roles and names, and the pop-up menu.
+# QuakeWorld server with real key and mouse events, and reads the window back
+# through AT-SPI as a screen reader would: the reply's labels, the title, the
+# controls' roles and names, and the pop-up menu.
 #   screen_reader.sh <brannix> <brannix-qwlocal> <read_accessible.py>
 # Exit 77: a tool this test needs is not installed.
 set -u
