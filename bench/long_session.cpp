@@ -9,7 +9,7 @@
 //
 // Qt objects are counted by walking the tree of every top-level widget and
 // of the application object's children; each object is counted once.
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 #include "Program.h"
 
 #include <QApplication>

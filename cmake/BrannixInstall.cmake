@@ -2,9 +2,7 @@
 # AppStream metadata, icons) and configures CPack to build a Debian package of it.
 include(GNUInstallDirs)
 
-if(TARGET brannix)
-  install(TARGETS brannix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS brannix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The program writes its address list into the current directory, so the
 # menu entry starts it through a launcher that moves to the user's data

@@ -6,7 +6,7 @@
 // (any datagram but the continuation of a reply past its settings line)
 // shows the same whatever datagrams came before it.
 #include "SameView.h"
-#include "StatusReply.h"
+#include "query/StatusReply.h"
 
 #include <cstdint>
 #include <cstdio>

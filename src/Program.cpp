@@ -1,8 +1,8 @@
 #include "Program.h"
 
-#include "ErrorReport.h"
-#include "Fonts.h"
-#include "Pictures.h"
+#include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
+#include "pictures/Pictures.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 // The program's start-up: the application title and the three windows in
 // their order, in a folder with and without an address list.
-#include "Dialogs.h"
-#include "ErrorReport.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
 #include "Program.h"
 
 #include <QDir>

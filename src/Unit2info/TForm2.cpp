@@ -1,8 +1,8 @@
-#include "TForm2.h"
+#include "Unit2info/TForm2.h"
 
-#include "AddressListFile.h"
-#include "ErrorReport.h"
-#include "Fonts.h"
+#include "Unit2info/AddressListFile.h"
+#include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
 
 #include <QLocale>
 

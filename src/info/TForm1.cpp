@@ -1,9 +1,9 @@
-#include "TForm1.h"
+#include "info/TForm1.h"
 
-#include "AddressListFile.h"
-#include "ErrorReport.h"
-#include "Fonts.h"
-#include "Pictures.h"
+#include "Unit2info/AddressListFile.h"
+#include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
+#include "pictures/Pictures.h"
 
 #include <QContextMenuEvent>
 

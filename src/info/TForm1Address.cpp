@@ -1,8 +1,8 @@
 // Address and port entry: the fields keep the title, the Info button and
 // the address state in step with their text.
-#include "TForm1.h"
+#include "info/TForm1.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "Accessible.h"
+#include "platform/Accessible.h"
 
-#include "TForm.h"
-#include "TGauge.h"
-#include "TImage.h"
-#include "TLabel.h"
-#include "TStatusBar.h"
+#include "platform/TForm.h"
+#include "platform/TGauge.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+#include "platform/TStatusBar.h"
 
 #include <QAccessibleWidget>
 

@@ -1,6 +1,6 @@
-#include "Dialogs.h"
+#include "platform/Dialogs.h"
 
-#include "ErrorReport.h"
+#include "platform/ErrorReport.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
-#include "TComboBox.h"
+#include "platform/TComboBox.h"
 
-#include "ErrorReport.h"
-#include "TEdit.h"
+#include "platform/ErrorReport.h"
+#include "platform/TEdit.h"
 
 #include <QAbstractItemView>
 #include <QCollator>

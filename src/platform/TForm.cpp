@@ -1,8 +1,8 @@
-#include "TForm.h"
+#include "platform/TForm.h"
 
-#include "Accessible.h"
+#include "platform/Accessible.h"
 
-#include "ErrorReport.h"
+#include "platform/ErrorReport.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "TGauge.h"
+#include "platform/TGauge.h"
 
-#include "Accessible.h"
+#include "platform/Accessible.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "TImage.h"
+#include "platform/TImage.h"
 
-#include "Accessible.h"
+#include "platform/Accessible.h"
 
-#include "ErrorReport.h"
+#include "platform/ErrorReport.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "TLabel.h"
+#include "platform/TLabel.h"
 
-#include "Accessible.h"
+#include "platform/Accessible.h"
 
 #include <QEvent>
 #include <QPainter>

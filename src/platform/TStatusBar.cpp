@@ -1,6 +1,6 @@
-#include "TStatusBar.h"
+#include "platform/TStatusBar.h"
 
-#include "Accessible.h"
+#include "platform/Accessible.h"
 
 #include <QPainter>
 #include <QSizeGrip>

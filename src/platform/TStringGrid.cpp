@@ -1,6 +1,6 @@
-#include "TStringGrid.h"
+#include "platform/TStringGrid.h"
 
-#include "StringGridModel.h"
+#include "platform/StringGridModel.h"
 
 #include <QEvent>
 #include <QHeaderView>

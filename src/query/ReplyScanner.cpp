@@ -1,7 +1,7 @@
-#include "ReplyScanner.h"
+#include "query/ReplyScanner.h"
 
-#include "ByteFinder.h"
-#include "IntegerText.h"
+#include "query/ByteFinder.h"
+#include "query/IntegerText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReplyCounters.h"
-#include "ReplyView.h"
+#include "query/ReplyCounters.h"
+#include "query/ReplyView.h"
 
 #include <array>
 #include <cstddef>

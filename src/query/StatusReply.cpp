@@ -1,6 +1,6 @@
-#include "StatusReply.h"
+#include "query/StatusReply.h"
 
-#include "ReplySummary.h"
+#include "query/ReplySummary.h"
 
 void StatusReply::startQuery()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ReplyCounters.h"
-#include "ReplyScanner.h"
-#include "ReplyView.h"
+#include "query/ReplyCounters.h"
+#include "query/ReplyScanner.h"
+#include "query/ReplyView.h"
 
 #include <string_view>
 

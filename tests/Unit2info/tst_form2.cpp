@@ -1,7 +1,7 @@
 // The Address List Editor, driven through its real controls.
-#include "AddressListFile.h"
-#include "TForm2.h"
-#include "WorkFolder.h"
+#include "Unit2info/AddressListFile.h"
+#include "Unit2info/TForm2.h"
+#include "Unit2info/WorkFolder.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

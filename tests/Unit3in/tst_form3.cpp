@@ -1,5 +1,5 @@
-#include "Fonts.h"
-#include "TForm3.h"
+#include "platform/Fonts.h"
+#include "Unit3in/TForm3.h"
 
 #include <QAccessible>
 #include <QFontMetrics>

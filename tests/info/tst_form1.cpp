@@ -1,5 +1,5 @@
 // The main window as it starts, and the address and port fields.
-#include "Form1Fixture.h"
+#include "info/Form1Fixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>

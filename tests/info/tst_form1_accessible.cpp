@@ -1,5 +1,5 @@
 // What a screen reader learns of the main window, before and after a reply.
-#include "PeerQuery.h"
+#include "info/PeerQuery.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

@@ -1,5 +1,5 @@
 // The status query through the main window against a UDP peer on 127.0.0.1.
-#include "PeerQuery.h"
+#include "info/PeerQuery.h"
 
 #include <QLineEdit>
 #include <QtTest>

@@ -1,10 +1,10 @@
 // What a screen reader learns of the painted controls and the windows.
-#include "TForm.h"
-#include "TGauge.h"
-#include "TImage.h"
-#include "TLabel.h"
-#include "TPopupMenu.h"
-#include "TStatusBar.h"
+#include "platform/TForm.h"
+#include "platform/TGauge.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+#include "platform/TPopupMenu.h"
+#include "platform/TStatusBar.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

@@ -1,8 +1,8 @@
 // The real message boxes: where they open, whom they belong to, and where
 // the focus goes when they close.
-#include "Dialogs.h"
-#include "ErrorReport.h"
-#include "TForm.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "platform/TForm.h"
 
 #include <QMessageBox>
 #include <QPushButton>
