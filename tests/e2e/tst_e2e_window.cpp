@@ -2,12 +2,14 @@
 // user sees after pressing Info, for real replies and real failures.
 #include "e2e/ReplyParts.h"
 #include "e2e/ServerFixture.h"
-#include "platform/UdpPeer.h"
+#include "udppeer/UdpPeer.h"
 #include "e2e/WindowFixture.h"
 
 #include <QTest>
 
 using namespace qwlocal;
+using udppeer::pickFreeUdpPort;
+using udppeer::queryStatus;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
@@ -98,7 +100,7 @@ void tst_e2e_window::realReply()
 
     WindowFixture f;
     const QString port = QString::number(server->port());
-    f.query("127.0.0.1", port);
+    f.query(QStringLiteral("127.0.0.1"), port);
     QVERIFY(f.waitForReply());
     TForm1& w = *f.form;
 
@@ -124,7 +126,7 @@ void tst_e2e_window::realReply()
     QCOMPARE(w.tot->fontColour(), totalsColour);
     QCOMPARE(w.Caption(), "127.0.0.1:" + port + titleSuffix);
     QVERIFY(w.addr->isEnabled() && w.cp->isEnabled() && w.BitBtn1->isEnabled());
-    QVERIFY2(f.dialogs.empty(), qPrintable(f.dialogTexts()));
+    QVERIFY2(f.dialogs.empty(), qPrintable(f.joinedDialogTexts()));
 }
 
 void tst_e2e_window::replyInTwoDatagrams()
@@ -142,7 +144,7 @@ void tst_e2e_window::replyInTwoDatagrams()
     const auto& settings = splitReply(replies.front(), true).settings;
 
     WindowFixture f;
-    f.query("127.0.0.1", QString::number(server->port()));
+    f.query(QStringLiteral("127.0.0.1"), QString::number(server->port()));
     QVERIFY(f.waitForReply());
     TForm1& w = *f.form;
     QCOMPARE(w.StringGrid1->RowCount(), 33);
@@ -159,7 +161,7 @@ void tst_e2e_window::replyInTwoDatagrams()
     QCOMPARE(w.tot->Caption(), QStringLiteral(" 32 / 32"));
     QCOMPARE(w.tot->fontColour(), kRed);
     QVERIFY(w.Caption().endsWith(QStringLiteral(" Full")));
-    QVERIFY2(f.dialogs.empty(), qPrintable(f.dialogTexts()));
+    QVERIFY2(f.dialogs.empty(), qPrintable(f.joinedDialogTexts()));
 }
 
 void tst_e2e_window::failure_data()
@@ -187,7 +189,7 @@ void tst_e2e_window::failure()
     f.query(host, freePort ? QString::number(pickFreeUdpPort()) : QStringLiteral("27500"));
     QVERIFY(QTest::qWaitFor([&f] { return !f.dialogs.empty(); }, 5000));
     QTest::qWait(300);
-    QVERIFY2(f.dialogs.size() == 1, qPrintable(f.dialogTexts()));
+    QVERIFY2(f.dialogs.size() == 1, qPrintable(f.joinedDialogTexts()));
     QCOMPARE(f.dialogs[0].type, DialogType::Error);
     QCOMPARE(f.dialogs[0].caption, QStringLiteral("Error"));
     QCOMPARE(f.dialogs[0].text, message);

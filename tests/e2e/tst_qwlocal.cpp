@@ -6,7 +6,7 @@
 #include "qwlocal/QwLocalError.h"
 #include "e2e/ReplyParts.h"
 #include "e2e/ServerFixture.h"
-#include "platform/UdpPeer.h"
+#include "udppeer/UdpPeer.h"
 
 #include <QProcess>
 #include <QTest>
@@ -22,6 +22,7 @@
 #include <thread>
 
 using namespace qwlocal;
+using namespace udppeer;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/UdpClient.h"
-#include "platform/UdpPeer.h"
+#include "support/UdpPeer.h"
 
 #include <QtTest>
 
