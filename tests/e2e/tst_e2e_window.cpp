@@ -51,7 +51,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-class tst_e2e_window : public QObject {
+class E2eWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -66,7 +66,7 @@ private slots:
     if (const std::string missing = serverMissing(); !missing.empty())                            \
         QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1").arg(missing.c_str())))
 
-void tst_e2e_window::realReply_data()
+void E2eWindowTest::realReply_data()
 {
     QTest::addColumn<std::vector<std::string>>("names");
     QTest::addColumn<int>("maxClients");
@@ -79,7 +79,7 @@ void tst_e2e_window::realReply_data()
     QTest::newRow("empty") << std::vector<std::string>{} << 6 << " Empty" << kBlue;
 }
 
-void tst_e2e_window::realReply()
+void E2eWindowTest::realReply()
 {
     SKIP_WITHOUT_SERVER();
     QFETCH(std::vector<std::string>, names);
@@ -129,7 +129,7 @@ void tst_e2e_window::realReply()
     QVERIFY2(f.dialogs.empty(), qPrintable(f.joinedDialogTexts()));
 }
 
-void tst_e2e_window::replyInTwoDatagrams()
+void E2eWindowTest::replyInTwoDatagrams()
 {
     SKIP_WITHOUT_SERVER();
     ServerOptions options;
@@ -164,7 +164,7 @@ void tst_e2e_window::replyInTwoDatagrams()
     QVERIFY2(f.dialogs.empty(), qPrintable(f.joinedDialogTexts()));
 }
 
-void tst_e2e_window::failure_data()
+void E2eWindowTest::failure_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<bool>("freePort");
@@ -179,7 +179,7 @@ void tst_e2e_window::failure_data()
                                     << QStringList{};
 }
 
-void tst_e2e_window::failure()
+void E2eWindowTest::failure()
 {
     QFETCH(QString, host);
     QFETCH(bool, freePort);
@@ -204,5 +204,5 @@ void tst_e2e_window::failure()
     if (labelsShown.contains("tot")) QCOMPARE(w.tot->Caption(), QStringLiteral(" 0 / ??"));
 }
 
-QTEST_MAIN(tst_e2e_window)
+QTEST_MAIN(E2eWindowTest)
 #include "tst_e2e_window.moc"
