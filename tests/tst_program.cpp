@@ -83,7 +83,8 @@ void ProgramTest::firstStartCreatesTheList()
     QCOMPARE(file.readAll(), QByteArray("localhost\r\nquake.se\r\nqw.foppa.dk\r\ntroopers.fi\r\n"));
     // The editor was created after the file existed and read it.
     QCOMPARE(windows.form2.ComboBox1->Items(),
-             QStringList({"localhost", "quake.se", "qw.foppa.dk", "troopers.fi"}));
+             QStringList({QStringLiteral("localhost"), QStringLiteral("quake.se"),
+                          QStringLiteral("qw.foppa.dk"), QStringLiteral("troopers.fi")}));
     QCOMPARE(windows.form1.addr->Items(), windows.form2.ComboBox1->Items());
     QCOMPARE(windows.form1.ListEditor, &windows.form2);
     QCOMPARE(windows.form1.AboutBox, &windows.form3);
@@ -103,8 +104,8 @@ void ProgramTest::laterStartsAreSilent()
     file.close();
     ProgramWindows windows;
     QVERIFY(folder_->dialogs.empty());
-    QCOMPARE(windows.form1.addr->Items(), QStringList({"Alpha", "zeta:27500"}));
-    QCOMPARE(windows.form2.ComboBox1->Items(), QStringList({"zeta:27500", "Alpha"}));
+    QCOMPARE(windows.form1.addr->Items(), QStringList({QStringLiteral("Alpha"), QStringLiteral("zeta:27500")}));
+    QCOMPARE(windows.form2.ComboBox1->Items(), QStringList({QStringLiteral("zeta:27500"), QStringLiteral("Alpha")}));
 }
 
 QTEST_MAIN(ProgramTest)

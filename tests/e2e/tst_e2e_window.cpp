@@ -64,7 +64,7 @@ private slots:
 
 #define SKIP_WITHOUT_SERVER()                                                                     \
     if (const std::string missing = serverMissing(); !missing.empty())                            \
-        QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1").arg(missing.c_str())))
+        QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1").arg(QString::fromStdString(missing))))
 
 void E2eWindowTest::realReply_data()
 {
@@ -124,7 +124,7 @@ void E2eWindowTest::realReply()
     QCOMPARE(w.tot->Caption(), QStringLiteral(" %1 / %2").arg(players).arg(maxClients));
     QVERIFY(w.tot->isVisible());
     QCOMPARE(w.tot->fontColour(), totalsColour);
-    QCOMPARE(w.Caption(), "127.0.0.1:" + port + titleSuffix);
+    QCOMPARE(w.Caption(), QStringLiteral("127.0.0.1:") + port + titleSuffix);
     QVERIFY(w.addr->isEnabled() && w.cp->isEnabled() && w.BitBtn1->isEnabled());
     QVERIFY2(f.dialogs.empty(), qPrintable(f.joinedDialogTexts()));
 }
@@ -173,7 +173,7 @@ void E2eWindowTest::failure_data()
     // The refusal comes as a failed read inside the data event, whose
     // summary then shows the server name and an empty count.
     QTest::newRow("nothing listening") << "127.0.0.1" << true << "Connection reset by peer"
-                                       << QStringList{"Label2", "tot"};
+                                       << QStringList{QStringLiteral("Label2"), QStringLiteral("tot")};
     // The empty label fails in the resolver itself: no name server is asked.
     QTest::newRow("host not found") << "no-such-host..invalid" << false << "Host not found"
                                     << QStringList{};

@@ -39,9 +39,9 @@ inline QString printable(std::string_view text)
     QString out;
     for (unsigned char c : text) {
         if (c >= 32 && c < 127 && c != '\\')
-            out += QChar(c);
+            out += QLatin1Char(char(c));
         else
-            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QChar('0'));
+            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
     }
     return out;
 }
