@@ -181,9 +181,10 @@ int main(int argc, char** argv)
         return [&, expected] {
             if (dialogs.empty())
                 return false;
+            const QString shown = lastDialog();
             dialogs.clear();
-            if (lastDialog() != expected) {
-                std::printf("    unexpected dialog: %s\n", qPrintable(lastDialog()));
+            if (shown != expected) {
+                std::printf("    unexpected dialog: %s\n", qPrintable(shown));
                 std::exit(1);
             }
             return true;
