@@ -1,29 +1,18 @@
 #pragma once
 
-#include "platform/ErrorReport.h"
-#include "info/TForm1.h"
+#include "support/Form1Fixture.h"
 #include "support/InfoQuery.h"
-#include "support/WorkFolder.h"
-#include "ProgramStrings.h"
 
 #include <QTest>
 
-#include <memory>
-
-// The real main window in a temporary working folder (its address list goes
-// there), with every dialog recorded instead of shown.
-struct WindowFixture : WorkFolder {
-    std::unique_ptr<TForm1> form;
-
+// The real main window, shown, in a temporary working folder (its address
+// list goes there), with every dialog recorded instead of shown.
+struct WindowFixture : Form1Fixture {
     WindowFixture()
     {
-        ErrorReport::setApplicationTitle(kApplicationTitle);
-        form = std::make_unique<TForm1>();
         form->show();
-        dialogs.clear();  // the note that a new address list was created
+        dialogs.clear();  // anything the first show reported
     }
-
-    ~WindowFixture() { form.reset(); }
 
     QString joinedDialogTexts() const { return dialogTexts().join(u'|'); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "info/Form1Fixture.h"
+#include "support/Form1Fixture.h"
 #include "support/InfoQuery.h"
 #include "support/UdpPeer.h"
 

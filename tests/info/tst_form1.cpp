@@ -1,5 +1,5 @@
 // The main window as it starts, and the address and port fields.
-#include "info/Form1Fixture.h"
+#include "support/Form1Fixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
