@@ -7,9 +7,8 @@
 
 namespace {
 
-std::string readCorpusFile(const std::string& name)
+std::string readFile(const std::string& path)
 {
-    const std::string path = std::string(BRANNIX_REPLY_CORPUS) + "/" + name;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
@@ -24,8 +23,9 @@ const std::vector<BenchReply>& benchReplies()
 {
     static const std::vector<BenchReply> replies = [] {
         std::vector<BenchReply> all;
-        for (const char* name : {"real-mvdsv", "sample", "largest"})
-            all.push_back({name, readCorpusFile(name)});
+        all.push_back({"real-mvdsv", readFile(BRANNIX_TEST_FIXTURES "/mvdsv-2-players.bin")});
+        for (const char* name : {"sample", "largest"})
+            all.push_back({name, readFile(std::string(BRANNIX_REPLY_CORPUS) + "/" + name)});
         return all;
     }();
     return replies;

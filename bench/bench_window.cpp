@@ -6,14 +6,13 @@
 #include "BenchReplies.h"
 #include "LoopbackEcho.h"
 
-#include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "ProgramStrings.h"
 #include "query/StatusReply.h"
+#include "support/WorkFolder.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int dialogsShown = 0;
+// Where the dialogs are recorded instead of shown.
+const WorkFolder* workFolder = nullptr;
 
 double secondsSince(Clock::time_point start)
 {
@@ -34,7 +34,7 @@ double secondsSince(Clock::time_point start)
 // A shown main window whose client has sent its request to the peer.
 struct OpenWindow {
     BenchForm form;
-    LoopbackSocket peer;
+    udppeer::UdpPeer peer;
 
     OpenWindow()
     {
@@ -43,7 +43,7 @@ struct OpenWindow {
         form.addr->setText(QStringLiteral("127.0.0.1"));
         form.cp->setText(QString::number(peer.port()));
         form.BitBtn1Click();
-        if (!peer.receive(5000))
+        if (!peer.receive(std::chrono::milliseconds(5000)))
             throw std::runtime_error("the window sent no request");
     }
 };
@@ -72,11 +72,11 @@ void datagramToSummary(benchmark::State& state, const BenchReply& reply, bool pa
 
 // The status request and its reply over a plain socket; nothing when no
 // reply came within a second.
-std::optional<double> plainRoundTrip(LoopbackSocket& client, std::string& buffer)
+std::optional<double> plainRoundTrip(udppeer::UdpPeer& client, std::string& buffer)
 {
     const Clock::time_point start = Clock::now();
     client.send(kStatusRequest);
-    if (client.receiveInto(buffer.data(), buffer.size(), 1000) < 0)
+    if (client.receiveInto(buffer.data(), buffer.size(), std::chrono::milliseconds(1000)) < 0)
         return std::nullopt;
     return secondsSince(start);
 }
@@ -92,7 +92,7 @@ void infoToSummaryAt(benchmark::State& state, std::uint16_t port, bool shown)
     QApplication::processEvents();
     form.addr->setText(QStringLiteral("127.0.0.1"));
     form.cp->setText(QString::number(port));
-    LoopbackSocket plain;
+    udppeer::UdpPeer plain;
     plain.connectTo(port);
     std::string buffer(65536, '\0');
     double plainTotal = 0;
@@ -105,7 +105,7 @@ void infoToSummaryAt(benchmark::State& state, std::uint16_t port, bool shown)
         }
         plainTotal += *roundTrip;
         form.summaryEnded = false;
-        const int dialogsBefore = dialogsShown;
+        const std::size_t dialogsBefore = workFolder->dialogs.size();
         const Clock::time_point start = Clock::now();
         form.BitBtn1Click();
         while (!form.summaryEnded && form.Timer2->Enabled())
@@ -113,7 +113,7 @@ void infoToSummaryAt(benchmark::State& state, std::uint16_t port, bool shown)
         const double info = secondsSince(start);
         state.SetIterationTime(info);
         infoTotal += info;
-        if (!form.summaryEnded || dialogsShown != dialogsBefore) {
+        if (!form.summaryEnded || workFolder->dialogs.size() != dialogsBefore) {
             state.SkipWithError("no summary: the query failed");
             break;
         }
@@ -133,7 +133,7 @@ void infoToSummary(benchmark::State& state, const BenchReply& reply, bool shown)
 
 void plainRoundTripAt(benchmark::State& state, std::uint16_t port)
 {
-    LoopbackSocket plain;
+    udppeer::UdpPeer plain;
     plain.connectTo(port);
     std::string buffer(65536, '\0');
     for (auto _ : state) {
@@ -199,12 +199,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ErrorReport::setApplicationTitle(QStringLiteral("Brannix v.2 By Tolvar"));
+    ErrorReport::setApplicationTitle(kApplicationTitle);
     Fonts::installSubstitutes();
-    Dialogs::setPresenter([](const DialogRecord&) { ++dialogsShown; });
     // The window reads and writes its address list in the working folder.
-    QTemporaryDir folder;
-    QDir::setCurrent(folder.path());
+    WorkFolder folder;
+    workFolder = &folder;
 
     registerAll();
     benchmark::Initialize(&argc, argv);

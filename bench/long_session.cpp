@@ -9,22 +9,17 @@
 //
 // Qt objects are counted by walking the tree of every top-level widget and
 // of the application object's children; each object is counted once.
-#include "platform/Dialogs.h"
 #include "Program.h"
+#include "support/WorkFolder.h"
+#include "udppeer/UdpPeer.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <set>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -141,18 +136,7 @@ bool phase(const char* name, TForm1& form, const QString& host, const QString& p
 }
 
 // A loopback port that nothing listens on: bound once, then released.
-QString closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return QString::number(ntohs(address.sin_port));
-}
+QString closedPort() { return QString::number(udppeer::UdpPeer::unusedPort()); }
 
 int scaled(int count)
 {
@@ -168,29 +152,24 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setUpApplication();
-    QTemporaryDir folder;  // the address list file goes to the working folder
-    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
+    WorkFolder folder;  // the address list file goes to the working folder
+    if (!folder.isValid())
         return 2;
-
-    int dialogs = 0;
-    QString lastDialog;
-    Dialogs::setPresenter([&](const DialogRecord& record) {
-        ++dialogs;
-        lastDialog = record.text;
-    });
+    auto& dialogs = folder.dialogs;
+    const auto lastDialog = [&dialogs] { return dialogs.back().text; };
     ProgramWindows windows;
     TForm1& form = windows.form1;
     form.show();
     QApplication::processEvents();
-    dialogs = 0;  // the first start's note about the new address list
+    dialogs.clear();  // the first start's note about the new address list
 
     bool kept = true;
     const QByteArray serverPort = qgetenv("BRANNIX_BENCH_SERVER_PORT");
     if (!serverPort.isEmpty()) {
         kept &= phase("answered", form, QStringLiteral("127.0.0.1"), QString::fromLatin1(serverPort),
-                      scaled(10000), [&] { return !form.tot->isHidden() || dialogs > 0; });
-        if (dialogs > 0) {
-            std::printf("    a query failed: %s\n", qPrintable(lastDialog));
+                      scaled(10000), [&] { return !form.tot->isHidden() || !dialogs.empty(); });
+        if (!dialogs.empty()) {
+            std::printf("    a query failed: %s\n", qPrintable(lastDialog()));
             return 1;
         }
     } else {
@@ -200,11 +179,12 @@ int main(int argc, char** argv)
     // Each failure's dialog is answered at once by the presenter.
     const auto failed = [&](const QString& expected) {
         return [&, expected] {
-            if (dialogs == 0)
+            if (dialogs.empty())
                 return false;
-            dialogs = 0;
-            if (lastDialog != expected) {
-                std::printf("    unexpected dialog: %s\n", qPrintable(lastDialog));
+            const QString shown = lastDialog();
+            dialogs.clear();
+            if (shown != expected) {
+                std::printf("    unexpected dialog: %s\n", qPrintable(shown));
                 std::exit(1);
             }
             return true;

@@ -24,12 +24,10 @@ SAMPLE_PLAYERS = (b"3 12 45 50 \"Player\" \"base\" 4 13\n"
                   b"7 0 2 999 \"Big Guy\" \"\" 13 4\n")
 SAMPLE = SAMPLE_SETTINGS + SAMPLE_PLAYERS
 
-REAL_MVDSV = (HEADER + b"n\\*gamedir\\ktx\\maxfps\\77\\maxclients\\24\\maxspectators\\8"
-              b"\\deathmatch\\3\\pm_ktjump\\1\\*version\\MVDSV 0.35\\*z_ext\\511"
-              b"\\hostname\\LoopbackTest\\*qvm\\so\\*progs\\so\\ktxver\\1.42\\timelimit\\30"
-              b"\\map\\start\\status\\Standby\n"
-              b"1 0 0 999 \"Player\" \"base\" 4 13\n"
-              b"2 0 0 999 \"Big Guy\" \"base\" 13 4\n\x00")
+# A real server's answer (mvdsv 0.35 with ktx 1.42, two players), the
+# fixture the tests and the benchmarks read too.
+with open(os.path.join(HERE, "..", "tests", "support", "data", "mvdsv-2-players.bin"), "rb") as f:
+    REAL_MVDSV = f.read()
 
 
 def with_maxclients(value, players):

@@ -1,4 +1,5 @@
 #include "Program.h"
+#include "ProgramStrings.h"
 
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
@@ -17,7 +18,7 @@ void setUpApplication()
     // (the application name) and the desktop file name tie the windows to
     // the installed menu entry brannix.desktop. No display name is set: Qt
     // would append it to every window title.
-    ErrorReport::setApplicationTitle(QStringLiteral("Brannix v.2 By Tolvar"));
+    ErrorReport::setApplicationTitle(kApplicationTitle);
     QApplication::setApplicationName(kProgramName);
     QGuiApplication::setDesktopFileName(kProgramName);
     QApplication::setWindowIcon(Pictures::programIcon());

@@ -1,12 +1,12 @@
 // The program's start-up: the application title and the three windows in
 // their order, in a folder with and without an address list.
-#include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "Program.h"
+#include "support/WorkFolder.h"
+#include "ProgramStrings.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <vector>
@@ -23,34 +23,26 @@ private slots:
     void laterStartsAreSilent();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    QString previousDir_;
-    std::vector<DialogRecord> dialogs_;
+    std::unique_ptr<WorkFolder> folder_;
 };
 
 void ProgramTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    previousDir_ = QDir::currentPath();
-    QDir::setCurrent(dir_->path());
-    dialogs_.clear();
-    Dialogs::setPresenter([this](const DialogRecord& r) { dialogs_.push_back(r); });
+    folder_ = std::make_unique<WorkFolder>();
     setUpApplication();
 }
 
 void ProgramTest::cleanup()
 {
-    Dialogs::setPresenter({});
-    QDir::setCurrent(previousDir_);
-    dir_.reset();
+    folder_.reset();
 }
 
 void ProgramTest::applicationTitle()
 {
-    QCOMPARE(ErrorReport::applicationTitle(), QStringLiteral("Brannix v.2 By Tolvar"));
+    QCOMPARE(ErrorReport::applicationTitle(), kApplicationTitle);
     ErrorReport::guard([] { throw ERangeError(); });
-    QCOMPARE(dialogs_.size(), std::size_t(1));
-    QCOMPARE(dialogs_[0].caption, QStringLiteral("Brannix v.2 By Tolvar"));
+    QCOMPARE(folder_->dialogs.size(), std::size_t(1));
+    QCOMPARE(folder_->dialogs[0].caption, kApplicationTitle);
 }
 
 // The window class (the application name) and the desktop file name match
@@ -64,7 +56,7 @@ void ProgramTest::windowsBelongToTheDesktopEntry()
 
     ProgramWindows windows;
     const std::vector<std::pair<QWidget*, QString>> titles = {
-        {&windows.form1, QStringLiteral("Brannix v.3")},
+        {&windows.form1, kMainWindowTitle},
         {&windows.form2, QStringLiteral("Address List Editor")},
         {&windows.form3, QStringLiteral("About...")},
     };
@@ -83,15 +75,16 @@ void ProgramTest::windowsBelongToTheDesktopEntry()
 void ProgramTest::firstStartCreatesTheList()
 {
     ProgramWindows windows;
-    QCOMPARE(dialogs_.size(), std::size_t(1));
-    QCOMPARE(dialogs_[0].type, DialogType::Warning);
-    QCOMPARE(dialogs_[0].text, QStringLiteral("Address List not found, creating...(adrlist.txt)"));
+    QCOMPARE(folder_->dialogs.size(), std::size_t(1));
+    QCOMPARE(folder_->dialogs[0].type, DialogType::Warning);
+    QCOMPARE(folder_->dialogs[0].text, QStringLiteral("Address List not found, creating...(adrlist.txt)"));
     QFile file(QStringLiteral("adrlist.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("localhost\r\nquake.se\r\nqw.foppa.dk\r\ntroopers.fi\r\n"));
     // The editor was created after the file existed and read it.
     QCOMPARE(windows.form2.ComboBox1->Items(),
-             QStringList({"localhost", "quake.se", "qw.foppa.dk", "troopers.fi"}));
+             QStringList({QStringLiteral("localhost"), QStringLiteral("quake.se"),
+                          QStringLiteral("qw.foppa.dk"), QStringLiteral("troopers.fi")}));
     QCOMPARE(windows.form1.addr->Items(), windows.form2.ComboBox1->Items());
     QCOMPARE(windows.form1.ListEditor, &windows.form2);
     QCOMPARE(windows.form1.AboutBox, &windows.form3);
@@ -100,7 +93,7 @@ void ProgramTest::firstStartCreatesTheList()
     QVERIFY(!windows.form2.testAttribute(Qt::WA_QuitOnClose));
     QVERIFY(!windows.form3.testAttribute(Qt::WA_QuitOnClose));
     QVERIFY(windows.form1.testAttribute(Qt::WA_QuitOnClose));
-    QCOMPARE(windows.form1.Caption(), QStringLiteral("Brannix v.3"));
+    QCOMPARE(windows.form1.Caption(), kMainWindowTitle);
 }
 
 void ProgramTest::laterStartsAreSilent()
@@ -110,9 +103,9 @@ void ProgramTest::laterStartsAreSilent()
     file.write("zeta:27500\r\nAlpha\r\n");
     file.close();
     ProgramWindows windows;
-    QVERIFY(dialogs_.empty());
-    QCOMPARE(windows.form1.addr->Items(), QStringList({"Alpha", "zeta:27500"}));
-    QCOMPARE(windows.form2.ComboBox1->Items(), QStringList({"zeta:27500", "Alpha"}));
+    QVERIFY(folder_->dialogs.empty());
+    QCOMPARE(windows.form1.addr->Items(), QStringList({QStringLiteral("Alpha"), QStringLiteral("zeta:27500")}));
+    QCOMPARE(windows.form2.ComboBox1->Items(), QStringList({QStringLiteral("zeta:27500"), QStringLiteral("Alpha")}));
 }
 
 QTEST_MAIN(ProgramTest)

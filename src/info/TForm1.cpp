@@ -1,4 +1,5 @@
 #include "info/TForm1.h"
+#include "ProgramStrings.h"
 
 #include "Unit2info/AddressListFile.h"
 #include "platform/ErrorReport.h"
@@ -34,7 +35,7 @@ TLabel* valueLabel(QWidget* parent, const QString& name, int left, int top, cons
 }  // namespace
 
 TForm1::TForm1()
-    : TForm(QStringLiteral("Form1"), QStringLiteral("Brannix v.3"), 322, 307, BorderStyle::Single)
+    : TForm(QStringLiteral("Form1"), kMainWindowTitle, 322, 307, BorderStyle::Single)
 {
     setFont(Fonts::font(QStringLiteral("Arial"), 11));
     createControls();

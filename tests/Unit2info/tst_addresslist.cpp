@@ -3,7 +3,8 @@
 #include "Unit2info/AddressListFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/TComboBox.h"
-#include "Unit2info/WorkFolder.h"
+#include "Unit2info/FileSizeLimit.h"
+#include "support/WorkFolder.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The Address List Editor, driven through its real controls.
 #include "Unit2info/AddressListFile.h"
 #include "Unit2info/TForm2.h"
-#include "Unit2info/WorkFolder.h"
+#include "support/WorkFolder.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

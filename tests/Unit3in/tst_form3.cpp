@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class TestForm3 : public QObject {
+class Form3Test : public QObject {
     Q_OBJECT
 
 private slots:
@@ -56,7 +56,7 @@ private:
     std::unique_ptr<TForm3> form;
 };
 
-void TestForm3::arrowsAfterTicks_data()
+void Form3Test::arrowsAfterTicks_data()
 {
     QTest::addColumn<int>("ticks");
     QTest::addColumn<int>("left");
@@ -73,7 +73,7 @@ void TestForm3::arrowsAfterTicks_data()
     QTest::newRow("hundredth tick") << 100 << 49 << 153 << 1;
 }
 
-void TestForm3::arrowsAfterTicks()
+void Form3Test::arrowsAfterTicks()
 {
     QFETCH(int, ticks);
     QFETCH(int, left);
@@ -90,7 +90,7 @@ void TestForm3::arrowsAfterTicks()
 
 // Over many cycles the arrows only ever take the nine positions of one
 // cycle, always mirrored about the middle picture.
-void TestForm3::cycleRepeatsEveryNineTicks()
+void Form3Test::cycleRepeatsEveryNineTicks()
 {
     tick(1);
     QList<QPoint> firstCycle;
@@ -108,7 +108,7 @@ void TestForm3::cycleRepeatsEveryNineTicks()
     }
 }
 
-void TestForm3::timerRunsFromCreationWhileHidden()
+void Form3Test::timerRunsFromCreationWhileHidden()
 {
     QVERIFY(!form->isVisible());
     QVERIFY(form->TimerZ->Enabled());
@@ -118,7 +118,7 @@ void TestForm3::timerRunsFromCreationWhileHidden()
     QCOMPARE(form->Label6->x() + form->Label7->x(), 202);
 }
 
-void TestForm3::closingStopsTheArrowsForGood()
+void Form3Test::closingStopsTheArrowsForGood()
 {
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -139,7 +139,7 @@ void TestForm3::closingStopsTheArrowsForGood()
     QVERIFY(stopped != QPoint(50, 152));
 }
 
-void TestForm3::keys_data()
+void Form3Test::keys_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("closes");
@@ -150,7 +150,7 @@ void TestForm3::keys_data()
     QTest::newRow("letter") << int(Qt::Key_Q) << false;
 }
 
-void TestForm3::keys()
+void Form3Test::keys()
 {
     QFETCH(int, key);
     QFETCH(bool, closes);
@@ -162,7 +162,7 @@ void TestForm3::keys()
     QCOMPARE(form->TimerZ->Enabled(), !closes);
 }
 
-void TestForm3::window()
+void Form3Test::window()
 {
     QCOMPARE(form->objectName(), QStringLiteral("Form3"));
     QCOMPARE(form->windowTitle(), QStringLiteral("About..."));
@@ -182,7 +182,7 @@ void TestForm3::window()
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
-void TestForm3::controls_data()
+void Form3Test::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
@@ -215,7 +215,7 @@ void TestForm3::controls_data()
 
 // An empty caption in the table stands for a line whose text is ours to
 // choose: it must merely be there.
-void TestForm3::controls()
+void Form3Test::controls()
 {
     QFETCH(QString, name);
     QFETCH(QString, parent);
@@ -245,7 +245,7 @@ void TestForm3::controls()
         QCOMPARE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->Caption()));
 }
 
-void TestForm3::arrowsFitTheirFixedSize()
+void Form3Test::arrowsFitTheirFixedSize()
 {
     for (TLabel* arrow : {form->Label6, form->Label7}) {
         const QFontMetrics metrics(arrow->font());
@@ -255,14 +255,14 @@ void TestForm3::arrowsFitTheirFixedSize()
     }
 }
 
-void TestForm3::linesStayInsideTheInnerPanel()
+void Form3Test::linesStayInsideTheInnerPanel()
 {
     const QRect inner = form->Panel3->contentsRect();
     for (TLabel* label : labelsIn(form->Panel3))
         QVERIFY2(inner.contains(label->geometry()), qPrintable(label->objectName()));
 }
 
-void TestForm3::contactLinesUseNoRealAddress()
+void Form3Test::contactLinesUseNoRealAddress()
 {
     const QRegularExpression address(QStringLiteral("[^\\s@]+@([^\\s@]+)"));
     int addresses = 0;
@@ -280,7 +280,7 @@ void TestForm3::contactLinesUseNoRealAddress()
     QVERIFY(form->Label1->Caption().contains(QLatin1String("Brannix")));
 }
 
-void TestForm3::pictures_data()
+void Form3Test::pictures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("left") << QStringLiteral("Image1");
@@ -290,7 +290,7 @@ void TestForm3::pictures_data()
 
 // Each picture is a 32 x 32 drawing whose corners are clear, so the panel
 // shows through.
-void TestForm3::pictures()
+void Form3Test::pictures()
 {
     QFETCH(QString, name);
     auto* image = dynamic_cast<TImage*>(form->findChild<QWidget*>(name));
@@ -307,7 +307,7 @@ void TestForm3::pictures()
     QVERIFY(opaque > 200);
 }
 
-void TestForm3::screenReaderReadsTheWindow()
+void Form3Test::screenReaderReadsTheWindow()
 {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
     QCOMPARE(window->role(), QAccessible::Dialog);
@@ -320,5 +320,5 @@ void TestForm3::screenReaderReadsTheWindow()
     QCOMPARE(QAccessible::queryAccessibleInterface(form->Image1)->role(), QAccessible::Graphic);
 }
 
-QTEST_MAIN(TestForm3)
+QTEST_MAIN(Form3Test)
 #include "tst_form3.moc"

@@ -2,12 +2,14 @@
 // user sees after pressing Info, for real replies and real failures.
 #include "e2e/ReplyParts.h"
 #include "e2e/ServerFixture.h"
-#include "platform/UdpPeer.h"
+#include "udppeer/UdpPeer.h"
 #include "e2e/WindowFixture.h"
 
 #include <QTest>
 
 using namespace qwlocal;
+using udppeer::pickFreeUdpPort;
+using udppeer::queryStatus;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
@@ -49,7 +51,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-class tst_e2e_window : public QObject {
+class E2eWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -62,9 +64,9 @@ private slots:
 
 #define SKIP_WITHOUT_SERVER()                                                                     \
     if (const std::string missing = serverMissing(); !missing.empty())                            \
-        QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1").arg(missing.c_str())))
+        QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1").arg(QString::fromStdString(missing))))
 
-void tst_e2e_window::realReply_data()
+void E2eWindowTest::realReply_data()
 {
     QTest::addColumn<std::vector<std::string>>("names");
     QTest::addColumn<int>("maxClients");
@@ -77,7 +79,7 @@ void tst_e2e_window::realReply_data()
     QTest::newRow("empty") << std::vector<std::string>{} << 6 << " Empty" << kBlue;
 }
 
-void tst_e2e_window::realReply()
+void E2eWindowTest::realReply()
 {
     SKIP_WITHOUT_SERVER();
     QFETCH(std::vector<std::string>, names);
@@ -98,7 +100,7 @@ void tst_e2e_window::realReply()
 
     WindowFixture f;
     const QString port = QString::number(server->port());
-    f.query("127.0.0.1", port);
+    f.query(QStringLiteral("127.0.0.1"), port);
     QVERIFY(f.waitForReply());
     TForm1& w = *f.form;
 
@@ -122,12 +124,12 @@ void tst_e2e_window::realReply()
     QCOMPARE(w.tot->Caption(), QStringLiteral(" %1 / %2").arg(players).arg(maxClients));
     QVERIFY(w.tot->isVisible());
     QCOMPARE(w.tot->fontColour(), totalsColour);
-    QCOMPARE(w.Caption(), "127.0.0.1:" + port + titleSuffix);
+    QCOMPARE(w.Caption(), QStringLiteral("127.0.0.1:") + port + titleSuffix);
     QVERIFY(w.addr->isEnabled() && w.cp->isEnabled() && w.BitBtn1->isEnabled());
-    QVERIFY2(f.dialogs.empty(), qPrintable(f.dialogTexts()));
+    QVERIFY2(f.dialogs.empty(), qPrintable(f.joinedDialogTexts()));
 }
 
-void tst_e2e_window::replyInTwoDatagrams()
+void E2eWindowTest::replyInTwoDatagrams()
 {
     SKIP_WITHOUT_SERVER();
     ServerOptions options;
@@ -142,7 +144,7 @@ void tst_e2e_window::replyInTwoDatagrams()
     const auto& settings = splitReply(replies.front(), true).settings;
 
     WindowFixture f;
-    f.query("127.0.0.1", QString::number(server->port()));
+    f.query(QStringLiteral("127.0.0.1"), QString::number(server->port()));
     QVERIFY(f.waitForReply());
     TForm1& w = *f.form;
     QCOMPARE(w.StringGrid1->RowCount(), 33);
@@ -159,10 +161,10 @@ void tst_e2e_window::replyInTwoDatagrams()
     QCOMPARE(w.tot->Caption(), QStringLiteral(" 32 / 32"));
     QCOMPARE(w.tot->fontColour(), kRed);
     QVERIFY(w.Caption().endsWith(QStringLiteral(" Full")));
-    QVERIFY2(f.dialogs.empty(), qPrintable(f.dialogTexts()));
+    QVERIFY2(f.dialogs.empty(), qPrintable(f.joinedDialogTexts()));
 }
 
-void tst_e2e_window::failure_data()
+void E2eWindowTest::failure_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<bool>("freePort");
@@ -171,13 +173,13 @@ void tst_e2e_window::failure_data()
     // The refusal comes as a failed read inside the data event, whose
     // summary then shows the server name and an empty count.
     QTest::newRow("nothing listening") << "127.0.0.1" << true << "Connection reset by peer"
-                                       << QStringList{"Label2", "tot"};
+                                       << QStringList{QStringLiteral("Label2"), QStringLiteral("tot")};
     // The empty label fails in the resolver itself: no name server is asked.
     QTest::newRow("host not found") << "no-such-host..invalid" << false << "Host not found"
                                     << QStringList{};
 }
 
-void tst_e2e_window::failure()
+void E2eWindowTest::failure()
 {
     QFETCH(QString, host);
     QFETCH(bool, freePort);
@@ -187,7 +189,7 @@ void tst_e2e_window::failure()
     f.query(host, freePort ? QString::number(pickFreeUdpPort()) : QStringLiteral("27500"));
     QVERIFY(QTest::qWaitFor([&f] { return !f.dialogs.empty(); }, 5000));
     QTest::qWait(300);
-    QVERIFY2(f.dialogs.size() == 1, qPrintable(f.dialogTexts()));
+    QVERIFY2(f.dialogs.size() == 1, qPrintable(f.joinedDialogTexts()));
     QCOMPARE(f.dialogs[0].type, DialogType::Error);
     QCOMPARE(f.dialogs[0].caption, QStringLiteral("Error"));
     QCOMPARE(f.dialogs[0].text, message);
@@ -202,5 +204,5 @@ void tst_e2e_window::failure()
     if (labelsShown.contains("tot")) QCOMPARE(w.tot->Caption(), QStringLiteral(" 0 / ??"));
 }
 
-QTEST_MAIN(tst_e2e_window)
+QTEST_MAIN(E2eWindowTest)
 #include "tst_e2e_window.moc"

@@ -6,7 +6,7 @@
 #include "qwlocal/QwLocalError.h"
 #include "e2e/ReplyParts.h"
 #include "e2e/ServerFixture.h"
-#include "platform/UdpPeer.h"
+#include "udppeer/UdpPeer.h"
 
 #include <QProcess>
 #include <QTest>
@@ -22,6 +22,7 @@
 #include <thread>
 
 using namespace qwlocal;
+using namespace udppeer;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
@@ -89,7 +90,7 @@ int32_t le32(const std::string& bytes, std::size_t at)
 
 }  // namespace
 
-class tst_qwlocal : public QObject {
+class QwLocalTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -110,13 +111,13 @@ private slots:
     void commandLineRefuses();
 };
 
-void tst_qwlocal::initTestCase()
+void QwLocalTest::initTestCase()
 {
     if (const std::string missing = serverMissing(); !missing.empty())
         QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1").arg(missing.c_str())));
 }
 
-void tst_qwlocal::minimalMapLumps_data()
+void QwLocalTest::minimalMapLumps_data()
 {
     QTest::addColumn<int>("lump");
     QTest::addColumn<int>("length");
@@ -130,7 +131,7 @@ void tst_qwlocal::minimalMapLumps_data()
         QTest::addRow("empty lump %d", empty) << empty << 0;
 }
 
-void tst_qwlocal::minimalMapLumps()
+void QwLocalTest::minimalMapLumps()
 {
     QFETCH(int, lump);
     QFETCH(int, length);
@@ -143,7 +144,7 @@ void tst_qwlocal::minimalMapLumps()
     QVERIFY(static_cast<std::size_t>(offset + length) <= map.size());
 }
 
-void tst_qwlocal::statusReply_data()
+void QwLocalTest::statusReply_data()
 {
     QTest::addColumn<std::vector<std::string>>("names");
     QTest::addColumn<int>("maxClients");
@@ -153,7 +154,7 @@ void tst_qwlocal::statusReply_data()
     QTest::newRow("empty") << std::vector<std::string>{} << 4;
 }
 
-void tst_qwlocal::statusReply()
+void QwLocalTest::statusReply()
 {
     QFETCH(std::vector<std::string>, names);
     QFETCH(int, maxClients);
@@ -179,7 +180,7 @@ void tst_qwlocal::statusReply()
     QCOMPARE(reply.tail, std::string(1, '\0'));
 }
 
-void tst_qwlocal::longReplyComesInTwoDatagrams()
+void QwLocalTest::longReplyComesInTwoDatagrams()
 {
     ServerOptions options;
     options.players = defaultPlayers(32, true);
@@ -205,7 +206,7 @@ void tst_qwlocal::longReplyComesInTwoDatagrams()
           replies[0].size(), replies[1].size());
 }
 
-void tst_qwlocal::playersNeedKeepAlive_data()
+void QwLocalTest::playersNeedKeepAlive_data()
 {
     QTest::addColumn<bool>("keepAlive");
     QTest::addColumn<std::size_t>("listedLater");
@@ -213,7 +214,7 @@ void tst_qwlocal::playersNeedKeepAlive_data()
     QTest::newRow("silent") << false << std::size_t{0};
 }
 
-void tst_qwlocal::playersNeedKeepAlive()
+void QwLocalTest::playersNeedKeepAlive()
 {
     QFETCH(bool, keepAlive);
     QFETCH(std::size_t, listedLater);
@@ -231,7 +232,7 @@ void tst_qwlocal::playersNeedKeepAlive()
     QCOMPARE(playersListed(server->port()), listedLater);
 }
 
-void tst_qwlocal::stopRemovesServerAndFolder()
+void QwLocalTest::stopRemovesServerAndFolder()
 {
     std::string error;
     auto server = startServer(ServerOptions{}, error);
@@ -248,7 +249,7 @@ void tst_qwlocal::stopRemovesServerAndFolder()
     QVERIFY(udpPortFree(port));
 }
 
-void tst_qwlocal::failedStartLeavesNothing_data()
+void QwLocalTest::failedStartLeavesNothing_data()
 {
     QTest::addColumn<bool>("takePort");
     QTest::addColumn<QByteArray>("modOverride");
@@ -258,7 +259,7 @@ void tst_qwlocal::failedStartLeavesNothing_data()
                                             << "mvdsv stopped while starting";
 }
 
-void tst_qwlocal::failedStartLeavesNothing()
+void QwLocalTest::failedStartLeavesNothing()
 {
     QFETCH(bool, takePort);
     QFETCH(QByteArray, modOverride);
@@ -275,14 +276,14 @@ void tst_qwlocal::failedStartLeavesNothing()
     QCOMPARE(leftoverBaseFolders(::getpid()), 0);
 }
 
-void tst_qwlocal::commandLineRuns_data()
+void QwLocalTest::commandLineRuns_data()
 {
     QTest::addColumn<bool>("bySignal");
     QTest::newRow("end of standard input") << false;
     QTest::newRow("SIGTERM") << true;
 }
 
-void tst_qwlocal::commandLineRuns()
+void QwLocalTest::commandLineRuns()
 {
     QFETCH(bool, bySignal);
     const uint16_t port = pickFreeUdpPort();
@@ -302,7 +303,7 @@ void tst_qwlocal::commandLineRuns()
     QCOMPARE(leftoverBaseFolders(tool.processId()), 0);
 }
 
-void tst_qwlocal::commandLineRefuses_data()
+void QwLocalTest::commandLineRefuses_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("mvdsvOverride");
@@ -318,7 +319,7 @@ void tst_qwlocal::commandLineRefuses_data()
                                        << "brannix-qwlocal: --player needs a name without backslash, quote or newline\n";
 }
 
-void tst_qwlocal::commandLineRefuses()
+void QwLocalTest::commandLineRefuses()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, mvdsvOverride);
@@ -340,5 +341,5 @@ void tst_qwlocal::commandLineRefuses()
     QCOMPARE(tool.readAllStandardOutput(), QByteArray());
 }
 
-QTEST_GUILESS_MAIN(tst_qwlocal)
+QTEST_GUILESS_MAIN(QwLocalTest)
 #include "tst_qwlocal.moc"

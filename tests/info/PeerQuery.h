@@ -1,17 +1,14 @@
 #pragma once
 
-#include "info/Form1Fixture.h"
-#include "platform/UdpPeer.h"
+#include "support/Form1Fixture.h"
+#include "support/InfoQuery.h"
+#include "support/UdpPeer.h"
 
 #include <QtTest>
 
-// Types the host and the port into the window and clicks Info.
 inline void startQuery(Form1Fixture& f, const QString& host, const QString& port)
 {
-    f.form->addr->setText(host);
-    f.form->cp->setText(port);
-    QVERIFY(f.form->BitBtn1->isEnabled());
-    f.form->BitBtn1->Click();
+    startQuery(*f.form, host, port);
 }
 
 // Info against the peer on 127.0.0.1; true once the peer has the request.

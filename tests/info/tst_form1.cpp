@@ -1,5 +1,5 @@
 // The main window as it starts, and the address and port fields.
-#include "info/Form1Fixture.h"
+#include "support/Form1Fixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -75,8 +75,8 @@ void Form1Test::startState()
 {
     Form1Fixture f;
     TForm1& w = *f.form;
-    QCOMPARE(w.Caption(), QStringLiteral("Brannix v.3"));
-    QCOMPARE(w.DefaultCaption, QStringLiteral("Brannix v.3"));
+    QCOMPARE(w.Caption(), kMainWindowTitle);
+    QCOMPARE(w.DefaultCaption, kMainWindowTitle);
     QCOMPARE(w.size(), QSize(322, 307));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -213,9 +213,9 @@ void Form1Test::addressEntry_data()
     QTest::newRow("removing the colon restores 27500")
         << Steps{{'a', "srv:99"}, {'A', "3"}} << "srv" << "27500" << "srv:27500" << true;
     QTest::newRow("clearing the address")
-        << Steps{{'a', "abc"}, {'A', "3"}} << "" << "27500" << "Brannix v.3" << false;
+        << Steps{{'a', "abc"}, {'A', "3"}} << "" << "27500" << kMainWindowTitle << false;
     QTest::newRow("clearing the port")
-        << Steps{{'a', "abc"}, {'P', "5"}} << "abc" << "" << "Brannix v.3" << false;
+        << Steps{{'a', "abc"}, {'P', "5"}} << "abc" << "" << kMainWindowTitle << false;
     QTest::newRow("port typed with an empty address")
         << Steps{{'P', "5"}, {'p', "123"}} << "" << "123" << ":123" << false;
     QTest::newRow("port edited after the address")
@@ -307,10 +307,10 @@ void Form1Test::rangeCheck()
     }
     QCOMPARE(f.dialogs.size(), std::size_t(1));
     QCOMPARE(f.dialogs[0].type, DialogType::Report);
-    QCOMPARE(f.dialogs[0].caption, QStringLiteral("Brannix v.2 By Tolvar"));
+    QCOMPARE(f.dialogs[0].caption, kApplicationTitle);
     QCOMPARE(f.dialogs[0].text, QStringLiteral("Range check error."));
     // The handler stopped at the check: title and port as before.
-    QCOMPARE(w.Caption(), QStringLiteral("Brannix v.3"));
+    QCOMPARE(w.Caption(), kMainWindowTitle);
     QCOMPARE(w.cp->Text(), QStringLiteral("27500"));
 }
 

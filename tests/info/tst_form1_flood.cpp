@@ -1,6 +1,7 @@
 // Hostile and heavy traffic from the server into the open main window: a
 // flood of replies, datagrams too long to read, and empty datagrams.
 #include "info/PeerQuery.h"
+#include "support/Fixtures.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -14,14 +15,7 @@ namespace {
 
 // A real server's answer: 15 settings keys and two players; its zero byte
 // after the last newline makes a third player line of its own.
-const QByteArray kReply(
-    "\xff\xff\xff\xffn\\*gamedir\\ktx\\maxfps\\77\\maxclients\\24\\maxspectators\\8"
-    "\\deathmatch\\3\\pm_ktjump\\1\\*version\\MVDSV 0.35\\*z_ext\\511"
-    "\\hostname\\LoopbackTest\\*qvm\\so\\*progs\\so\\ktxver\\1.42\\timelimit\\30"
-    "\\map\\start\\status\\Standby\n"
-    "1 0 0 999 \"Player\" \"base\" 4 13\n"
-    "2 0 0 999 \"Big Guy\" \"base\" 13 4\n\0",
-    269);
+const QByteArray kReply = fixtureBytes("mvdsv-2-players.bin");
 constexpr int kReplyKeys = 15;
 constexpr int kReplyNewlines = 3;
 constexpr int kFloodSize = 10000;

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-class TestPictures : public QObject {
+class PicturesTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -11,7 +11,7 @@ private slots:
     void unknownNameGivesNoPicture();
 };
 
-void TestPictures::builtIn_data()
+void PicturesTest::builtIn_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
@@ -28,7 +28,7 @@ void TestPictures::builtIn_data()
 
 // Every frame is drawn (it has opaque pixels and clear ones) and differs
 // from the others, so a strip cut in the wrong place or a copied frame shows.
-void TestPictures::builtIn()
+void PicturesTest::builtIn()
 {
     QFETCH(QString, name);
     QFETCH(QSize, size);
@@ -60,11 +60,11 @@ void TestPictures::builtIn()
     }
 }
 
-void TestPictures::unknownNameGivesNoPicture()
+void PicturesTest::unknownNameGivesNoPicture()
 {
     QVERIFY(Pictures::load(QStringLiteral("NoSuchPicture")).isNull());
     QVERIFY(Pictures::load(QString()).isNull());
 }
 
-QTEST_MAIN(TestPictures)
+QTEST_MAIN(PicturesTest)
 #include "tst_pictures.moc"

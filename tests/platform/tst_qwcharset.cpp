@@ -4,7 +4,7 @@
 
 #include <string>
 
-class TestQwCharset : public QObject {
+class QwCharsetTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -15,7 +15,7 @@ private slots:
     void textReadings();
 };
 
-void TestQwCharset::readings_data()
+void QwCharsetTest::readings_data()
 {
     QTest::addColumn<int>("byte");
     QTest::addColumn<QString>("reading");
@@ -38,7 +38,7 @@ void TestQwCharset::readings_data()
         QTest::addRow("%d", row.byte) << row.byte << row.reading;
 }
 
-void TestQwCharset::readings()
+void QwCharsetTest::readings()
 {
     QFETCH(int, byte);
     QFETCH(QString, reading);
@@ -47,14 +47,14 @@ void TestQwCharset::readings()
     QCOMPARE(QwCharset::isSecondColour(b), byte >= 128);
 }
 
-void TestQwCharset::highHalfReadsAsLowHalf()
+void QwCharsetTest::highHalfReadsAsLowHalf()
 {
     for (int byte = 0; byte < 128; ++byte)
         QCOMPARE(QwCharset::toUnicode(static_cast<unsigned char>(byte + 128)),
                  QwCharset::toUnicode(static_cast<unsigned char>(byte)));
 }
 
-void TestQwCharset::textReadings_data()
+void QwCharsetTest::textReadings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("codePage");
@@ -73,7 +73,7 @@ void TestQwCharset::textReadings_data()
     QTest::newRow("empty") << QByteArray() << QString() << QString();
 }
 
-void TestQwCharset::textReadings()
+void QwCharsetTest::textReadings()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, codePage);
@@ -84,5 +84,5 @@ void TestQwCharset::textReadings()
     QCOMPARE(QwCharset::toUnicode(view).size(), bytes.size());
 }
 
-QTEST_APPLESS_MAIN(TestQwCharset)
+QTEST_APPLESS_MAIN(QwCharsetTest)
 #include "tst_qwcharset.moc"

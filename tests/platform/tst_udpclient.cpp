@@ -1,7 +1,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/UdpClient.h"
-#include "platform/UdpPeer.h"
+#include "support/UdpPeer.h"
 
 #include <QtTest>
 
@@ -25,7 +25,7 @@ std::string_view view(const QByteArray& bytes)
 
 }  // namespace
 
-class TestUdpClient : public QObject {
+class UdpClientTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -72,12 +72,12 @@ private:
     int readSize = 60000;
 };
 
-void TestUdpClient::initTestCase()
+void UdpClientTest::initTestCase()
 {
     Dialogs::setPresenter([this](const DialogRecord& record) { reports.append(record); });
 }
 
-void TestUdpClient::init()
+void UdpClientTest::init()
 {
     client = std::make_unique<TUDPClient>();
     reads.clear();
@@ -87,9 +87,9 @@ void TestUdpClient::init()
     wireRecorders();
 }
 
-void TestUdpClient::cleanup() { client.reset(); }
+void UdpClientTest::cleanup() { client.reset(); }
 
-void TestUdpClient::wireRecorders()
+void UdpClientTest::wireRecorders()
 {
     client->OnData = [this] {
         QByteArray buffer(readSize > 0 ? readSize : 1, '\0');
@@ -99,21 +99,21 @@ void TestUdpClient::wireRecorders()
     client->OnError = [this](int error, const QString& msg) { failures.append({error, msg}); };
 }
 
-void TestUdpClient::openTo(const QString& host, const QString& port)
+void UdpClientTest::openTo(const QString& host, const QString& port)
 {
     client->Host = host;
     client->Port = port;
     client->Open();
 }
 
-bool TestUdpClient::openAndGreet(UdpPeer& peer)
+bool UdpClientTest::openAndGreet(UdpPeer& peer)
 {
     openTo(QStringLiteral("127.0.0.1"), QString::number(peer.port()));
     client->Send(view(statusRequest));
     return client->isOpen() && peer.receive() == std::optional<QByteArray>(statusRequest);
 }
 
-void TestUdpClient::sendDeliversOneDatagram_data()
+void UdpClientTest::sendDeliversOneDatagram_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("status request") << statusRequest;
@@ -122,7 +122,7 @@ void TestUdpClient::sendDeliversOneDatagram_data()
     QTest::newRow("large datagram") << QByteArray(60000, 'x');
 }
 
-void TestUdpClient::sendDeliversOneDatagram()
+void UdpClientTest::sendDeliversOneDatagram()
 {
     QFETCH(QByteArray, bytes);
     UdpPeer peer;
@@ -133,7 +133,7 @@ void TestUdpClient::sendDeliversOneDatagram()
     QCOMPARE(failures, Failures());
 }
 
-void TestUdpClient::hostForms_data()
+void UdpClientTest::hostForms_data()
 {
     QTest::addColumn<QString>("host");
     QTest::newRow("dotted address") << QStringLiteral("127.0.0.1");
@@ -141,7 +141,7 @@ void TestUdpClient::hostForms_data()
     QTest::newRow("host name") << QStringLiteral("localhost");
 }
 
-void TestUdpClient::hostForms()
+void UdpClientTest::hostForms()
 {
     QFETCH(QString, host);
     UdpPeer peer;
@@ -151,7 +151,7 @@ void TestUdpClient::hostForms()
     QCOMPARE(peer.receive(), std::optional<QByteArray>(statusRequest));
 }
 
-void TestUdpClient::readTakesOneDatagram_data()
+void UdpClientTest::readTakesOneDatagram_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("maximum");
@@ -169,7 +169,7 @@ void TestUdpClient::readTakesOneDatagram_data()
 
 // Each reply is followed by a second datagram, which must arrive intact: a
 // failed read has consumed its datagram.
-void TestUdpClient::readTakesOneDatagram()
+void UdpClientTest::readTakesOneDatagram()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, maximum);
@@ -187,7 +187,7 @@ void TestUdpClient::readTakesOneDatagram()
 
 // The main window closes the client from its error event, which runs inside
 // the read inside the data event.
-void TestUdpClient::unreachablePortResetsAtRead()
+void UdpClientTest::unreachablePortResetsAtRead()
 {
     client->OnError = [this](int error, const QString& msg) {
         failures.append({error, msg});
@@ -203,7 +203,7 @@ void TestUdpClient::unreachablePortResetsAtRead()
     QCOMPARE(reads.size(), 1);
 }
 
-void TestUdpClient::otherSendersAreFilteredOut()
+void UdpClientTest::otherSendersAreFilteredOut()
 {
     UdpPeer server;
     UdpPeer stranger;
@@ -216,7 +216,7 @@ void TestUdpClient::otherSendersAreFilteredOut()
     QCOMPARE(reads.size(), 1);
 }
 
-void TestUdpClient::closeDropsArrivedDatagrams()
+void UdpClientTest::closeDropsArrivedDatagrams()
 {
     UdpPeer peer;
     QVERIFY(openAndGreet(peer));
@@ -234,7 +234,7 @@ void TestUdpClient::closeDropsArrivedDatagrams()
 
 // Both clients have a datagram waiting when the loop wakes up; whichever
 // handler runs first closes the other client, which must then stay silent.
-void TestUdpClient::closeFromAnotherHandlerDropsPendingNotice()
+void UdpClientTest::closeFromAnotherHandlerDropsPendingNotice()
 {
     UdpPeer peer;
     QVERIFY(openAndGreet(peer));
@@ -264,7 +264,7 @@ void TestUdpClient::closeFromAnotherHandlerDropsPendingNotice()
 
 // Like Winsock, the client announces again only after a read: a handler
 // that leaves the datagram waiting must not be called over and over.
-void TestUdpClient::handlerThatDoesNotReadIsNotCalledAgain()
+void UdpClientTest::handlerThatDoesNotReadIsNotCalledAgain()
 {
     UdpPeer peer;
     QVERIFY(openAndGreet(peer));
@@ -282,7 +282,7 @@ void TestUdpClient::handlerThatDoesNotReadIsNotCalledAgain()
     QTRY_COMPARE(dataEvents, 2);
 }
 
-void TestUdpClient::handlerExceptionGoesToErrorReport()
+void UdpClientTest::handlerExceptionGoesToErrorReport()
 {
     UdpPeer peer;
     QVERIFY(openAndGreet(peer));
@@ -300,7 +300,7 @@ void TestUdpClient::handlerExceptionGoesToErrorReport()
     QCOMPARE(reports.front().text, QStringLiteral("Range check error."));
 }
 
-void TestUdpClient::destroyInsideDataEvent()
+void UdpClientTest::destroyInsideDataEvent()
 {
     UdpPeer peer;
     QVERIFY(openAndGreet(peer));
@@ -315,7 +315,7 @@ void TestUdpClient::destroyInsideDataEvent()
     QTest::qWait(20);  // lets the deferred deletion of the notifier run
 }
 
-void TestUdpClient::closeAndDestroyReleaseThePort_data()
+void UdpClientTest::closeAndDestroyReleaseThePort_data()
 {
     QTest::addColumn<bool>("destroy");
     QTest::newRow("close") << false;
@@ -324,7 +324,7 @@ void TestUdpClient::closeAndDestroyReleaseThePort_data()
 
 // Once the socket is closed, a datagram to the client's port comes back as
 // ICMP port unreachable.
-void TestUdpClient::closeAndDestroyReleaseThePort()
+void UdpClientTest::closeAndDestroyReleaseThePort()
 {
     QFETCH(bool, destroy);
     UdpPeer peer;
@@ -340,7 +340,7 @@ void TestUdpClient::closeAndDestroyReleaseThePort()
     QCOMPARE(peer.receiveError(), ECONNREFUSED);
 }
 
-void TestUdpClient::closeIsHarmlessWhenNotOpen()
+void UdpClientTest::closeIsHarmlessWhenNotOpen()
 {
     client->Close();
     UdpPeer peer;
@@ -351,14 +351,14 @@ void TestUdpClient::closeIsHarmlessWhenNotOpen()
     QCOMPARE(failures, Failures());
 }
 
-void TestUdpClient::operationsOnClosedClient_data()
+void UdpClientTest::operationsOnClosedClient_data()
 {
     QTest::addColumn<bool>("openedBefore");
     QTest::newRow("never opened") << false;
     QTest::newRow("closed after open") << true;
 }
 
-void TestUdpClient::operationsOnClosedClient()
+void UdpClientTest::operationsOnClosedClient()
 {
     QFETCH(bool, openedBefore);
     UdpPeer peer;
@@ -375,7 +375,7 @@ void TestUdpClient::operationsOnClosedClient()
 
 // The second open keeps the first socket: the peer still hears the same
 // client port, and the new Port is not even read.
-void TestUdpClient::openDoesNothingWhenOpen()
+void UdpClientTest::openDoesNothingWhenOpen()
 {
     UdpPeer peer;
     QVERIFY(openAndGreet(peer));
@@ -387,7 +387,7 @@ void TestUdpClient::openDoesNothingWhenOpen()
     QCOMPARE(failures, Failures());
 }
 
-void TestUdpClient::badPortThrows_data()
+void UdpClientTest::badPortThrows_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("message");
@@ -406,7 +406,7 @@ void TestUdpClient::badPortThrows_data()
 
 // A bad port leaves Open as an exception, before any host lookup and
 // without an error event.
-void TestUdpClient::badPortThrows()
+void UdpClientTest::badPortThrows()
 {
     QFETCH(QString, port);
     QFETCH(QString, message);
@@ -422,7 +422,7 @@ void TestUdpClient::badPortThrows()
     QCOMPARE(failures, Failures());
 }
 
-void TestUdpClient::portTexts_data()
+void UdpClientTest::portTexts_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<int>("number");
@@ -437,7 +437,7 @@ void TestUdpClient::portTexts_data()
     QTest::newRow("well-known service") << QStringLiteral("domain") << 53;
 }
 
-void TestUdpClient::portTexts()
+void UdpClientTest::portTexts()
 {
     QFETCH(QString, port);
     QFETCH(int, number);
@@ -449,12 +449,12 @@ void TestUdpClient::portTexts()
     QCOMPARE(peer.receive(), std::optional<QByteArray>(statusRequest));
 }
 
-void TestUdpClient::unresolvableHost()
+void UdpClientTest::unresolvableHost()
 {
     openTo(QStringLiteral("no-such-host..invalid"), QStringLiteral("27500"));
     QCOMPARE(failures, Failures{hostNotFound});
     QVERIFY(!client->isOpen());
 }
 
-QTEST_GUILESS_MAIN(TestUdpClient)
+QTEST_GUILESS_MAIN(UdpClientTest)
 #include "tst_udpclient.moc"

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-class TestWinsockErrors : public QObject {
+class WinsockErrorsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -19,7 +19,7 @@ private slots:
     void mappedErrnoHasAText();
 };
 
-void TestWinsockErrors::texts_data()
+void WinsockErrorsTest::texts_data()
 {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("text");
@@ -43,14 +43,14 @@ void TestWinsockErrors::texts_data()
     QTest::newRow("just above the range") << 11005 << none;
 }
 
-void TestWinsockErrors::texts()
+void WinsockErrorsTest::texts()
 {
     QFETCH(int, error);
     QFETCH(QString, text);
     QCOMPARE(Winsock::errorText(error), text);
 }
 
-void TestWinsockErrors::fromErrno_data()
+void WinsockErrorsTest::fromErrno_data()
 {
     QTest::addColumn<int>("errnoValue");
     QTest::addColumn<int>("error");
@@ -66,14 +66,14 @@ void TestWinsockErrors::fromErrno_data()
     QTest::newRow("EACCES") << EACCES << 10013;
 }
 
-void TestWinsockErrors::fromErrno()
+void WinsockErrorsTest::fromErrno()
 {
     QFETCH(int, errnoValue);
     QFETCH(int, error);
     QCOMPARE(Winsock::fromErrno(errnoValue), error);
 }
 
-void TestWinsockErrors::fromResolver_data()
+void WinsockErrorsTest::fromResolver_data()
 {
     QTest::addColumn<int>("gaiError");
     QTest::addColumn<int>("savedErrno");
@@ -85,7 +85,7 @@ void TestWinsockErrors::fromResolver_data()
     QTest::newRow("system error") << EAI_SYSTEM << ENETUNREACH << 10051;
 }
 
-void TestWinsockErrors::fromResolver()
+void WinsockErrorsTest::fromResolver()
 {
     QFETCH(int, gaiError);
     QFETCH(int, savedErrno);
@@ -95,7 +95,7 @@ void TestWinsockErrors::fromResolver()
 
 // Every errno that has a Winsock counterpart must land on a number that the
 // text table knows.
-void TestWinsockErrors::mappedErrnoHasAText()
+void WinsockErrorsTest::mappedErrnoHasAText()
 {
     for (int errnoValue = 1; errnoValue < 134; ++errnoValue) {
         const int error = Winsock::fromErrno(errnoValue);
@@ -106,5 +106,5 @@ void TestWinsockErrors::mappedErrnoHasAText()
     }
 }
 
-QTEST_GUILESS_MAIN(TestWinsockErrors)
+QTEST_GUILESS_MAIN(WinsockErrorsTest)
 #include "tst_winsockerrors.moc"

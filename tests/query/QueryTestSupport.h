@@ -2,6 +2,7 @@
 
 // Helpers shared by the tests of the reply scanner and summary.
 
+#include "support/Fixtures.h"
 #include "support/RecordingView.h"
 
 #include <QByteArray>
@@ -38,9 +39,9 @@ inline QString printable(std::string_view text)
     QString out;
     for (unsigned char c : text) {
         if (c >= 32 && c < 127 && c != '\\')
-            out += QChar(c);
+            out += QLatin1Char(char(c));
         else
-            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QChar('0'));
+            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
     }
     return out;
 }
@@ -100,13 +101,7 @@ inline const QByteArray kSampleReply = kHeader + kSampleSettings + kSamplePlayer
 
 // A reply as mvdsv 0.35 with ktx 1.42 sends it, a zero byte after the last
 // newline included.
-inline const QByteArray kRealReply = kHeader
-    + "\\*gamedir\\ktx\\maxfps\\77\\maxclients\\24\\maxspectators\\8\\deathmatch\\3"
-      "\\pm_ktjump\\1\\*version\\MVDSV 0.35\\*z_ext\\511\\hostname\\LoopbackTest\\*qvm\\so"
-      "\\*progs\\so\\ktxver\\1.42\\timelimit\\30\\map\\start\\status\\Standby\n"
-      "1 0 0 999 \"Player\" \"base\" 4 13\n"
-      "2 0 0 999 \"Big Guy\" \"base\" 13 4\n"
-    + QByteArray(1, '\0');
+inline const QByteArray kRealReply = fixtureBytes("mvdsv-2-players.bin");
 
 // A plain player line with the given user id.
 inline QByteArray playerLine(int id, const QByteArray& name = "\"p\"")

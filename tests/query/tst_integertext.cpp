@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class TestIntegerText : public QObject {
+class IntegerTextTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -10,7 +10,7 @@ private slots:
     void converts();
 };
 
-void TestIntegerText::converts_data()
+void IntegerTextTest::converts_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("value");
@@ -42,7 +42,7 @@ void TestIntegerText::converts_data()
     QTest::newRow("hex overflow") << QByteArray("$123456789") << 0x12345678 << true << false;
 }
 
-void TestIntegerText::converts()
+void IntegerTextTest::converts()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, value);
@@ -55,5 +55,5 @@ void TestIntegerText::converts()
     QCOMPARE(result.complete, complete);
 }
 
-QTEST_APPLESS_MAIN(TestIntegerText)
+QTEST_APPLESS_MAIN(IntegerTextTest)
 #include "tst_integertext.moc"

@@ -86,7 +86,7 @@ PlayerCells plainPlayerCells(int id)
 
 Q_DECLARE_METATYPE(Scanned)
 
-class TestReplyScanner : public QObject {
+class ReplyScannerTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -101,7 +101,7 @@ private:
     void verifyScan();
 };
 
-void TestReplyScanner::verifyScan()
+void ReplyScannerTest::verifyScan()
 {
     QFETCH(QByteArray, datagram);
     QFETCH(Scanned, expected);
@@ -127,7 +127,7 @@ void TestReplyScanner::verifyScan()
     QCOMPARE(printable(counters.MaxClientsText), printable(expected.maxClientsText));
 }
 
-void TestReplyScanner::scansReply_data()
+void ReplyScannerTest::scansReply_data()
 {
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<Scanned>("expected");
@@ -277,7 +277,7 @@ void TestReplyScanner::scansReply_data()
     }
 }
 
-void TestReplyScanner::staysWithinLimits_data()
+void ReplyScannerTest::staysWithinLimits_data()
 {
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<Scanned>("expected");
@@ -435,7 +435,7 @@ QByteArray mutated(const QByteArray& reply, std::mt19937& random)
 
 }  // namespace
 
-void TestReplyScanner::runsMatchByteByByte_data()
+void ReplyScannerTest::runsMatchByteByByte_data()
 {
     QTest::addColumn<QByteArray>("datagram");
 
@@ -457,7 +457,7 @@ void TestReplyScanner::runsMatchByteByByte_data()
 
 // Copying runs of ordinary bytes at once gives what the steps one by one
 // give, for a reply and for a continuation.
-void TestReplyScanner::runsMatchByteByByte()
+void ReplyScannerTest::runsMatchByteByByte()
 {
     QFETCH(QByteArray, datagram);
     for (bool continuation : {false, true})
@@ -465,5 +465,5 @@ void TestReplyScanner::runsMatchByteByByte()
                  scanRecord(datagram, ScanPace::ByteByByte, continuation));
 }
 
-QTEST_APPLESS_MAIN(TestReplyScanner)
+QTEST_APPLESS_MAIN(ReplyScannerTest)
 #include "tst_replyscanner.moc"

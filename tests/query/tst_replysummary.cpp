@@ -19,7 +19,7 @@ QByteArray reply(const QByteArray& maxclients, int players)
 
 }  // namespace
 
-class TestReplySummary : public QObject {
+class ReplySummaryTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -29,7 +29,7 @@ private slots:
     void fallbackCaptions();
 };
 
-void TestReplySummary::totals_data()
+void ReplySummaryTest::totals_data()
 {
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<QByteArray>("totals");
@@ -78,7 +78,7 @@ void TestReplySummary::totals_data()
                                 << TitleMark::Empty << 2;
 }
 
-void TestReplySummary::totals()
+void ReplySummaryTest::totals()
 {
     QFETCH(QByteArray, datagram);
     QFETCH(QByteArray, totals);
@@ -100,7 +100,7 @@ void TestReplySummary::totals()
     QVERIFY(view.inputsEnabled());
 }
 
-void TestReplySummary::fallbackCaptions_data()
+void ReplySummaryTest::fallbackCaptions_data()
 {
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<QString>("map");
@@ -119,7 +119,7 @@ void TestReplySummary::fallbackCaptions_data()
                                            << false;
 }
 
-void TestReplySummary::fallbackCaptions()
+void ReplySummaryTest::fallbackCaptions()
 {
     QFETCH(QByteArray, datagram);
     QFETCH(QString, map);
@@ -142,5 +142,5 @@ void TestReplySummary::fallbackCaptions()
     QCOMPARE(view.shown(ReplyLabel::Fraglimit), fraglimit != fallback);
 }
 
-QTEST_APPLESS_MAIN(TestReplySummary)
+QTEST_APPLESS_MAIN(ReplySummaryTest)
 #include "tst_replysummary.moc"

@@ -54,7 +54,7 @@ QList<int> userIdsByRow(const RecordingView& view)
 
 }  // namespace
 
-class TestStatusReply : public QObject {
+class StatusReplyTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -65,7 +65,7 @@ private slots:
     void serverNameStaysWithoutHostname();
 };
 
-void TestStatusReply::splitReplyShowsAllPlayers()
+void StatusReplyTest::splitReplyShowsAllPlayers()
 {
     StatusReply reply;
     RecordingView view;
@@ -100,7 +100,7 @@ void TestStatusReply::splitReplyShowsAllPlayers()
 
 // A real server's answer for 32 players: 20 of them in the first datagram,
 // each datagram ending in a zero byte after its last newline.
-void TestStatusReply::realSplitReply()
+void StatusReplyTest::realSplitReply()
 {
     StatusReply reply;
     RecordingView view;
@@ -126,7 +126,7 @@ void TestStatusReply::realSplitReply()
     QCOMPARE(name(view.titleMark()), name(TitleMark::Full));
 }
 
-void TestStatusReply::datagramSequences_data()
+void StatusReplyTest::datagramSequences_data()
 {
     QTest::addColumn<QList<QByteArray>>("before");   // datagrams of an earlier query
     QTest::addColumn<QList<QByteArray>>("datagrams");  // datagrams of the current query
@@ -195,7 +195,7 @@ void TestStatusReply::datagramSequences_data()
     }
 }
 
-void TestStatusReply::datagramSequences()
+void StatusReplyTest::datagramSequences()
 {
     QFETCH(QList<QByteArray>, before);
     QFETCH(QList<QByteArray>, datagrams);
@@ -222,7 +222,7 @@ void TestStatusReply::datagramSequences()
     QCOMPARE(name(view.titleMark()), name(title));
 }
 
-void TestStatusReply::serverNameStaysWithoutHostname()
+void StatusReplyTest::serverNameStaysWithoutHostname()
 {
     StatusReply reply;
     RecordingView view;
@@ -236,5 +236,5 @@ void TestStatusReply::serverNameStaysWithoutHostname()
     QVERIFY(view.shown(ReplyLabel::ServerName));
 }
 
-QTEST_APPLESS_MAIN(TestStatusReply)
+QTEST_APPLESS_MAIN(StatusReplyTest)
 #include "tst_statusreply.moc"

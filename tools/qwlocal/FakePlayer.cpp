@@ -56,7 +56,8 @@ std::string userInfo(const PlayerSetup& player)
 }
 
 FakePlayer::FakePlayer(uint16_t serverPort, const PlayerSetup& player, int qport)
-    : peer_(serverPort), player_(player), qport_(qport)
+    : peer_(asQwLocalError([serverPort] { return udppeer::UdpPeer::connectedTo(serverPort); })),
+      player_(player), qport_(qport)
 {
     join(challenge());
 }
@@ -64,7 +65,7 @@ FakePlayer::FakePlayer(uint16_t serverPort, const PlayerSetup& player, int qport
 std::string FakePlayer::challenge()
 {
     for (int attempt = 0; attempt < kAnswerTries; ++attempt) {
-        peer_.send(std::string(kOutOfBand) + "getchallenge\n");
+        peer_.sendRetrying(std::string(kOutOfBand) + "getchallenge\n");
         while (auto answer = peer_.receive(1000ms)) {
             if (isAnswer(*answer, 'c')) return challengeNumber(*answer);
         }
@@ -77,7 +78,7 @@ void FakePlayer::join(const std::string& challenge)
     const std::string request = std::string(kOutOfBand) + "connect " + std::to_string(kProtocolVersion) +
                                 " " + std::to_string(qport_) + " " + challenge + " \"" +
                                 userInfo(player_) + "\"\n";
-    peer_.send(request);
+    peer_.sendRetrying(request);
     while (auto answer = peer_.receive(2000ms)) {
         if (isAnswer(*answer, 'j')) return;
         if (isAnswer(*answer, 'n'))
@@ -93,7 +94,7 @@ void FakePlayer::keepAlive()
     putLittle(packet, 0, 4);  // nothing of the server's acknowledged
     putLittle(packet, static_cast<uint32_t>(qport_), 2);
     packet.push_back(kNop);
-    peer_.send(packet);
+    peer_.sendRetrying(packet);
     peer_.drain();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qwlocal/UdpPeer.h"
+#include "udppeer/UdpPeer.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +32,7 @@ private:
     std::string challenge();
     void join(const std::string& challenge);
 
-    UdpPeer peer_;
+    udppeer::UdpPeer peer_;
     PlayerSetup player_;
     int qport_;
     int32_t sequence_ = 0;

@@ -1,7 +1,7 @@
 #include "qwlocal/LocalServer.h"
 
 #include "qwlocal/QwLocalError.h"
-#include "qwlocal/UdpPeer.h"
+#include "udppeer/UdpPeer.h"
 
 #include <fstream>
 #include <iterator>
@@ -43,7 +43,8 @@ std::string lastLine(const std::filesystem::path& file)
 
 bool answersStatus(uint16_t port)
 {
-    const auto replies = queryStatus(port, kProbeWait, kProbeWait);
+    const auto replies =
+        asQwLocalError([port] { return udppeer::queryStatus(port, kProbeWait, kProbeWait); });
     return !replies.empty() && replies.front().starts_with(std::string_view("\xFF\xFF\xFF\xFFn", 5));
 }
 
@@ -67,8 +68,8 @@ std::vector<PlayerSetup> defaultPlayers(int count, bool longNames)
 LocalServer::LocalServer(ServerOptions options) : options_(std::move(options))
 {
     const ServerBinaries binaries = locateServerBinaries();
-    if (options_.port == 0) options_.port = pickFreeUdpPort();
-    if (!udpPortFree(options_.port))
+    if (options_.port == 0) options_.port = asQwLocalError(udppeer::pickFreeUdpPort);
+    if (!asQwLocalError([this] { return udppeer::udpPortFree(options_.port); }))
         throw QwLocalError("UDP port " + std::to_string(options_.port) + " is already in use");
     base_ = std::make_unique<TempBase>(binaries.mod);
     server_ = std::make_unique<ChildProcess>(commandLine(binaries), base_->logFile());

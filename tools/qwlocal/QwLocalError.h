@@ -1,5 +1,7 @@
 #pragma once
 
+#include "udppeer/UdpPeer.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -11,5 +13,16 @@ class QwLocalError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Runs a call of the loopback peer with its errors as the tool's own.
+template <class Call>
+auto asQwLocalError(Call call)
+{
+    try {
+        return call();
+    } catch (const udppeer::PeerError& e) {
+        throw QwLocalError(e.what());
+    }
+}
 
 }  // namespace qwlocal

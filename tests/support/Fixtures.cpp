@@ -1,0 +1,12 @@
+#include "support/Fixtures.h"
+
+#include <QFile>
+#include <QString>
+
+QByteArray fixtureBytes(const char* name)
+{
+    QFile file(QStringLiteral(BRANNIX_TEST_FIXTURES) + QLatin1Char('/') + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return file.readAll();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+
+// Datagrams captured from real servers, kept once in tests/support/data for
+// the tests, the benchmarks and the fuzz corpus writer:
+// mvdsv-2-players.bin (mvdsv 0.35 with ktx 1.42, two joined players, a
+// zero byte after the last newline included) and mvdsv-32-players-1/-2.bin
+// (the two datagrams of a 32-player reply). A missing file is fatal.
+QByteArray fixtureBytes(const char* name);
