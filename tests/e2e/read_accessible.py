@@ -71,8 +71,20 @@ def check_menu():
     return ["no showing popup menu"]
 
 
+def until_heard(check, tries=50):
+    """The title shows the address as soon as it is typed, so the reply may
+    still be on its way when the reader starts: ask again for a while."""
+    for _ in range(tries - 1):
+        faults = check()
+        if not faults:
+            return faults
+        time.sleep(0.1)
+    return check()
+
+
 def main(argv):
-    faults = check_window(argv[2], argv[3:]) if argv[1] == "window" else check_menu()
+    faults = until_heard(lambda: check_window(argv[2], argv[3:])) if argv[1] == "window" \
+        else check_menu()
     for fault in faults:
         print("FAIL:", fault)
     if not faults:
