@@ -9,6 +9,10 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
 #include "query/StatusReply.h"
 
 #include <QApplication>

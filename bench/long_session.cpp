@@ -10,6 +10,9 @@
 // Qt objects are counted by walking the tree of every top-level widget and
 // of the application object's children; each object is counted once.
 #include "platform/Dialogs.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TLabel.h"
 #include "Program.h"
 
 #include <QApplication>

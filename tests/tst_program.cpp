@@ -2,6 +2,8 @@
 // their order, in a folder with and without an address list.
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/TComboBox.h"
+#include "platform/TTimer.h"
 #include "Program.h"
 
 #include <QDir>

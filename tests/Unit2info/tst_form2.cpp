@@ -2,6 +2,10 @@
 #include "Unit2info/AddressListFile.h"
 #include "Unit2info/TForm2.h"
 #include "Unit2info/WorkFolder.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TStatusBar.h"
+#include "platform/TPanel.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -2,6 +2,10 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TTimer.h"
 #include "info/TForm1.h"
 
 #include <QDir>

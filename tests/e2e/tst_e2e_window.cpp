@@ -3,6 +3,13 @@
 #include "e2e/ReplyParts.h"
 #include "e2e/ServerFixture.h"
 #include "platform/UdpPeer.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TGauge.h"
+#include "platform/TLabel.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
 #include "e2e/WindowFixture.h"
 
 #include <QTest>

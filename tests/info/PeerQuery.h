@@ -2,6 +2,10 @@
 
 #include "info/Form1Fixture.h"
 #include "platform/UdpPeer.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TLabel.h"
 
 #include <QtTest>
 

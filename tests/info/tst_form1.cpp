@@ -1,5 +1,15 @@
 // The main window as it starts, and the address and port fields.
 #include "info/Form1Fixture.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TGauge.h"
+#include "platform/TLabel.h"
+#include "platform/TPopupMenu.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
+#include "platform/TGroupBox.h"
+#include "platform/TImage.h"
 
 #include <QAbstractItemView>
 #include <QAction>

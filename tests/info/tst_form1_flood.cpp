@@ -1,6 +1,14 @@
 // Hostile and heavy traffic from the server into the open main window: a
 // flood of replies, datagrams too long to read, and empty datagrams.
 #include "info/PeerQuery.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TGauge.h"
+#include "platform/TLabel.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
+#include "platform/UdpClient.h"
 
 #include <QTimer>
 #include <QtTest>

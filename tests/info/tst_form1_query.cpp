@@ -1,5 +1,13 @@
 // The status query through the main window against a UDP peer on 127.0.0.1.
 #include "info/PeerQuery.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TGauge.h"
+#include "platform/TLabel.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
+#include "platform/UdpClient.h"
 
 #include <QLineEdit>
 #include <QtTest>
