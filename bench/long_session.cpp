@@ -13,6 +13,7 @@
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
 #include "platform/TLabel.h"
+#include "query/StatusExchange.h"
 #include "Program.h"
 
 #include <QApplication>
@@ -216,7 +217,8 @@ int main(int argc, char** argv)
     kept &= phase("closed port", form, QStringLiteral("127.0.0.1"), closedPort(), scaled(2000),
                   failed(QStringLiteral("Connection reset by peer")));
     kept &= phase("unresolvable host", form, QStringLiteral("no-such-host..invalid"),
-                  QStringLiteral("27500"), scaled(2000), failed(QStringLiteral("Host not found")));
+                  QString::number(kDefaultPort), scaled(2000),
+                  failed(QStringLiteral("Host not found")));
     std::printf("==> long session: %s\n", kept ? "nothing grew beyond the limits" : "GREW");
     return kept ? 0 : 1;
 }

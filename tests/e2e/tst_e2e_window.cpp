@@ -10,6 +10,7 @@
 #include "platform/TLabel.h"
 #include "platform/TStringGrid.h"
 #include "platform/TTimer.h"
+#include "query/StatusExchange.h"
 #include "e2e/WindowFixture.h"
 
 #include <QTest>
@@ -191,7 +192,7 @@ void tst_e2e_window::failure()
     QFETCH(QString, message);
     QFETCH(QStringList, labelsShown);
     WindowFixture f;
-    f.query(host, freePort ? QString::number(pickFreeUdpPort()) : QStringLiteral("27500"));
+    f.query(host, QString::number(freePort ? pickFreeUdpPort() : kDefaultPort));
     QVERIFY(QTest::qWaitFor([&f] { return !f.dialogs.empty(); }, 5000));
     QTest::qWait(300);
     QVERIFY2(f.dialogs.size() == 1, qPrintable(f.dialogTexts()));

@@ -9,6 +9,7 @@
 #include "platform/TStringGrid.h"
 #include "platform/TTimer.h"
 #include "platform/UdpClient.h"
+#include "query/StatusExchange.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -198,8 +199,8 @@ void Form1FloodTest::oversizedDatagram_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("tooLong");
-    QTest::newRow("60000: the largest read") << 60000 << false;
-    QTest::newRow("60001: one byte too long") << 60001 << true;
+    QTest::newRow("60000: the largest read") << int(kDatagramLimit) << false;
+    QTest::newRow("60001: one byte too long") << int(kDatagramLimit) + 1 << true;
     QTest::newRow("65507: the largest IPv4 datagram") << 65507 << true;
 }
 

@@ -252,7 +252,7 @@ void Form1QueryTest::countdownByTicks()
     });
     w.Timer2Timer();
     QCOMPARE(w.Gauge1->Progress(), 199);
-    for (int tick = 2; tick <= 200; ++tick)
+    for (int tick = 2; tick <= TForm1::kCountdownTicks; ++tick)
         w.Timer2Timer();
     QCOMPARE(w.Gauge1->Progress(), 0);
     QCOMPARE(w.TimeoutTicks, 200);
