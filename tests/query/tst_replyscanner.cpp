@@ -95,7 +95,7 @@ QStringList scanRecord(const QByteArray& datagram, ScanPace pace, bool continuat
     else
         scanner.scanReply(bytes(datagram), counters, view);
 
-    QStringList record = dump(view.cells(ReplyGrid::Settings)) + QStringList{"--"}
+    QStringList record = dump(view.cells(ReplyGrid::Settings)) + QStringList{QStringLiteral("--")}
                          + dump(view.cells(ReplyGrid::Players));
     record << QString::number(view.rowCount(ReplyGrid::Settings))
            << QString::number(view.rowCount(ReplyGrid::Players));
