@@ -1,8 +1,10 @@
 #include "BenchForm.h"
 
-void BenchForm::setCaption(ReplyLabel label, std::string_view text)
+#include "platform/TStringGrid.h"
+
+void BenchForm::setLabelText(ReplyLabel label, std::string_view text)
 {
-    TForm1::setCaption(label, text);
+    TForm1::setLabelText(label, text);
     if (label == ReplyLabel::Totals)
         summaryEnded = true;
 }

@@ -3,11 +3,10 @@
 #include "info/TForm1.h"
 
 // The real main window, telling when the summary of a reply has ended:
-// the totals caption is the last thing the summary writes.
+// the totals text is the last thing the summary writes.
 class BenchForm : public TForm1 {
 public:
-    using TForm1::setCaption;
-    void setCaption(ReplyLabel label, std::string_view text) override;
+    void setLabelText(ReplyLabel label, std::string_view text) override;
 
     bool summaryEnded = false;
 

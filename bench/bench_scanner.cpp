@@ -11,9 +11,9 @@ namespace {
 class NullView : public ReplyView {
 public:
     void setCell(ReplyGrid, int, int, std::string_view text) override { benchmark::DoNotOptimize(text); }
-    int rowCount(ReplyGrid) const override { return 2; }
-    void setRowCount(ReplyGrid, int) override {}
-    void setCaption(ReplyLabel, std::string_view text) override { benchmark::DoNotOptimize(text); }
+    void addRow(ReplyGrid) override {}
+    void keepRows(ReplyGrid, int) override {}
+    void setLabelText(ReplyLabel, std::string_view text) override { benchmark::DoNotOptimize(text); }
     void showLabel(ReplyLabel) override {}
     void setTotalsColour(TotalsColour) override {}
     void markTitle(TitleMark) override {}

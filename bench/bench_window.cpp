@@ -8,6 +8,10 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
 #include "ProgramStrings.h"
 #include "query/StatusReply.h"
 #include "support/WorkFolder.h"

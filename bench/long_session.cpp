@@ -9,6 +9,11 @@
 //
 // Qt objects are counted by walking the tree of every top-level widget and
 // of the application object's children; each object is counted once.
+#include "platform/Dialogs.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TLabel.h"
+#include "query/StatusExchange.h"
 #include "Program.h"
 #include "support/WorkFolder.h"
 #include "udppeer/UdpPeer.h"
@@ -193,7 +198,8 @@ int main(int argc, char** argv)
     kept &= phase("closed port", form, QStringLiteral("127.0.0.1"), closedPort(), scaled(2000),
                   failed(QStringLiteral("Connection reset by peer")));
     kept &= phase("unresolvable host", form, QStringLiteral("no-such-host..invalid"),
-                  QStringLiteral("27500"), scaled(2000), failed(QStringLiteral("Host not found")));
+                  QString::number(kDefaultPort), scaled(2000),
+                  failed(QStringLiteral("Host not found")));
     std::printf("==> long session: %s\n", kept ? "nothing grew beyond the limits" : "GREW");
     return kept ? 0 : 1;
 }

@@ -44,7 +44,7 @@ std::string differenceBetween(const RecordingView& a, const RecordingView& b)
             return gridName(grid) + " row counts differ";
     }
     for (ReplyLabel label : kLabels) {
-        if (a.caption(label) != b.caption(label))
+        if (a.labelText(label) != b.labelText(label))
             return "caption of label " + std::to_string(int(label)) + " differs";
         if (a.shown(label) != b.shown(label))
             return "visibility of label " + std::to_string(int(label)) + " differs";
@@ -69,7 +69,7 @@ std::string brokenInvariant(const RecordingView& view)
         if (view.rowCount(grid) < 1)
             return gridName(grid) + " grid lost its header row";
     }
-    const auto totals = view.caption(ReplyLabel::Totals);
+    const auto totals = view.labelText(ReplyLabel::Totals);
     if (!totals || totals->find(" / ") == std::string::npos || !totals->starts_with(' '))
         return "totals caption missing or malformed";
     if (!view.shown(ReplyLabel::Totals) || !view.shown(ReplyLabel::ServerName))

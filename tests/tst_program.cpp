@@ -1,6 +1,8 @@
 // The program's start-up: the application title and the three windows in
 // their order, in a folder with and without an address list.
 #include "platform/ErrorReport.h"
+#include "platform/TComboBox.h"
+#include "platform/TTimer.h"
 #include "Program.h"
 #include "support/WorkFolder.h"
 #include "ProgramStrings.h"

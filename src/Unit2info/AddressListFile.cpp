@@ -4,11 +4,18 @@
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/KeyPress.h"
 #include "platform/TComboBox.h"
 
 #include <QFile>
 
 #include <algorithm>
+
+bool isAddressKey(char key)
+{
+    return (key >= '0' && key <= '9') || (key >= 'a' && key <= 'z') || key == '_' || key == ':'
+        || key == '.' || key == KeyCode::Backspace;
+}
 
 std::vector<std::string_view> splitAddressLines(std::string_view bytes)
 {

@@ -12,6 +12,10 @@ class TComboBox;
 // address per line, in the process's current directory.
 inline constexpr const char* kAddressListFile = "adrlist.txt";
 
+// Whether a typed key may go into an address: a digit, a lower-case
+// letter, '_', ':', '.' or Backspace.
+bool isAddressKey(char key);
+
 // The lines of the file's bytes: a line ends at CR, LF or CR LF, a zero
 // byte ends the text, every line (an empty one too) is an entry and a last
 // line without a line end still counts. Needs nothing but the standard

@@ -3,23 +3,18 @@
 #include "Unit2info/AddressListFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TPanel.h"
+#include "platform/TStatusBar.h"
 
 #include <QLocale>
 
 namespace {
 
-constexpr char kBackspace = 8;
-constexpr char kEscape = 27;
-
 QString listFile() { return QString::fromLatin1(kAddressListFile); }
 
 QString quoted(const QString& text) { return u'"' + text + u'"'; }
-
-bool allowedInAddress(char key)
-{
-    return (key >= '0' && key <= '9') || (key >= 'a' && key <= 'z') || key == '_' || key == ':'
-        || key == '.' || key == kBackspace;
-}
 
 // Letter case is compared by the user's locale: in a Turkish one "I" pairs
 // with dotless "ı", not with "i".
@@ -86,8 +81,8 @@ void TForm2::ComboBox1Change()
 
 void TForm2::ComboBox1KeyPress(char& key)
 {
-    if (!allowedInAddress(key))
-        key = kEscape;
+    if (!isAddressKey(key))
+        key = KeyCode::Escape;
 }
 
 void TForm2::Button1Click()
@@ -118,7 +113,7 @@ void TForm2::Button2Click()
 
 void TForm2::FormKeyPress(char& key)
 {
-    if (key == kEscape)
+    if (key == KeyCode::Escape)
         close();
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "platform/TBitBtn.h"
-#include "platform/TComboBox.h"
 #include "platform/TForm.h"
-#include "platform/TPanel.h"
-#include "platform/TStatusBar.h"
+
+class TBitBtn;
+class TComboBox;
+class TPanel;
+class TStatusBar;
 
 // The Address List Editor: adds and deletes addresses, saves the list file
 // after each change and reloads the main window's address box from it.
 // It lives for the whole run; closing it only hides it.
 class TForm2 : public TForm {
+    Q_OBJECT
+
 public:
     explicit TForm2(TComboBox& mainAddr);
 

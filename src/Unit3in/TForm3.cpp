@@ -2,6 +2,10 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+#include "platform/TPanel.h"
+#include "platform/TTimer.h"
 #include "pictures/Pictures.h"
 
 #include <QFontMetrics>
@@ -124,6 +128,6 @@ void TForm3::FormClose()
 
 void TForm3::FormKeyPress(char& key)
 {
-    if (key == 27)
+    if (key == KeyCode::Escape)
         close();
 }

@@ -1,17 +1,20 @@
 #pragma once
 
 #include "platform/TForm.h"
-#include "platform/TImage.h"
-#include "platform/TLabel.h"
-#include "platform/TPanel.h"
-#include "platform/TTimer.h"
 
 #include <cstdint>
+
+class TImage;
+class TLabel;
+class TPanel;
+class TTimer;
 
 // The About window: the credit and contact lines between three pictures,
 // with two arrows that step apart every 140 ms from creation until the
 // window is closed for the first time.
 class TForm3 : public TForm {
+    Q_OBJECT
+
 public:
     TForm3();
 

@@ -4,6 +4,18 @@
 #include "Unit2info/AddressListFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TGauge.h"
+#include "platform/TGroupBox.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+#include "platform/TPanel.h"
+#include "platform/TPopupMenu.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
+#include "platform/UdpClient.h"
 #include "pictures/Pictures.h"
 
 #include <QContextMenuEvent>
@@ -53,7 +65,7 @@ void TForm1::createControls()
     createValueLabels();
     createGrids();
 
-    Gauge1 = new TGauge(Panel1, QStringLiteral("Gauge1"), 8, 299, 305, 4, 0, 200);
+    Gauge1 = new TGauge(Panel1, QStringLiteral("Gauge1"), 8, 299, 305, 4, 0, kCountdownTicks);
     Gauge1->ForeColor = kLime;
     Gauge1->BackColor = kBlue;
     Gauge1->hide();
@@ -85,7 +97,7 @@ void TForm1::createAddressGroup()
 
     cp = new TEdit(GroupBox1, QStringLiteral("cp"), 200, 16, 41, 22);
     cp->setMaxTypedLength(5);
-    cp->setText(QStringLiteral("27500"));
+    cp->setText(QString::number(kDefaultPort));
     cp->setToolTip(QStringLiteral("Enter port..."));
     cp->setAccessibleName(Label1->displayText());
 

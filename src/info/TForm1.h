@@ -4,26 +4,29 @@
 #include "query/StatusReply.h"
 
 #include "platform/Checked.h"
-#include "platform/TBitBtn.h"
-#include "platform/TComboBox.h"
-#include "platform/TEdit.h"
 #include "platform/TForm.h"
-#include "platform/TGauge.h"
-#include "platform/TGroupBox.h"
-#include "platform/TImage.h"
-#include "platform/TLabel.h"
-#include "platform/TPanel.h"
-#include "platform/TPopupMenu.h"
-#include "platform/TStringGrid.h"
-#include "platform/TTimer.h"
-#include "platform/UdpClient.h"
 
 #include <array>
 #include <cstdint>
 
+class TBitBtn;
+class TComboBox;
+class TEdit;
+class TGauge;
+class TGroupBox;
+class TImage;
+class TLabel;
+class TPanel;
+class TPopupMenu;
+class TStringGrid;
+class TTimer;
+class TUDPClient;
+
 // The main window: the address and port fields, Info, the two grids and
 // the value labels of a server's reply.
 class TForm1 : public TForm, public ReplyView {
+    Q_OBJECT
+
 public:
     TForm1();
     ~TForm1() override;
@@ -65,11 +68,11 @@ public:
     QString DefaultCaption;
 
     static constexpr int kMaxHostLength = 80;
-    static constexpr int kReceiveBufferSize = 60001;
-    static constexpr int kMaxDatagram = 60000;
+    // Ticks of Timer2 that a query waits for its reply; the gauge counts
+    // them down.
+    static constexpr int kCountdownTicks = 200;
 
     QString AddressTitle() const;
-    using TForm::setCaption;
 
     // Handlers.
     void FormCreate();
@@ -91,9 +94,9 @@ public:
 
     // ReplyView: the reply scanner and summary write here.
     void setCell(ReplyGrid grid, int col, int row, std::string_view text) override;
-    int rowCount(ReplyGrid grid) const override;
-    void setRowCount(ReplyGrid grid, int rows) override;
-    void setCaption(ReplyLabel label, std::string_view text) override;
+    void addRow(ReplyGrid grid) override;
+    void keepRows(ReplyGrid grid, int rows) override;
+    void setLabelText(ReplyLabel label, std::string_view text) override;
     void showLabel(ReplyLabel label) override;
     void setTotalsColour(TotalsColour colour) override;
     void markTitle(TitleMark mark) override;
@@ -117,10 +120,10 @@ private:
     void hideValueLabels();
     void clearGrids();
     void closeClient();
-    void enableAll();
     TStringGrid* grid(ReplyGrid which) const;
     TLabel* label(ReplyLabel which) const;
 
-    std::array<char, kReceiveBufferSize> ReceiveBuffer{};
+    // One byte more than a datagram that is read.
+    std::array<char, kDatagramLimit + 1> ReceiveBuffer{};
     StatusReply reply_;
 };

@@ -2,7 +2,12 @@
 // the address state in step with their text.
 #include "info/TForm1.h"
 
+#include "Unit2info/AddressListFile.h"
 #include "platform/CodePage.h"
+#include "platform/KeyPress.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,12 +16,6 @@
 namespace {
 
 bool isDigit(char key) { return key >= '0' && key <= '9'; }
-
-bool isAddressKey(char key)
-{
-    return isDigit(key) || (key >= 'a' && key <= 'z') || key == '_' || key == ':' || key == '.'
-        || key == 8;
-}
 
 }  // namespace
 
@@ -57,7 +56,7 @@ void TForm1::addrChange()
     if (AddressHasPort == 1)
         cp->setText(text.mid(text.indexOf(u':') + 1));
     else
-        cp->setText(QStringLiteral("27500"));
+        cp->setText(QString::number(kDefaultPort));
     setCaption(AddressTitle());
     if (addr->Text().isEmpty())
         setCaption(DefaultCaption);
@@ -74,15 +73,16 @@ void TForm1::cpChange()
 
 void TForm1::addrKeyPress(char& key)
 {
-    if (key == 13 && BitBtn1->isEnabled())
+    if (key == KeyCode::Enter && BitBtn1->isEnabled())
         BitBtn1->Click();
-    const bool accepted = AddressHasPort == 1 ? (isDigit(key) || key == 8) : isAddressKey(key);
+    const bool accepted =
+        AddressHasPort == 1 ? (isDigit(key) || key == KeyCode::Backspace) : isAddressKey(key);
     if (!accepted)
-        key = 27;
+        key = KeyCode::Escape;
 }
 
 void TForm1::cpKeyPress(char& key)
 {
-    if (key == 13 && BitBtn1->isEnabled())
+    if (key == KeyCode::Enter && BitBtn1->isEnabled())
         BitBtn1->Click();
 }

@@ -4,6 +4,14 @@
 
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TGauge.h"
+#include "platform/TLabel.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
+#include "platform/UdpClient.h"
 
 #include <cstring>
 
@@ -45,13 +53,6 @@ void TForm1::closeClient()
     }
 }
 
-void TForm1::enableAll()
-{
-    BitBtn1->setEnabled(true);
-    addr->setEnabled(true);
-    cp->setEnabled(true);
-}
-
 void TForm1::BitBtn1Click()
 {
     if (hostPartLength() > kMaxHostLength) {
@@ -83,15 +84,13 @@ void TForm1::BitBtn1Click()
 void TForm1::Timer2Timer()
 {
     TimeoutTicks = checkedAdd(TimeoutTicks, 1);
-    Gauge1->setProgress(200 - TimeoutTicks);
-    if (TimeoutTicks <= 200)
+    Gauge1->setProgress(kCountdownTicks - TimeoutTicks);
+    if (TimeoutTicks <= kCountdownTicks)
         return;
     Timer2->setEnabled(false);
     closeClient();
-    BitBtn1->setEnabled(true);
     hideValueLabels();
-    addr->setEnabled(true);
-    cp->setEnabled(true);
+    enableInputs();
     TimeoutTicks = 0;
     Dialogs::messageDlg(QStringLiteral("...TimeOut...Please check Address and Port..."),
                         DialogType::Error);
@@ -100,10 +99,10 @@ void TForm1::Timer2Timer()
 
 void TForm1::UDPClient1Data()
 {
+    // Info is enabled again with the address and port by the summary.
     Timer2->setEnabled(false);
     Gauge1->hide();
-    BitBtn1->setEnabled(true);
-    const int received = UDPClient1->Read(ReceiveBuffer.data(), kMaxDatagram);
+    const int received = UDPClient1->Read(ReceiveBuffer.data(), int(kDatagramLimit));
     const std::size_t length = received > 0 ? std::size_t(received) : 0;
     reply_.receive(std::string_view(ReceiveBuffer.data(), length), *this);
 }
@@ -111,12 +110,10 @@ void TForm1::UDPClient1Data()
 void TForm1::UDPClient1Error(int, const QString& msg)
 {
     closeClient();
-    Label2->hide();
     Timer2->setEnabled(false);
     Gauge1->hide();
-    for (TLabel* label : {timelim, fraglim, mapn, tot})
-        label->hide();
-    enableAll();
+    hideValueLabels();
+    enableInputs();
     Dialogs::messageDlg(msg, DialogType::Error);
 }
 

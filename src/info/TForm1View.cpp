@@ -3,6 +3,11 @@
 #include "info/TForm1.h"
 
 #include "platform/CodePage.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TLabel.h"
+#include "platform/TStringGrid.h"
 
 TStringGrid* TForm1::grid(ReplyGrid which) const
 {
@@ -29,11 +34,15 @@ void TForm1::setCell(ReplyGrid which, int col, int row, std::string_view text)
     grid(which)->setCell(col, row, CodePage::toUnicode(text));
 }
 
-int TForm1::rowCount(ReplyGrid which) const { return grid(which)->RowCount(); }
+void TForm1::addRow(ReplyGrid which)
+{
+    TStringGrid* target = grid(which);
+    target->setRowCount(target->RowCount() + 1);
+}
 
-void TForm1::setRowCount(ReplyGrid which, int rows) { grid(which)->setRowCount(rows); }
+void TForm1::keepRows(ReplyGrid which, int rows) { grid(which)->setRowCount(rows); }
 
-void TForm1::setCaption(ReplyLabel which, std::string_view text)
+void TForm1::setLabelText(ReplyLabel which, std::string_view text)
 {
     label(which)->setCaption(CodePage::toUnicode(text));
 }
@@ -48,14 +57,15 @@ void TForm1::setTotalsColour(TotalsColour colour)
 void TForm1::markTitle(TitleMark mark)
 {
     switch (mark) {
-    case TitleMark::Plain: TForm::setCaption(AddressTitle()); break;
-    case TitleMark::Empty: TForm::setCaption(AddressTitle() + QStringLiteral(" Empty")); break;
-    case TitleMark::Full: TForm::setCaption(AddressTitle() + QStringLiteral(" Full")); break;
+    case TitleMark::Plain: setCaption(AddressTitle()); break;
+    case TitleMark::Empty: setCaption(AddressTitle() + QStringLiteral(" Empty")); break;
+    case TitleMark::Full: setCaption(AddressTitle() + QStringLiteral(" Full")); break;
     }
 }
 
 void TForm1::enableInputs()
 {
+    BitBtn1->setEnabled(true);
     addr->setEnabled(true);
     cp->setEnabled(true);
 }

@@ -117,15 +117,15 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
-    if (auto* label = dynamic_cast<TLabel*>(widget))
+    if (auto* label = qobject_cast<TLabel*>(widget))
         return new LabelAccessible(label);
-    if (auto* gauge = dynamic_cast<TGauge*>(widget))
+    if (auto* gauge = qobject_cast<TGauge*>(widget))
         return new GaugeAccessible(gauge);
-    if (auto* image = dynamic_cast<TImage*>(widget))
+    if (auto* image = qobject_cast<TImage*>(widget))
         return new QAccessibleWidget(image, QAccessible::Graphic);
-    if (auto* bar = dynamic_cast<TStatusBar*>(widget))
+    if (auto* bar = qobject_cast<TStatusBar*>(widget))
         return new StatusBarAccessible(bar);
-    if (auto* form = dynamic_cast<TForm*>(widget))
+    if (auto* form = qobject_cast<TForm*>(widget))
         return formInterface(form);
     return nullptr;
 }

@@ -27,14 +27,14 @@ KeyVerdict runKeyPress(const KeyPressHandler& handler, const QKeyEvent& event, b
     const QString text = event.text();
     char key = CodePage::fromUnicode(text[0]);
     if (wasEscape)
-        *wasEscape = key == 27;
+        *wasEscape = key == KeyCode::Escape;
     bool completed = false;
     ErrorReport::guard([&] {
         handler(key);
         completed = true;
     });
     // A handler abandoned by an error leaves the key as it was.
-    if (completed && key == 27)
+    if (completed && key == KeyCode::Escape)
         return KeyVerdict::Swallowed;
     return KeyVerdict::Pass;
 }

@@ -4,9 +4,15 @@
 
 #include <functional>
 
-// A key-press handler sees the typed character as one 8-bit byte (Enter 13,
-// Backspace 8, Escape 27) and may replace it; a key replaced by Escape (27)
-// is not inserted.
+// The keys a key-press handler tests for, as the 8-bit bytes it sees.
+namespace KeyCode {
+inline constexpr char Backspace = 8;
+inline constexpr char Enter = 13;
+inline constexpr char Escape = 27;
+}  // namespace KeyCode
+
+// A key-press handler sees the typed character as one 8-bit byte and may
+// replace it; a key replaced by Escape is not inserted.
 using KeyPressHandler = std::function<void(char& key)>;
 
 enum class KeyVerdict {

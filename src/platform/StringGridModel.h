@@ -8,6 +8,8 @@
 // The cells of a string grid. Row 0 is served as the horizontal header;
 // model row r shows grid row r + 1.
 class StringGridModel : public QAbstractTableModel {
+    Q_OBJECT
+
 public:
     StringGridModel(int colCount, int rowCount, QObject* parent);
 

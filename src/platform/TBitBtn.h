@@ -8,6 +8,8 @@
 // A push button with a picture taken from a strip of equal images laid side
 // by side: normal, disabled, pressed (as many as the strip holds).
 class TBitBtn : public QPushButton {
+    Q_OBJECT
+
 public:
     TBitBtn(QWidget* parent, const QString& name, int left, int top, int width, int height,
             const QString& caption);

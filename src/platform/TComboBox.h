@@ -14,6 +14,8 @@
 // A sorted box keeps its items in alphabetical order without regard to
 // letter case (the user's locale decides).
 class TComboBox : public QComboBox {
+    Q_OBJECT
+
 public:
     TComboBox(QWidget* parent, const QString& name, int left, int top, int width, int height,
               bool sorted);

@@ -15,6 +15,8 @@ bool cutAtLineEnd(QLineEdit& edit);
 // when the program sets a different text (setting the same text raises
 // nothing), and whose key-press handler can filter typed characters.
 class TEdit : public QLineEdit {
+    Q_OBJECT
+
 public:
     TEdit(QWidget* parent, const QString& name, int left, int top, int width, int height);
 

@@ -14,6 +14,8 @@ enum class BorderStyle {
 // A top-level window of fixed client size, centred on the screen when it
 // is shown. Closing runs OnClose and hides the window.
 class TForm : public QWidget {
+    Q_OBJECT
+
 public:
     TForm(const QString& name, const QString& caption, int clientWidth, int clientHeight,
           BorderStyle border);

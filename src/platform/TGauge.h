@@ -6,6 +6,8 @@
 // A horizontal progress gauge without text: the filled part in one colour,
 // the rest in another. Progress is kept within the range.
 class TGauge : public QWidget {
+    Q_OBJECT
+
 public:
     TGauge(QWidget* parent, const QString& name, int left, int top, int width, int height,
            int minValue, int maxValue);

@@ -5,6 +5,8 @@
 #include <functional>
 
 class TGroupBox : public QGroupBox {
+    Q_OBJECT
+
 public:
     TGroupBox(QWidget* parent, const QString& name, int left, int top, int width, int height,
               const QString& caption);

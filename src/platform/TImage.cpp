@@ -13,11 +13,6 @@ TImage::TImage(QWidget* parent, const QString& name, int left, int top) : QWidge
     move(left, top);
 }
 
-void TImage::setPicture(const QPixmap& picture)
-{
-    setPicture(picture, picture.width(), picture.height());
-}
-
 void TImage::setPicture(const QPixmap& picture, int width, int height)
 {
     picture_ = picture;

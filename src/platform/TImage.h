@@ -8,10 +8,11 @@
 // A picture; unless given a size it takes the size of its picture.
 // Transparent parts of the picture show what lies beneath.
 class TImage : public QWidget {
+    Q_OBJECT
+
 public:
     TImage(QWidget* parent, const QString& name, int left, int top);
 
-    void setPicture(const QPixmap& picture);
     void setPicture(const QPixmap& picture, int width, int height);
     QPixmap Picture() const { return picture_; }
 

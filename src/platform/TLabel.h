@@ -7,6 +7,8 @@
 // as underlined ("&&" shows one "&"), also in text that comes from outside;
 // the caption is never interpreted as rich text or markup.
 class TLabel : public QWidget {
+    Q_OBJECT
+
 public:
     TLabel(QWidget* parent, const QString& name, int left, int top,
            const QString& caption = {});

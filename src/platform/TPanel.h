@@ -5,6 +5,8 @@
 
 // A panel with a lowered outer bevel (or none), optionally filled with a colour.
 class TPanel : public QFrame {
+    Q_OBJECT
+
 public:
     TPanel(QWidget* parent, const QString& name, int left, int top, int width, int height,
            bool loweredBevel);

@@ -6,6 +6,8 @@
 
 // A pop-up menu whose items run their click handler under the error report.
 class TPopupMenu : public QMenu {
+    Q_OBJECT
+
 public:
     TPopupMenu(QWidget* parent, const QString& name);
 

@@ -7,6 +7,8 @@ class QSizeGrip;
 // A status bar of a single panel spanning the whole bar, with a size grip.
 // The panel's text is plain: an "&" shows as it is.
 class TStatusBar : public QWidget {
+    Q_OBJECT
+
 public:
     TStatusBar(QWidget* parent, const QString& name, int left, int top, int width, int height);
 

@@ -10,6 +10,8 @@ class StringGridModel;
 // when the row count grows to include it, and lowering the row count hides
 // rows without forgetting them.
 class TStringGrid : public QTableView {
+    Q_OBJECT
+
 public:
     TStringGrid(QWidget* parent, const QString& name, int left, int top, int width, int height,
                 int colCount, int rowCount);

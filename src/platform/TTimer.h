@@ -7,6 +7,8 @@
 
 // A timer whose tick handler runs under the error report while enabled.
 class TTimer : public QObject {
+    Q_OBJECT
+
 public:
     TTimer(QObject* parent, const QString& name, int intervalMs, bool enabled);
 

@@ -15,6 +15,8 @@ class QSocketNotifier;
 // Winsock error number and its text; only a bad Port leaves Open as an
 // exception.
 class TUDPClient : public QObject {
+    Q_OBJECT
+
 public:
     explicit TUDPClient(QObject* parent = nullptr);
     ~TUDPClient() override;

@@ -166,14 +166,4 @@ int fromAddrInfoError(int gaiError, int savedErrno)
     }
 }
 
-int fromHostError(int hostError)
-{
-    switch (hostError) {
-    case HOST_NOT_FOUND: return WSAHOST_NOT_FOUND;
-    case TRY_AGAIN: return WSATRY_AGAIN;
-    case NO_DATA: return WSANO_DATA;
-    default: return WSANO_RECOVERY;
-    }
-}
-
 }  // namespace Winsock

@@ -73,7 +73,4 @@ int fromErrno(int errnoValue);
 // was right after the call (used for EAI_SYSTEM).
 int fromAddrInfoError(int gaiError, int savedErrno);
 
-// The Winsock number for an h_errno value of the older resolver calls.
-int fromHostError(int hostError);
-
 }  // namespace Winsock

@@ -7,14 +7,19 @@
 // What the scan of a reply leaves for the summary. A reply split over
 // several datagrams keeps one set of counters: its continuations add
 // players to it.
+// Where the reply stands with one settings key that the window shows.
+enum class Pending : std::uint8_t {
+    Absent,      // the key has not appeared
+    ValueNext,   // the key was the last field: the next field is its value
+    ValueTaken,  // a value was taken (a later key field awaits the next one again)
+};
+
 struct ReplyCounters {
-    // 0: the key never appeared; 2: its value is the next settings field;
-    // 1: a value was taken. The server name is 1 while its value is awaited.
-    std::uint8_t PendingHostname = 0;
-    std::uint8_t PendingMap = 0;
-    std::uint8_t PendingTimelimit = 0;
-    std::uint8_t PendingFraglimit = 0;
-    std::uint8_t PendingMaxClients = 0;
+    Pending PendingHostname = Pending::Absent;
+    Pending PendingMap = Pending::Absent;
+    Pending PendingTimelimit = Pending::Absent;
+    Pending PendingFraglimit = Pending::Absent;
+    Pending PendingMaxClients = Pending::Absent;
 
     // Player lines completed, over all datagrams of the reply.
     std::uint8_t PlayerCount = 0;

@@ -2,6 +2,7 @@
 
 #include "query/ByteFinder.h"
 #include "query/IntegerText.h"
+#include "query/StatusExchange.h"
 
 #include <algorithm>
 #include <charconv>
@@ -18,6 +19,17 @@ constexpr char kSpace = ' ';
 constexpr std::size_t kCellLast = 20;            // every cell text reaches this index
 constexpr std::size_t kTokenStartLast = 255;     // the offset of a delimiter must fit 8 bits
 constexpr std::uint8_t kLineCountLast = 255;
+
+// The tokens of a player line, by the number of tokens before them.
+enum PlayerToken : std::uint8_t {
+    UserIdToken,
+    FragsToken,
+    TimeToken,
+    PingToken,
+    NameToken,
+    SkinToken,
+    ColoursToken,
+};
 
 constexpr std::string_view kHeaderMark{"\xFF\xFF\xFF\xFF", 4};
 constexpr std::string_view kPrintHeader{"\xFF\xFF\xFF\xFF" "print", 9};
@@ -42,7 +54,7 @@ class ScanPass {
 public:
     ScanPass(std::string_view datagram, ScanPace pace, ReplyScanner::Buffer& fieldBuffer,
              ReplyScanner::Buffer& tokenBuffer, ReplyCounters& counters, ReplyView& view)
-        : data_(datagram.substr(0, ReplyScanner::kDatagramLimit)),
+        : data_(datagram.substr(0, kDatagramLimit)),
           pace_(pace),
           fieldBuffer_(fieldBuffer),
           tokenBuffer_(tokenBuffer),
@@ -149,7 +161,7 @@ private:
         if (players) {
             const bool inQuotes = tokenDelimiter_ == kQuote;
             end = std::min(end, finder_.next(inQuotes ? ByteFinder::Quote : ByteFinder::Space, i));
-            if (tokenIndex_ == 4 && !inQuotes) {
+            if (tokenIndex_ == NameToken && !inQuotes) {
                 // The byte two places after a quote changes the delimiter.
                 const std::size_t quote = finder_.next(ByteFinder::Quote, i >= 2 ? i - 2 : 0);
                 if (quote < data_.size())
@@ -172,7 +184,7 @@ private:
         if (lineCount_ >= 2)
             ++counters_.PlayerCount;
         if (lineCount_ >= 3)
-            view_.setRowCount(ReplyGrid::Players, view_.rowCount(ReplyGrid::Players) + 1);
+            view_.addRow(ReplyGrid::Players);
         return true;
     }
 
@@ -210,7 +222,7 @@ private:
             ++settingsRow_;
             if (shown) {
                 view_.setCell(ReplyGrid::Settings, 0, settingsRow_, field);
-                view_.setRowCount(ReplyGrid::Settings, view_.rowCount(ReplyGrid::Settings) + 1);
+                view_.addRow(ReplyGrid::Settings);
             }
         } else if (shown) {
             view_.setCell(ReplyGrid::Settings, 1, settingsRow_, field);
@@ -232,25 +244,25 @@ private:
 
     void takeValues(std::string_view field)
     {
-        if (counters_.PendingMaxClients == 2) {
-            counters_.PendingMaxClients = 1;
+        if (counters_.PendingMaxClients == Pending::ValueNext) {
+            counters_.PendingMaxClients = Pending::ValueTaken;
             takeMaxClients(field);
         }
         takeLabel(counters_.PendingMap, ReplyLabel::Map, field);
         takeLabel(counters_.PendingFraglimit, ReplyLabel::Fraglimit, field);
         takeLabel(counters_.PendingTimelimit, ReplyLabel::Timelimit, field);
-        if (counters_.PendingHostname == 1) {
-            counters_.PendingHostname = 0;
-            view_.setCaption(ReplyLabel::ServerName, field);  // shown by the summary
+        if (counters_.PendingHostname == Pending::ValueNext) {
+            counters_.PendingHostname = Pending::ValueTaken;
+            view_.setLabelText(ReplyLabel::ServerName, field);  // shown by the summary
         }
     }
 
-    void takeLabel(std::uint8_t& pending, ReplyLabel label, std::string_view field)
+    void takeLabel(Pending& pending, ReplyLabel label, std::string_view field)
     {
-        if (pending != 2)
+        if (pending != Pending::ValueNext)
             return;
-        pending = 1;
-        view_.setCaption(label, field);
+        pending = Pending::ValueTaken;
+        view_.setLabelText(label, field);
         view_.showLabel(label);
     }
 
@@ -281,21 +293,21 @@ private:
         switch (field[0]) {
         case 'm':
             if (field.starts_with("maxclients"))
-                counters_.PendingMaxClients = 2;
+                counters_.PendingMaxClients = Pending::ValueNext;
             if (field.starts_with("map"))
-                counters_.PendingMap = 2;
+                counters_.PendingMap = Pending::ValueNext;
             break;
         case 'f':
             if (field.starts_with("fraglimit"))
-                counters_.PendingFraglimit = 2;
+                counters_.PendingFraglimit = Pending::ValueNext;
             break;
         case 't':
             if (field.starts_with("timelimit"))
-                counters_.PendingTimelimit = 2;
+                counters_.PendingTimelimit = Pending::ValueNext;
             break;
         case 'h':
             if (field.starts_with("hostname"))
-                counters_.PendingHostname = 1;
+                counters_.PendingHostname = Pending::ValueNext;
             break;
         default:
             break;
@@ -307,9 +319,9 @@ private:
     void playerByte(std::size_t i, char c)
     {
         // From the second character of the name on, only a quote ends it.
-        if (tokenIndex_ == 4 && i >= 2 && data_[i - 2] == kQuote)
+        if (tokenIndex_ == NameToken && i >= 2 && data_[i - 2] == kQuote)
             tokenDelimiter_ = kQuote;
-        const bool skinOpening = tokenIndex_ == 5 && c == kSpace && at(i + 1) == kQuote;
+        const bool skinOpening = tokenIndex_ == SkinToken && c == kSpace && at(i + 1) == kQuote;
         const std::size_t index = i - lineStart_ - tokenStart_;
         if (index <= ReplyScanner::kBufferLast) {
             tokenBuffer_[index] = c;
@@ -332,16 +344,17 @@ private:
             fillCellWithSpaces(tokenBuffer_);
             return;
         }
-        if (tokenIndex_ != 5)
+        const std::uint8_t completed = tokenIndex_;
+        if (completed != SkinToken)
             tokenDelimiter_ = kSpace;
         ++tokenIndex_;
         tokenStart_ = std::uint8_t(offset);
-        if (tokenIndex_ == 1)
+        if (completed == UserIdToken)
             tokenBuffer_[0] = kSpace;
-        if (tokenIndex_ == 7)
+        if (completed == ColoursToken)
             foldSecondColour(i);
         const std::size_t last = std::max(kCellLast, highestWritten_);
-        view_.setCell(ReplyGrid::Players, tokenIndex_ - 1, counters_.PlayerCount + 1,
+        view_.setCell(ReplyGrid::Players, completed, counters_.PlayerCount + 1,
                       std::string_view(tokenBuffer_.data(), last + 1));
         highestWritten_ = 0;
         fillCellWithSpaces(tokenBuffer_);

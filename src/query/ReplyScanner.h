@@ -15,8 +15,6 @@ enum class ScanPace { Runs, ByteByByte };
 // grid, byte by byte, writing to the view as it goes.
 class ReplyScanner {
 public:
-    // Bytes of one datagram that are scanned; the rest does not fit.
-    static constexpr std::size_t kDatagramLimit = 60000;
     // Highest index of the field and token buffers.
     static constexpr std::size_t kBufferLast = 6000;
 

@@ -10,12 +10,12 @@ namespace {
 
 void showFallbackCaptions(const ReplyCounters& counters, ReplyView& view)
 {
-    if (counters.PendingTimelimit == 0)
-        view.setCaption(ReplyLabel::Timelimit, "???");
-    if (counters.PendingFraglimit == 0)
-        view.setCaption(ReplyLabel::Fraglimit, "???");
-    if (counters.PendingMap == 0)
-        view.setCaption(ReplyLabel::Map, "???");
+    if (counters.PendingTimelimit == Pending::Absent)
+        view.setLabelText(ReplyLabel::Timelimit, "???");
+    if (counters.PendingFraglimit == Pending::Absent)
+        view.setLabelText(ReplyLabel::Fraglimit, "???");
+    if (counters.PendingMap == Pending::Absent)
+        view.setLabelText(ReplyLabel::Map, "???");
 }
 
 // The player count shown: at most a known maximum, whose surplus rows are
@@ -25,7 +25,7 @@ std::uint8_t clampedPlayerCount(const ReplyCounters& counters, ReplyView& view)
     if (!counters.MaxClients || counters.PlayerCount <= *counters.MaxClients)
         return counters.PlayerCount;
     const auto players = std::uint8_t(*counters.MaxClients);
-    view.setRowCount(ReplyGrid::Players, players + 1);
+    view.keepRows(ReplyGrid::Players, players + 1);
     return players;
 }
 
@@ -34,8 +34,8 @@ std::uint8_t clampedPlayerCount(const ReplyCounters& counters, ReplyView& view)
 void showReplySummary(const ReplyCounters& counters, ReplyView& view)
 {
     showFallbackCaptions(counters, view);
-    const std::string_view maxText =
-        counters.PendingMaxClients == 0 ? std::string_view("??") : counters.MaxClientsText;
+    const bool maxTold = counters.PendingMaxClients != Pending::Absent;
+    const std::string_view maxText = maxTold ? std::string_view(counters.MaxClientsText) : "??";
     view.showLabel(ReplyLabel::ServerName);
     view.showLabel(ReplyLabel::Totals);
     view.enableInputs();
@@ -48,5 +48,5 @@ void showReplySummary(const ReplyCounters& counters, ReplyView& view)
     const char* digitsEnd = std::to_chars(std::begin(digits), std::end(digits), players).ptr;
     std::string totals(" ");
     totals.append(digits, std::size_t(digitsEnd - digits)).append(" / ").append(maxText);
-    view.setCaption(ReplyLabel::Totals, totals);
+    view.setLabelText(ReplyLabel::Totals, totals);
 }

@@ -34,12 +34,17 @@ public:
     virtual ~ReplyView() = default;
 
     virtual void setCell(ReplyGrid grid, int col, int row, std::string_view text) = 0;
-    virtual int rowCount(ReplyGrid grid) const = 0;
-    virtual void setRowCount(ReplyGrid grid, int rows) = 0;
+    // The grid shows one row more; a cell written there before shows again.
+    virtual void addRow(ReplyGrid grid) = 0;
+    // The grid shows only its first `rows` rows, the header row among them;
+    // the cells below are hidden, not forgotten.
+    virtual void keepRows(ReplyGrid grid, int rows) = 0;
 
-    virtual void setCaption(ReplyLabel label, std::string_view text) = 0;
+    virtual void setLabelText(ReplyLabel label, std::string_view text) = 0;
     virtual void showLabel(ReplyLabel label) = 0;
     virtual void setTotalsColour(TotalsColour colour) = 0;
     virtual void markTitle(TitleMark mark) = 0;
-    virtual void enableInputs() = 0;  // addr and cp
+    // The reply is shown: Info and the address and port fields take input
+    // again. The one place that ends a query's wait for the inputs.
+    virtual void enableInputs() = 0;
 };

@@ -3,12 +3,9 @@
 #include "query/ReplyCounters.h"
 #include "query/ReplyScanner.h"
 #include "query/ReplyView.h"
+#include "query/StatusExchange.h"
 
 #include <string_view>
-
-// The connectionless status request: four 0xFF bytes and "status",
-// no newline, no terminating zero.
-inline constexpr std::string_view kStatusRequest{"\xFF\xFF\xFF\xFF" "status", 10};
 
 // The replies of one query, as the main window hands them over.
 class StatusReply {

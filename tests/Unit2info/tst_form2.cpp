@@ -1,6 +1,10 @@
 // The Address List Editor, driven through its real controls.
 #include "Unit2info/AddressListFile.h"
 #include "Unit2info/TForm2.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TPanel.h"
+#include "platform/TStatusBar.h"
 #include "support/WorkFolder.h"
 
 #include <QAbstractItemView>

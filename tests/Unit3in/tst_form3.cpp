@@ -1,4 +1,8 @@
 #include "platform/Fonts.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+#include "platform/TPanel.h"
+#include "platform/TTimer.h"
 #include "Unit3in/TForm3.h"
 
 #include <QAccessible>
@@ -42,16 +46,7 @@ private:
     }
     QPoint arrows() const { return {form->Label6->x(), form->Label7->x()}; }
 
-    // The controls are plain widgets to the meta-object system, so
-    // findChildren<TLabel*> would hand back every widget.
-    static QList<TLabel*> labelsIn(const QWidget* parent)
-    {
-        QList<TLabel*> labels;
-        for (QWidget* child : parent->findChildren<QWidget*>())
-            if (auto* label = dynamic_cast<TLabel*>(child))
-                labels << label;
-        return labels;
-    }
+    static QList<TLabel*> labelsIn(const QWidget* parent) { return parent->findChildren<TLabel*>(); }
 
     std::unique_ptr<TForm3> form;
 };

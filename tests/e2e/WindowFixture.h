@@ -1,5 +1,12 @@
 #pragma once
 
+#include "info/TForm1.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TTimer.h"
 #include "support/Form1Fixture.h"
 #include "support/InfoQuery.h"
 

@@ -2,6 +2,14 @@
 // user sees after pressing Info, for real replies and real failures.
 #include "e2e/ReplyParts.h"
 #include "e2e/ServerFixture.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TGauge.h"
+#include "platform/TLabel.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
+#include "query/StatusExchange.h"
 #include "udppeer/UdpPeer.h"
 #include "e2e/WindowFixture.h"
 
@@ -186,7 +194,7 @@ void E2eWindowTest::failure()
     QFETCH(QString, message);
     QFETCH(QStringList, labelsShown);
     WindowFixture f;
-    f.query(host, freePort ? QString::number(pickFreeUdpPort()) : QStringLiteral("27500"));
+    f.query(host, QString::number(freePort ? pickFreeUdpPort() : kDefaultPort));
     QVERIFY(QTest::qWaitFor([&f] { return !f.dialogs.empty(); }, 5000));
     QTest::qWait(300);
     QVERIFY2(f.dialogs.size() == 1, qPrintable(f.joinedDialogTexts()));

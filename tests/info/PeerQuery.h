@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TLabel.h"
 #include "support/Form1Fixture.h"
 #include "support/InfoQuery.h"
 #include "support/UdpPeer.h"

@@ -1,4 +1,14 @@
 // The main window as it starts, and the address and port fields.
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TGauge.h"
+#include "platform/TGroupBox.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+#include "platform/TPopupMenu.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
 #include "support/Form1Fixture.h"
 
 #include <QAbstractItemView>

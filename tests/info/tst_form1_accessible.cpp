@@ -1,5 +1,6 @@
 // What a screen reader learns of the main window, before and after a reply.
 #include "info/PeerQuery.h"
+#include "platform/TStringGrid.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>

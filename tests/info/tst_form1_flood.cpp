@@ -1,6 +1,15 @@
 // Hostile and heavy traffic from the server into the open main window: a
 // flood of replies, datagrams too long to read, and empty datagrams.
 #include "info/PeerQuery.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TGauge.h"
+#include "platform/TLabel.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
+#include "platform/UdpClient.h"
+#include "query/StatusExchange.h"
 #include "support/Fixtures.h"
 
 #include <QTimer>
@@ -184,8 +193,8 @@ void Form1FloodTest::oversizedDatagram_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("tooLong");
-    QTest::newRow("60000: the largest read") << 60000 << false;
-    QTest::newRow("60001: one byte too long") << 60001 << true;
+    QTest::newRow("60000: the largest read") << int(kDatagramLimit) << false;
+    QTest::newRow("60001: one byte too long") << int(kDatagramLimit) + 1 << true;
     QTest::newRow("65507: the largest IPv4 datagram") << 65507 << true;
 }
 

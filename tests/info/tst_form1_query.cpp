@@ -1,5 +1,13 @@
 // The status query through the main window against a UDP peer on 127.0.0.1.
 #include "info/PeerQuery.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TGauge.h"
+#include "platform/TLabel.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
+#include "platform/UdpClient.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -244,7 +252,7 @@ void Form1QueryTest::countdownByTicks()
     });
     w.Timer2Timer();
     QCOMPARE(w.Gauge1->Progress(), 199);
-    for (int tick = 2; tick <= 200; ++tick)
+    for (int tick = 2; tick <= TForm1::kCountdownTicks; ++tick)
         w.Timer2Timer();
     QCOMPARE(w.Gauge1->Progress(), 0);
     QCOMPARE(w.TimeoutTicks, 200);

@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/UdpClient.h"
+#include "query/StatusExchange.h"
 #include "support/UdpPeer.h"
 
 #include <QtTest>
@@ -12,7 +13,9 @@ using Failures = QList<Failure>;
 
 namespace {
 
-const QByteArray statusRequest("\xff\xff\xff\xffstatus", 10);
+const QByteArray statusRequest(kStatusRequest.data(), qsizetype(kStatusRequest.size()));
+// The largest datagram the main window reads.
+constexpr int kLargestRead = int(kDatagramLimit);
 const Failure messageTooLong{10040, QStringLiteral("Message too long")};
 const Failure connectionReset{10054, QStringLiteral("Connection reset by peer")};
 const Failure notASocket{10038, QStringLiteral("Socket operation on nonsocket")};
@@ -69,7 +72,7 @@ private:
     QList<QByteArray> reads;  // one entry per data event
     Failures failures;
     QList<DialogRecord> reports;
-    int readSize = 60000;
+    int readSize = kLargestRead;
 };
 
 void UdpClientTest::initTestCase()
@@ -83,7 +86,7 @@ void UdpClientTest::init()
     reads.clear();
     failures.clear();
     reports.clear();
-    readSize = 60000;
+    readSize = kLargestRead;
     wireRecorders();
 }
 
@@ -119,7 +122,7 @@ void UdpClientTest::sendDeliversOneDatagram_data()
     QTest::newRow("status request") << statusRequest;
     QTest::newRow("zero bytes inside") << QByteArray("a\0b\0\0c", 6);
     QTest::newRow("empty datagram") << QByteArray();
-    QTest::newRow("large datagram") << QByteArray(60000, 'x');
+    QTest::newRow("large datagram") << QByteArray(kLargestRead, 'x');
 }
 
 void UdpClientTest::sendDeliversOneDatagram()
@@ -158,13 +161,14 @@ void UdpClientTest::readTakesOneDatagram_data()
     QTest::addColumn<QByteArray>("taken");
     QTest::addColumn<Failures>("expectedFailures");
     const QByteArray sixteen("\xff\xff\xff\xffn\\name\\x\n\0!", 16);
-    QTest::newRow("short reply") << sixteen << 60000 << sixteen << Failures();
+    QTest::newRow("short reply") << sixteen << kLargestRead << sixteen << Failures();
     QTest::newRow("exactly the maximum") << sixteen << 16 << sixteen << Failures();
     QTest::newRow("one byte over") << sixteen << 15 << QByteArray() << Failures{messageTooLong};
-    QTest::newRow("largest reply") << QByteArray(60000, 'r') << 60000 << QByteArray(60000, 'r') << Failures();
-    QTest::newRow("over the largest") << QByteArray(60001, 'r') << 60000 << QByteArray()
+    const QByteArray largest(kLargestRead, 'r');
+    QTest::newRow("largest reply") << largest << kLargestRead << largest << Failures();
+    QTest::newRow("over the largest") << largest + 'r' << kLargestRead << QByteArray()
                                       << Failures{messageTooLong};
-    QTest::newRow("empty datagram") << QByteArray() << 60000 << QByteArray() << Failures();
+    QTest::newRow("empty datagram") << QByteArray() << kLargestRead << QByteArray() << Failures();
 }
 
 // Each reply is followed by a second datagram, which must arrive intact: a
@@ -451,7 +455,7 @@ void UdpClientTest::portTexts()
 
 void UdpClientTest::unresolvableHost()
 {
-    openTo(QStringLiteral("no-such-host..invalid"), QStringLiteral("27500"));
+    openTo(QStringLiteral("no-such-host..invalid"), QString::number(kDefaultPort));
     QCOMPARE(failures, Failures{hostNotFound});
     QVERIFY(!client->isOpen());
 }

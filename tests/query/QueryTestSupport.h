@@ -117,9 +117,6 @@ inline QByteArray playerLines(int first, int count)
     return lines;
 }
 
-}  // namespace querytest
-
-namespace querytest {
 
 inline QString name(std::optional<TitleMark> mark)
 {

@@ -1,5 +1,6 @@
 #include "query/QueryTestSupport.h"
 #include "query/ReplyScanner.h"
+#include "query/StatusExchange.h"
 
 #include <QTest>
 
@@ -82,6 +83,50 @@ PlayerCells plainPlayerCells(int id)
             filled(" \"p\""), filled("  \"base\""), filled(" 4  13")};
 }
 
+// Everything a scan left, as comparable text.
+QStringList scanRecord(const QByteArray& datagram, ScanPace pace, bool continuation)
+{
+    ReplyScanner scanner(pace);
+    ReplyCounters counters;
+    counters.PlayerCount = 3;
+    RecordingView view;
+    if (continuation)
+        scanner.continueReply(bytes(datagram), counters, view);
+    else
+        scanner.scanReply(bytes(datagram), counters, view);
+
+    QStringList record = dump(view.cells(ReplyGrid::Settings)) + QStringList{QStringLiteral("--")}
+                         + dump(view.cells(ReplyGrid::Players));
+    record << QString::number(view.rowCount(ReplyGrid::Settings))
+           << QString::number(view.rowCount(ReplyGrid::Players));
+    for (ReplyLabel label : kLabels)
+        record << describe(view.labelText(label)) << QString::number(view.shown(label));
+    record << QString::number(counters.PlayerCount) << printable(counters.MaxClientsText)
+           << QString::number(counters.MaxClients.value_or(-1))
+           << QString::number(int(counters.PendingMap))
+           << QString::number(int(counters.PendingHostname))
+           << QString::number(int(counters.PendingMaxClients));
+    return record;
+}
+
+// A reply with bytes that end fields, tokens and lines put in at random.
+QByteArray mutated(const QByteArray& reply, std::mt19937& random)
+{
+    static const char kSpecial[] = {'\\', '\n', ' ', '"', '\0', '\xFF', 'm', '\t'};
+    QByteArray out = reply;
+    const int changes = int(random() % 12) + 1;
+    for (int k = 0; k < changes; ++k) {
+        const int at = int(random() % std::uint32_t(out.size() + 1));
+        const char c = kSpecial[random() % sizeof kSpecial];
+        switch (random() % 3) {
+        case 0: out.insert(at, c); break;
+        case 1: if (at < out.size()) out[at] = c; break;
+        default: out.remove(at, int(random() % 8)); break;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Scanned)
@@ -119,7 +164,7 @@ void ReplyScannerTest::verifyScan()
         const auto it = expected.captions.find(label);
         const std::optional<std::string> caption =
             it == expected.captions.end() ? std::nullopt : std::optional(it->second);
-        QCOMPARE(describe(view.caption(label)), describe(caption));
+        QCOMPARE(describe(view.labelText(label)), describe(caption));
         QCOMPARE(view.shown(label), expected.shown.count(label) == 1);
     }
     QCOMPARE(int(counters.PlayerCount), expected.playerCount);
@@ -371,7 +416,8 @@ void ReplyScannerTest::staysWithinLimits_data()
         // there. The second player line's newline is its 60001st byte.
         const QByteArray start = kHeader + "\\maxclients\\8\\pad\\";
         const QByteArray players = playerLine(1) + playerLine(2);
-        const QByteArray pad(60001 - start.size() - 1 - players.size(), 'p');
+        const qsizetype firstCut = qsizetype(kDatagramLimit) + 1;
+        const QByteArray pad(firstCut - start.size() - 1 - players.size(), 'p');
         Scanned s = scannedWithPlayers({plainPlayerCells(1), plainPlayerCells(2)});
         s.settings[{0, 2}] = "pad";
         s.settings[{1, 2}] = std::string(6000, 'p');
@@ -387,53 +433,6 @@ void ReplyScannerTest::staysWithinLimits_data()
             << start + pad.left(pad.size() - 1) + "\n" + players << whole;
     }
 }
-
-namespace {
-
-// Everything a scan left, as comparable text.
-QStringList scanRecord(const QByteArray& datagram, ScanPace pace, bool continuation)
-{
-    ReplyScanner scanner(pace);
-    ReplyCounters counters;
-    counters.PlayerCount = 3;
-    RecordingView view;
-    if (continuation)
-        scanner.continueReply(bytes(datagram), counters, view);
-    else
-        scanner.scanReply(bytes(datagram), counters, view);
-
-    QStringList record = dump(view.cells(ReplyGrid::Settings)) + QStringList{"--"}
-                         + dump(view.cells(ReplyGrid::Players));
-    record << QString::number(view.rowCount(ReplyGrid::Settings))
-           << QString::number(view.rowCount(ReplyGrid::Players));
-    for (ReplyLabel label : kLabels)
-        record << describe(view.caption(label)) << QString::number(view.shown(label));
-    record << QString::number(counters.PlayerCount) << printable(counters.MaxClientsText)
-           << QString::number(counters.MaxClients.value_or(-1))
-           << QString::number(counters.PendingMap) << QString::number(counters.PendingHostname)
-           << QString::number(counters.PendingMaxClients);
-    return record;
-}
-
-// A reply with bytes that end fields, tokens and lines put in at random.
-QByteArray mutated(const QByteArray& reply, std::mt19937& random)
-{
-    static const char kSpecial[] = {'\\', '\n', ' ', '"', '\0', '\xFF', 'm', '\t'};
-    QByteArray out = reply;
-    const int changes = int(random() % 12) + 1;
-    for (int k = 0; k < changes; ++k) {
-        const int at = int(random() % std::uint32_t(out.size() + 1));
-        const char c = kSpecial[random() % sizeof kSpecial];
-        switch (random() % 3) {
-        case 0: out.insert(at, c); break;
-        case 1: if (at < out.size()) out[at] = c; break;
-        default: out.remove(at, int(random() % 8)); break;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 void ReplyScannerTest::runsMatchByteByByte_data()
 {

@@ -91,7 +91,7 @@ void ReplySummaryTest::totals()
     reply.startQuery();
     reply.receive(bytes(datagram), view);
 
-    QCOMPARE(describe(view.caption(ReplyLabel::Totals)), describe(totals.toStdString()));
+    QCOMPARE(describe(view.labelText(ReplyLabel::Totals)), describe(totals.toStdString()));
     QCOMPARE(name(view.totalsColour()), name(colour));
     QCOMPARE(name(view.titleMark()), name(title));
     QCOMPARE(view.rowCount(ReplyGrid::Players), playerRows);
@@ -132,9 +132,9 @@ void ReplySummaryTest::fallbackCaptions()
     reply.startQuery();
     reply.receive(bytes(datagram), view);
 
-    QCOMPARE(describe(view.caption(ReplyLabel::Map)), map);
-    QCOMPARE(describe(view.caption(ReplyLabel::Timelimit)), timelimit);
-    QCOMPARE(describe(view.caption(ReplyLabel::Fraglimit)), fraglimit);
+    QCOMPARE(describe(view.labelText(ReplyLabel::Map)), map);
+    QCOMPARE(describe(view.labelText(ReplyLabel::Timelimit)), timelimit);
+    QCOMPARE(describe(view.labelText(ReplyLabel::Fraglimit)), fraglimit);
     // A fallback caption does not show its label.
     const QString fallback = describe("???");
     QCOMPARE(view.shown(ReplyLabel::Map), mapShown);

@@ -72,7 +72,7 @@ void StatusReplyTest::splitReplyShowsAllPlayers()
     reply.startQuery();
 
     reply.receive(bytes(kSplitFirst), view);
-    QCOMPARE(describe(view.caption(ReplyLabel::Totals)), describe(" 22 / 32"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::Totals)), describe(" 22 / 32"));
     QCOMPARE(name(view.titleMark()), name(TitleMark::Plain));
     const auto settings = view.cells(ReplyGrid::Settings);
     const int settingsRows = view.rowCount(ReplyGrid::Settings);
@@ -89,11 +89,11 @@ void StatusReplyTest::splitReplyShowsAllPlayers()
     QCOMPARE(view.rowCount(ReplyGrid::Players), 33);
     QCOMPARE(dump(view.cells(ReplyGrid::Settings)), dump(settings));
     QCOMPARE(view.rowCount(ReplyGrid::Settings), settingsRows);
-    QCOMPARE(describe(view.caption(ReplyLabel::ServerName)), describe("Split"));
-    QCOMPARE(describe(view.caption(ReplyLabel::Map)), describe("dm4"));
-    QCOMPARE(describe(view.caption(ReplyLabel::Timelimit)), describe("20"));
-    QCOMPARE(describe(view.caption(ReplyLabel::Fraglimit)), describe("50"));
-    QCOMPARE(describe(view.caption(ReplyLabel::Totals)), describe(" 32 / 32"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::ServerName)), describe("Split"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::Map)), describe("dm4"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::Timelimit)), describe("20"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::Fraglimit)), describe("50"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::Totals)), describe(" 32 / 32"));
     QCOMPARE(name(view.totalsColour()), name(TotalsColour::Red));
     QCOMPARE(name(view.titleMark()), name(TitleMark::Full));
 }
@@ -117,11 +117,11 @@ void StatusReplyTest::realSplitReply()
              describe(" \"Player 21 with a long name xxxx\""));
     QCOMPARE(describe(view.cell(ReplyGrid::Players, 6, 21)), describe(filled(" 6   6")));
     QCOMPARE(describe(view.cell(ReplyGrid::Players, 6, 32)), describe(filled(" 3   5")));
-    QCOMPARE(describe(view.caption(ReplyLabel::ServerName)), describe("Brannix local test server"));
-    QCOMPARE(describe(view.caption(ReplyLabel::Map)), describe("start"));
-    QCOMPARE(describe(view.caption(ReplyLabel::Timelimit)), describe("30"));
-    QCOMPARE(describe(view.caption(ReplyLabel::Fraglimit)), describe("???"));
-    QCOMPARE(describe(view.caption(ReplyLabel::Totals)), describe(" 32 / 32"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::ServerName)), describe("Brannix local test server"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::Map)), describe("start"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::Timelimit)), describe("30"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::Fraglimit)), describe("???"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::Totals)), describe(" 32 / 32"));
     QCOMPARE(name(view.totalsColour()), name(TotalsColour::Red));
     QCOMPARE(name(view.titleMark()), name(TitleMark::Full));
 }
@@ -218,7 +218,7 @@ void StatusReplyTest::datagramSequences()
     QCOMPARE(userIdsByRow(view), userIds);
     QCOMPARE(view.rowCount(ReplyGrid::Players), playerRows);
     QCOMPARE(view.rowCount(ReplyGrid::Settings), settingsRows);
-    QCOMPARE(describe(view.caption(ReplyLabel::Totals)), describe(totals.toStdString()));
+    QCOMPARE(describe(view.labelText(ReplyLabel::Totals)), describe(totals.toStdString()));
     QCOMPARE(name(view.titleMark()), name(title));
 }
 
@@ -232,7 +232,7 @@ void StatusReplyTest::serverNameStaysWithoutHostname()
     view.resetForQuery();
     reply.receive(bytes(kHeader + "\\maxclients\\8\n"), view);
 
-    QCOMPARE(describe(view.caption(ReplyLabel::ServerName)), describe("My Srv"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::ServerName)), describe("My Srv"));
     QVERIFY(view.shown(ReplyLabel::ServerName));
 }
 

@@ -18,19 +18,19 @@ void RecordingView::setCell(ReplyGrid grid, int col, int row, std::string_view t
     ++gridOf(grid).writes;
 }
 
-int RecordingView::rowCount(ReplyGrid grid) const
+void RecordingView::addRow(ReplyGrid grid)
 {
-    return gridOf(grid).rowCount;
+    ++gridOf(grid).rowCount;
 }
 
-void RecordingView::setRowCount(ReplyGrid grid, int rows)
+void RecordingView::keepRows(ReplyGrid grid, int rows)
 {
     gridOf(grid).rowCount = rows;
 }
 
-void RecordingView::setCaption(ReplyLabel label, std::string_view text)
+void RecordingView::setLabelText(ReplyLabel label, std::string_view text)
 {
-    labelOf(label).caption.emplace(text);
+    labelOf(label).text.emplace(text);
 }
 
 void RecordingView::showLabel(ReplyLabel label)
@@ -90,7 +90,7 @@ RecordingView::CellMap RecordingView::cells(ReplyGrid grid) const
     return result;
 }
 
-std::optional<std::string> RecordingView::caption(ReplyLabel label) const
+std::optional<std::string> RecordingView::labelText(ReplyLabel label) const
 {
-    return labelOf(label).caption;
+    return labelOf(label).text;
 }

@@ -18,9 +18,9 @@ public:
     using CellMap = std::map<std::pair<int, int>, std::string>;  // (col, row) -> bytes
 
     void setCell(ReplyGrid grid, int col, int row, std::string_view text) override;
-    int rowCount(ReplyGrid grid) const override;
-    void setRowCount(ReplyGrid grid, int rows) override;
-    void setCaption(ReplyLabel label, std::string_view text) override;
+    void addRow(ReplyGrid grid) override;
+    void keepRows(ReplyGrid grid, int rows) override;
+    void setLabelText(ReplyLabel label, std::string_view text) override;
     void showLabel(ReplyLabel label) override;
     void setTotalsColour(TotalsColour colour) override;
     void markTitle(TitleMark mark) override;
@@ -28,14 +28,15 @@ public:
 
     // What Info does to the window before a query: the grids lose their
     // cells and get two rows, the labels are hidden, the inputs disabled.
-    // Captions stay, as on the window's labels.
+    // Label texts stay, as on the window's labels.
     void resetForQuery();
 
     std::optional<std::string> cell(ReplyGrid grid, int col, int row) const;
     CellMap cells(ReplyGrid grid) const;
+    int rowCount(ReplyGrid grid) const { return gridOf(grid).rowCount; }
     long cellWrites(ReplyGrid grid) const { return gridOf(grid).writes; }  // since the reset
 
-    std::optional<std::string> caption(ReplyLabel label) const;
+    std::optional<std::string> labelText(ReplyLabel label) const;
     bool shown(ReplyLabel label) const { return labelOf(label).shown; }
     std::optional<TotalsColour> totalsColour() const { return colour_; }
     std::optional<TitleMark> titleMark() const { return title_; }
@@ -54,7 +55,7 @@ private:
         long writes = 0;
     };
     struct Label {
-        std::optional<std::string> caption;
+        std::optional<std::string> text;
         bool shown = false;
     };
 

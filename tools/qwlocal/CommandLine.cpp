@@ -1,6 +1,7 @@
 #include "qwlocal/CommandLine.h"
 
 #include "qwlocal/QwLocalError.h"
+#include "query/StatusExchange.h"
 
 #include <charconv>
 
@@ -27,7 +28,7 @@ std::string checkedName(const std::string& option, const std::string& name)
 
 class Parser {
 public:
-    explicit Parser(const std::vector<std::string>& args) : args_(args) { result_.server.port = 27500; }
+    explicit Parser(const std::vector<std::string>& args) : args_(args) { result_.server.port = kDefaultPort; }
 
     CommandLine run()
     {

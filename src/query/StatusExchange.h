@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// What the status exchange with a game server is made of.
+
+// The connectionless status request: four 0xFF bytes and "status",
+// no newline, no terminating zero.
+inline constexpr std::string_view kStatusRequest{"\xFF\xFF\xFF\xFF" "status", 10};
+
+// The game's own UDP port, offered while an address names none.
+inline constexpr int kDefaultPort = 27500;
+
+// Bytes of one reply datagram that are read and scanned; a longer
+// datagram does not fit.
+inline constexpr std::size_t kDatagramLimit = 60000;
