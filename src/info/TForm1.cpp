@@ -159,6 +159,12 @@ void TForm1::createMenu()
     PopupMenu1->addItem(QStringLiteral("About1"), QStringLiteral("About"), [this] { About1Click(); });
     PopupMenu1->addItem(QStringLiteral("ListEditor1"), QStringLiteral("ListEditor"),
                         [this] { ListEditor1Click(); });
+    PopupMenu1->addSeparator();
+    QuakeWorldCharacters1 = PopupMenu1->addItem(QStringLiteral("QuakeWorldCharacters1"),
+                                                QStringLiteral("QuakeWorld Characters"),
+                                                [this] { QuakeWorldCharacters1Click(); });
+    QuakeWorldCharacters1->setCheckable(true);
+    PopupMenu1->addSeparator();
     PopupMenu1->addItem(QStringLiteral("Exit1"), QStringLiteral("Exit"), [this] { Exit1Click(); });
 }
 

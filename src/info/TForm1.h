@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+class QAction;
 class TBitBtn;
 class TComboBox;
 class TEdit;
@@ -58,6 +59,7 @@ public:
     TTimer* Timer2;
     TUDPClient* UDPClient1;
     TPopupMenu* PopupMenu1;
+    QAction* QuakeWorldCharacters1;
 
     // Unit state of the window.
     std::uint8_t SocketOpen = 0;
@@ -91,6 +93,7 @@ public:
     void Image1DblClick();
     void About1Click();
     void Exit1Click();
+    void QuakeWorldCharacters1Click();
 
     // ReplyView: the reply scanner and summary write here.
     void setCell(ReplyGrid grid, int col, int row, std::string_view text) override;

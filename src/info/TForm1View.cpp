@@ -69,3 +69,15 @@ void TForm1::enableInputs()
     addr->setEnabled(true);
     cp->setEnabled(true);
 }
+
+// The game's own reading of every text that came from the server, or the
+// code page's; what is shown changes at once, the reply stays as it came.
+void TForm1::QuakeWorldCharacters1Click()
+{
+    const TextReading reading = QuakeWorldCharacters1->isChecked() ? TextReading::QuakeWorld
+                                                                   : TextReading::CodePage;
+    for (TStringGrid* grid : {StringGrid1, StringGrid2})
+        grid->setBodyReading(reading);
+    for (TLabel* label : {Label2, mapn, timelim, fraglim})
+        label->setTextReading(reading);
+}

@@ -47,3 +47,14 @@ QString readServerText(std::string_view bytes, TextReading reading)
     return reading == TextReading::QuakeWorld ? QwCharset::toUnicode(bytes)
                                               : CodePage::toUnicode(bytes);
 }
+
+QString reread(const QString& codePageText, TextReading reading)
+{
+    if (reading == TextReading::CodePage)
+        return codePageText;
+    QString text(codePageText.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (QChar ch : codePageText)
+        *out++ = QwCharset::toUnicode(static_cast<unsigned char>(CodePage::fromUnicode(ch)));
+    return text;
+}

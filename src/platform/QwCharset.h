@@ -25,3 +25,7 @@ enum class TextReading {
 };
 
 QString readServerText(std::string_view bytes, TextReading reading);
+
+// Server text already decoded from the code page (which keeps every byte),
+// shown in another reading.
+QString reread(const QString& codePageText, TextReading reading);

@@ -55,6 +55,20 @@ void StringGridModel::clearBelowHeader()
         emit dataChanged(index(0, 0), index(rowCount_ - 2, colCount_ - 1), {Qt::DisplayRole});
 }
 
+void StringGridModel::setBodyReading(TextReading reading)
+{
+    if (reading == bodyReading_)
+        return;
+    bodyReading_ = reading;
+    if (rowCount_ > 1)
+        emit dataChanged(index(0, 0), index(rowCount_ - 2, colCount_ - 1), {Qt::DisplayRole});
+}
+
+QString StringGridModel::shownCell(int col, int row) const
+{
+    return row == 0 ? cell(col, row) : reread(cell(col, row), bodyReading_);
+}
+
 int StringGridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : rowCount_ - 1;
@@ -69,7 +83,7 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    return cell(index.column(), index.row() + 1);
+    return shownCell(index.column(), index.row() + 1);
 }
 
 QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const

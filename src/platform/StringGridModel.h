@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/QwCharset.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 
@@ -20,6 +22,11 @@ public:
     void setCell(int col, int row, const QString& text);
     void clearBelowHeader();
 
+    // The reading in which the cells below the header are shown; the cells
+    // keep the code page's text.
+    void setBodyReading(TextReading reading);
+    QString shownCell(int col, int row) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -28,5 +35,6 @@ public:
 private:
     int colCount_;
     int rowCount_;
+    TextReading bodyReading_ = TextReading::CodePage;
     std::vector<std::vector<QString>> cells_;  // grows to the highest row written
 };

@@ -47,12 +47,20 @@ void TLabel::setCaption(const QString& caption)
 void TLabel::showCaption(const QString& caption)
 {
     caption_ = caption;
-    Mnemonic m = parseMnemonic(caption);
+    Mnemonic m = parseMnemonic(reread(caption, reading_));
     display_ = std::move(m.text);
     underlined_ = m.underlined;
     autoSize();
     update();
     Accessible::nameChanged(this);
+}
+
+void TLabel::setTextReading(TextReading reading)
+{
+    if (reading == reading_)
+        return;
+    reading_ = reading;
+    showCaption(caption_);
 }
 
 void TLabel::setFontColour(const QColor& colour)

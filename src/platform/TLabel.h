@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/QwCharset.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -16,10 +18,15 @@ public:
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);
 
-    // What is drawn: the caption without its mnemonic marks, and the index
-    // of the underlined character in it (-1 for none).
+    // What is drawn: the caption in the label's reading, without its
+    // mnemonic marks, and the index of the underlined character in it (-1
+    // for none).
     QString displayText() const { return display_; }
     int underlinedIndex() const { return underlined_; }
+
+    // A label that shows server text can show it in the game's reading; the
+    // caption itself keeps the code page's text.
+    void setTextReading(TextReading reading);
 
     void setFontColour(const QColor& colour);
     QColor fontColour() const { return colour_; }
@@ -40,6 +47,7 @@ private:
     QString caption_;
     QString display_;
     int underlined_ = -1;
+    TextReading reading_ = TextReading::CodePage;
     QColor colour_{Qt::black};
     bool autoSize_ = true;
 };

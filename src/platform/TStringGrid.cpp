@@ -47,6 +47,10 @@ QString TStringGrid::Cell(int col, int row) const { return model_->cell(col, row
 
 void TStringGrid::setCell(int col, int row, const QString& text) { model_->setCell(col, row, text); }
 
+void TStringGrid::setBodyReading(TextReading reading) { model_->setBodyReading(reading); }
+
+QString TStringGrid::shownCell(int col, int row) const { return model_->shownCell(col, row); }
+
 int TStringGrid::ColWidth(int col) const { return columnWidth(col); }
 
 void TStringGrid::setColWidth(int col, int width) { setColumnWidth(col, width); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/QwCharset.h"
+
 #include <QTableView>
 
 class StringGridModel;
@@ -25,6 +27,11 @@ public:
     void setCell(int col, int row, const QString& text);
     // Empties every cell below the header row, also those of hidden rows.
     void clearBelowHeader();
+
+    // Server text below the header row shown in the game's reading or the
+    // code page's; Cell() keeps the code page's text.
+    void setBodyReading(TextReading reading);
+    QString shownCell(int col, int row) const;
 
     int ColWidth(int col) const;
     void setColWidth(int col, int width);

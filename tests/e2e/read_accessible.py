@@ -65,7 +65,9 @@ def check_menu():
             if node.getRoleName() == "popup menu" and showing(node):
                 items = [node.getChildAtIndex(i) for i in range(node.childCount)]
                 got = [(i.getRoleName(), i.name) for i in items]
-                wanted = [("menu item", n) for n in ("About", "ListEditor", "Exit")]
+                item = lambda name: ("menu item", name)
+                wanted = [item("About"), item("ListEditor"), ("separator", ""),
+                          item("QuakeWorld Characters"), ("separator", ""), item("Exit")]
                 return [] if got == wanted else [f"menu items {got}, wanted {wanted}"]
         time.sleep(0.1)
     return ["no showing popup menu"]

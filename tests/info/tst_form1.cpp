@@ -193,8 +193,10 @@ void Form1Test::gridsAndMenu()
     }
     QStringList items;
     for (QAction* action : w.PopupMenu1->actions())
-        items << action->objectName() + u'=' + action->text();
-    QCOMPARE(items, QStringList({"About1=About", "ListEditor1=ListEditor", "Exit1=Exit"}));
+        if (!action->isSeparator())
+            items << action->objectName() + u'=' + action->text();
+    QCOMPARE(items, QStringList({"About1=About", "ListEditor1=ListEditor",
+                                 "QuakeWorldCharacters1=QuakeWorld Characters", "Exit1=Exit"}));
 }
 
 void Form1Test::addressEntry_data()
@@ -353,8 +355,8 @@ void Form1Test::menuCommands()
     w.ListEditor = &editor;
     w.AboutBox = &about;
     w.show();
-    const QList<QAction*> items = w.PopupMenu1->actions();
-    items[1]->trigger();
+    auto item = [&](const char* name) { return w.PopupMenu1->findChild<QAction*>(name); };
+    item("ListEditor1")->trigger();
     QVERIFY(editor.isVisible());
     editor.hide();
     QTest::mouseDClick(w.GroupBox1, Qt::LeftButton, {}, QPoint(150, 5));
@@ -362,12 +364,12 @@ void Form1Test::menuCommands()
     editor.hide();
     w.BitBtn2->click();
     QVERIFY(editor.isVisible());
-    items[0]->trigger();
+    item("About1")->trigger();
     QVERIFY(about.isVisible());
     about.hide();
     QTest::mouseDClick(w.Image1, Qt::LeftButton);
     QVERIFY(about.isVisible());
-    items[2]->trigger();
+    item("Exit1")->trigger();
     QVERIFY(!w.isVisible());
     QVERIFY(!w.UDPClient1);  // the close handler destroyed the client
 }

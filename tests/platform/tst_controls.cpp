@@ -35,6 +35,7 @@ private slots:
     void pasteEndsAtTheFirstLineEnd();
     void pressedGlyphShowsWhileHeldDown();
     void gridKeepsCellsApartFromRowCount();
+    void serverTextInTheGamesReading();
     void reportPeriodRule_data();
     void reportPeriodRule();
     void guardShowsWhatAHandlerThrows();
@@ -337,6 +338,34 @@ void ControlsTest::gridKeepsCellsApartFromRowCount()
     QCOMPARE(grid.Cell(0, 0), QStringLiteral(" Param"));
     QCOMPARE(grid.Cell(5, 0), QString());  // outside the columns
     QCOMPARE(grid.rowHeight(0), 16);
+}
+
+void ControlsTest::serverTextInTheGamesReading()
+{
+    QWidget parent;
+    // Gold brackets around "&a": the mnemonic rule applies to what is shown.
+    const QString caption = CodePage::toUnicode("\x90&\xe1\x91");
+    TLabel label(&parent, QStringLiteral("L"), 0, 0, caption);
+    label.setTextReading(TextReading::QuakeWorld);
+    QCOMPARE(label.Caption(), caption);
+    QCOMPARE(label.displayText(), QStringLiteral("[a]"));
+    QCOMPARE(label.underlinedIndex(), 1);
+    QCOMPARE(label.width(), QFontMetrics(label.font()).horizontalAdvance("[a]"));
+    label.setCaption(CodePage::toUnicode("\xc1&&"));
+    QCOMPARE(label.displayText(), QStringLiteral("A&"));
+    label.setTextReading(TextReading::CodePage);
+    QCOMPARE(label.displayText(), QStringLiteral("\u00c1&"));
+
+    TStringGrid grid(&parent, QStringLiteral("G"), 0, 0, 100, 50, 2, 3);
+    grid.setCell(0, 0, QStringLiteral("\u00c1 Key"));
+    grid.setCell(1, 2, CodePage::toUnicode("\xc1\x05"));
+    grid.setBodyReading(TextReading::QuakeWorld);
+    QCOMPARE(grid.shownCell(0, 0), QStringLiteral("\u00c1 Key"));  // the header is fixed text
+    QCOMPARE(grid.shownCell(1, 2), QStringLiteral("A\u2022"));
+    QCOMPARE(grid.Cell(1, 2), CodePage::toUnicode("\xc1\x05"));
+    QCOMPARE(grid.model()->data(grid.model()->index(1, 1)).toString(), QStringLiteral("A\u2022"));
+    grid.setBodyReading(TextReading::CodePage);
+    QCOMPARE(grid.shownCell(1, 2), CodePage::toUnicode("\xc1\x05"));
 }
 
 void ControlsTest::reportPeriodRule_data()

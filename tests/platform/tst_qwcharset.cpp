@@ -82,6 +82,9 @@ void QwCharsetTest::textReadings()
     QCOMPARE(readServerText(view, TextReading::CodePage), codePage);
     QCOMPARE(readServerText(view, TextReading::QuakeWorld), quakeWorld);
     QCOMPARE(QwCharset::toUnicode(view).size(), bytes.size());
+    // Text decoded once from the code page reads again in either reading.
+    QCOMPARE(reread(codePage, TextReading::QuakeWorld), quakeWorld);
+    QCOMPARE(reread(codePage, TextReading::CodePage), codePage);
 }
 
 QTEST_APPLESS_MAIN(QwCharsetTest)
