@@ -97,6 +97,7 @@ void QueryEngine::step(int maxWaitMs)
     readErrors();
     readDatagrams();
     expire(Clock::now());
+    startQueries(Clock::now());
 }
 
 void QueryEngine::startQueries(Clock::time_point now)
