@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TForm1.h"
+#include "info/TForm1.h"
 
 // The real main window, telling when the summary of a reply has ended:
 // the totals caption is the last thing the summary writes.

@@ -1,7 +1,7 @@
 // The reply scanner and summary alone, over whole replies.
 #include "BenchReplies.h"
-#include "RecordingView.h"
-#include "StatusReply.h"
+#include "support/RecordingView.h"
+#include "query/StatusReply.h"
 
 #include <benchmark/benchmark.h>
 

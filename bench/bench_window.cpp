@@ -6,10 +6,10 @@
 #include "BenchReplies.h"
 #include "LoopbackEcho.h"
 
-#include "Dialogs.h"
-#include "ErrorReport.h"
-#include "Fonts.h"
-#include "StatusReply.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
+#include "query/StatusReply.h"
 
 #include <QApplication>
 #include <QDir>

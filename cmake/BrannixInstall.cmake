@@ -1,14 +1,9 @@
 # Installs Brannix as a desktop application (program, launcher, menu entry,
-# icons) and configures CPack to build a Debian package of it.
+# AppStream metadata, icons) and configures CPack to build a Debian package of it.
 include(GNUInstallDirs)
 
-if(TARGET brannix)
-  install(TARGETS brannix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-if(TARGET brannix-query)
-  install(TARGETS brannix-query RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/brannix-query.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
+install(TARGETS brannix brannix-query RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/brannix-query.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The program writes its address list into the current directory, so the
 # menu entry starts it through a launcher that moves to the user's data
@@ -17,6 +12,8 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/resources/brannix-launch
         DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/brannix.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/io.github.brannix.Brannix.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 32 48 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/apps/brannix.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordingView.h"
+#include "support/RecordingView.h"
 
 #include <string>
 

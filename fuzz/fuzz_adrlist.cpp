@@ -1,7 +1,7 @@
 // Fuzzes the address list reader: the lines of any file's bytes must be
 // the text before its first zero byte cut at its line ends, and writing the
 // entries read and reading them back must give the same bytes and entries.
-#include "AddressListFile.h"
+#include "Unit2info/AddressListFile.h"
 
 #include <cstdint>
 #include <cstdio>

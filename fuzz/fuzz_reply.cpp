@@ -3,9 +3,10 @@
 // recording view. Besides the sanitizers it checks that every datagram
 // leaves a well-formed view, that the scanner's fast runs show exactly what
 // its byte-by-byte steps show, and that a datagram which begins a reply
+// (any datagram but the continuation of a reply past its settings line)
 // shows the same whatever datagrams came before it.
 #include "SameView.h"
-#include "StatusReply.h"
+#include "query/StatusReply.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> datagrams = datagramsOf(input);
     for (std::size_t n = 0; n < datagrams.size(); ++n) {
         const std::string_view datagram = datagrams[n];
-        if (n > 0 && !ReplyScanner::isContinuation(datagram))
+        if (n > 0 && !reply.continues(datagram))
             compareWithFreshReply(reply, datagram, n);
         reply.receive(datagram, window);
         const std::string broken = brokenInvariant(window);

@@ -101,6 +101,12 @@ REPLIES = {
     "continuation-then-reply": split_reply(4, 2) + SEPARATOR + SAMPLE,
     "duplicate-datagram": SAMPLE + SEPARATOR + SAMPLE,
     "empty-then-reply": SEPARATOR + SAMPLE + SEPARATOR + REAL_MVDSV,
+    # A continuation's header before any reply of the query: a reply of its
+    # own with an empty settings line, which the next one continues.
+    "continuation-without-reply": HEADER + b"n\n" + SAMPLE_PLAYERS + SEPARATOR + HEADER + b"n"
+    + player(8, b"Next") + SEPARATOR + SEPARATOR + HEADER + b"n\n" + player(9, b"After empty"),
+    "continuation-after-cut-settings": HEADER + b"n\\hostname\\Cut" + SEPARATOR + HEADER + b"n\n"
+    + SAMPLE_PLAYERS,
     "limit-256-newlines": SAMPLE_SETTINGS + b"".join(player(i, b"p") for i in range(300)),
     "limit-only-newlines": HEADER + b"n" + b"\n" * 1000,
     "limit-settings-field": settings((b"hostname", b"h" * 7000), (b"map", b"e1m1")),

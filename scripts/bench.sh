@@ -5,12 +5,18 @@
 # mvdsv is installed, a real QuakeWorld server, with qstat beside it), and
 # the start-up time and peak memory under GNU time.
 #   scripts/bench.sh                 everything
+#   scripts/bench.sh long-session    only the long session in the real windows
 #   BENCH_RUNS=20 scripts/bench.sh   start-up and qstat runs per figure (default 10)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/deps.sh"
 
 runs="${BENCH_RUNS:-10}"
+only="${1:-all}"
+case "$only" in
+    all | long-session) ;;
+    *) echo "usage: $0 [long-session]" >&2; exit 2 ;;
+esac
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev time xvfb xauth qstat
 brannix_install_missing "${BRANNIX_SERVER_PACKAGES[@]}" \
     || echo "==> mvdsv/ktx could not be installed: no figures against a real server"
@@ -19,7 +25,12 @@ build="$root/build/bench"
 echo "==> Building the benchmarks in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRANNIX_BENCH=ON \
     -DBRANNIX_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench_scanner bench_window brannix-startup-probe brannix brannix-qwlocal
+if [ "$only" = long-session ]; then
+    cmake --build "$build" --target bench_long_session brannix-qwlocal
+else
+    cmake --build "$build" --target bench_scanner bench_window brannix-startup-probe brannix \
+        brannix-qwlocal bench_long_session
+fi
 
 work="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -60,6 +71,17 @@ start_server() {
 
 server_port=""
 start_server || echo "==> No real server: its figures are left out"
+
+# 10,000 answered queries against the real server, 2,000 to a closed port
+# and 2,000 to a host the resolver refuses, in the real windows.
+long_session() {
+    echo "==> A long session in the real windows (offscreen)"
+    (cd "$work" && BRANNIX_BENCH_SERVER_PORT="$server_port" "$build/bench/bench_long_session")
+}
+if [ "$only" = long-session ]; then
+    long_session
+    exit
+fi
 
 echo "==> The scanner and summary alone"
 "$build/bench/bench_scanner" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -122,3 +144,5 @@ if kill -0 "$xvfb_pid" 2>/dev/null; then
 else
     echo "    no Xvfb: the X11 figure is left out"; xvfb_pid=""
 fi
+
+long_session

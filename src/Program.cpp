@@ -1,17 +1,26 @@
 #include "Program.h"
 
-#include "ErrorReport.h"
-#include "Fonts.h"
+#include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
+#include "pictures/Pictures.h"
 
 #include <QApplication>
 
+namespace {
+// The window class and the name of the menu entry, brannix.desktop.
+const QString kProgramName = QStringLiteral("brannix");
+}  // namespace
+
 void setUpApplication()
 {
-    const QString title = QStringLiteral("Brannix v.2 By Tolvar");
-    // The application name, not its display name: Qt would append a
-    // display name to every window title.
-    QApplication::setApplicationName(title);
-    ErrorReport::setApplicationTitle(title);
+    // The title names the program in its error reports. The window class
+    // (the application name) and the desktop file name tie the windows to
+    // the installed menu entry brannix.desktop. No display name is set: Qt
+    // would append it to every window title.
+    ErrorReport::setApplicationTitle(QStringLiteral("Brannix v.2 By Tolvar"));
+    QApplication::setApplicationName(kProgramName);
+    QGuiApplication::setDesktopFileName(kProgramName);
+    QApplication::setWindowIcon(Pictures::programIcon());
     Fonts::installSubstitutes();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm3.h"
+#include "info/TForm1.h"
+#include "Unit2info/TForm2.h"
+#include "Unit3in/TForm3.h"
 
-// Sets the application title (the error report's caption) and maps the
-// windows' fonts to the installed faces. Needs the application object.
+// Sets the application title (the error report's caption), ties the
+// windows to the desktop entry (window class, desktop file name, icon) and
+// maps the windows' fonts to the installed faces. Needs the application
+// object.
 void setUpApplication();
 
 // The program's three windows, created in their fixed order: the main

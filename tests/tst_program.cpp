@@ -1,7 +1,7 @@
 // The program's start-up: the application title and the three windows in
 // their order, in a folder with and without an address list.
-#include "Dialogs.h"
-#include "ErrorReport.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
 #include "Program.h"
 
 #include <QDir>
@@ -18,6 +18,7 @@ private slots:
     void init();
     void cleanup();
     void applicationTitle();
+    void windowsBelongToTheDesktopEntry();
     void firstStartCreatesTheList();
     void laterStartsAreSilent();
 
@@ -47,10 +48,36 @@ void ProgramTest::cleanup()
 void ProgramTest::applicationTitle()
 {
     QCOMPARE(ErrorReport::applicationTitle(), QStringLiteral("Brannix v.2 By Tolvar"));
-    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Brannix v.2 By Tolvar"));
     ErrorReport::guard([] { throw ERangeError(); });
     QCOMPARE(dialogs_.size(), std::size_t(1));
     QCOMPARE(dialogs_[0].caption, QStringLiteral("Brannix v.2 By Tolvar"));
+}
+
+// The window class (the application name) and the desktop file name match
+// brannix.desktop and its StartupWMClass; no display name, which Qt would
+// append to every title; each window shows the program's icon.
+void ProgramTest::windowsBelongToTheDesktopEntry()
+{
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("brannix"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("brannix"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+
+    ProgramWindows windows;
+    const std::vector<std::pair<QWidget*, QString>> titles = {
+        {&windows.form1, QStringLiteral("Brannix v.3")},
+        {&windows.form2, QStringLiteral("Address List Editor")},
+        {&windows.form3, QStringLiteral("About...")},
+    };
+    for (const auto& [window, title] : titles) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->windowTitle(), title);
+        QCOMPARE(window->windowHandle()->title(), title);
+        const QIcon icon = window->windowHandle()->icon();
+        QVERIFY2(!icon.isNull(), qPrintable(title));
+        for (int size : {32, 48, 128, 256})
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(title));
+    }
 }
 
 void ProgramTest::firstStartCreatesTheList()

@@ -1,10 +1,10 @@
-#include "AddressListFile.h"
+#include "Unit2info/AddressListFile.h"
 
-#include "AtomicFile.h"
-#include "CodePage.h"
-#include "Dialogs.h"
-#include "ErrorReport.h"
-#include "TComboBox.h"
+#include "Unit2info/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "platform/TComboBox.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "Unit2info/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>

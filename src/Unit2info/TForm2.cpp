@@ -1,8 +1,8 @@
-#include "TForm2.h"
+#include "Unit2info/TForm2.h"
 
-#include "AddressListFile.h"
-#include "ErrorReport.h"
-#include "Fonts.h"
+#include "Unit2info/AddressListFile.h"
+#include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
 
 #include <QLocale>
 
@@ -54,6 +54,7 @@ void TForm2::createControls()
     ComboBox1 = new TComboBox(Panel1, QStringLiteral("ComboBox1"), 8, 8, 233, 22, false);
     ComboBox1->setToolTip(QStringLiteral("Select Item Or Enter It Manualy"));
     ComboBox1->setItemHeight(14);
+    ComboBox1->setAccessibleName(QStringLiteral("Server Address"));
     Button1 = new TBitBtn(Panel1, QStringLiteral("Button1"), 8, 32, 113, 25,
                           QStringLiteral("Add to List"));
     Button1->setEnabled(false);

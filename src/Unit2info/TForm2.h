@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TBitBtn.h"
-#include "TComboBox.h"
-#include "TForm.h"
-#include "TPanel.h"
-#include "TStatusBar.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TForm.h"
+#include "platform/TPanel.h"
+#include "platform/TStatusBar.h"
 
 // The Address List Editor: adds and deletes addresses, saves the list file
 // after each change and reloads the main window's address box from it.

@@ -1,8 +1,8 @@
-#include "TForm3.h"
+#include "Unit3in/TForm3.h"
 
-#include "ErrorReport.h"
-#include "Fonts.h"
-#include "Pictures.h"
+#include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
+#include "pictures/Pictures.h"
 
 #include <QFontMetrics>
 

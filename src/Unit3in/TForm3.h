@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TForm.h"
-#include "TImage.h"
-#include "TLabel.h"
-#include "TPanel.h"
-#include "TTimer.h"
+#include "platform/TForm.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+#include "platform/TPanel.h"
+#include "platform/TTimer.h"
 
 #include <cstdint>
 

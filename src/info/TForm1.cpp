@@ -1,9 +1,9 @@
-#include "TForm1.h"
+#include "info/TForm1.h"
 
-#include "AddressListFile.h"
-#include "ErrorReport.h"
-#include "Fonts.h"
-#include "Pictures.h"
+#include "Unit2info/AddressListFile.h"
+#include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
+#include "pictures/Pictures.h"
 
 #include <QContextMenuEvent>
 
@@ -37,7 +37,6 @@ TForm1::TForm1()
     : TForm(QStringLiteral("Form1"), QStringLiteral("Brannix v.3"), 322, 307, BorderStyle::Single)
 {
     setFont(Fonts::font(QStringLiteral("Arial"), 11));
-    setWindowIcon(QIcon(Pictures::load(QStringLiteral("brannix"))));
     createControls();
     connectHandlers();
     ErrorReport::guard([this] { FormCreate(); });
@@ -79,20 +78,28 @@ void TForm1::createAddressGroup()
     addr->setToolTip(QStringLiteral("Enter adress... Or DoubleClick to Edit List"));
     addr->setItemHeight(14);
     addr->setItems(kDesignTimeAddresses);
+    // On the bus a combo box is called by its text; its edit field carries the name.
+    addr->setAccessibleName(GroupBox1->title());
+    addr->lineEdit()->setAccessibleName(GroupBox1->title());
 
     cp = new TEdit(GroupBox1, QStringLiteral("cp"), 200, 16, 41, 22);
     cp->setMaxTypedLength(5);
     cp->setText(QStringLiteral("27500"));
     cp->setToolTip(QStringLiteral("Enter port..."));
+    cp->setAccessibleName(Label1->displayText());
 
     BitBtn1 = new TBitBtn(GroupBox1, QStringLiteral("BitBtn1"), 245, 16, 55, 21,
                           QStringLiteral("Info"));
     BitBtn1->setGlyph(Pictures::load(QStringLiteral("BitBtn1")), 2);
     BitBtn1->setToolTip(QStringLiteral("Press for looking..."));
+    BitBtn1->setAccessibleName(BitBtn1->text());
     BitBtn1->setEnabled(false);
 
     BitBtn2 = new TBitBtn(GroupBox1, QStringLiteral("BitBtn2"), 3, 15, 22, 22, QString());
     BitBtn2->setGlyph(Pictures::load(QStringLiteral("BitBtn2")), 3);
+    // Inside the group box every control would otherwise be called by the
+    // box's title; the picture-only button says what it opens.
+    BitBtn2->setAccessibleName(QStringLiteral("Edit Address List"));
 }
 
 void TForm1::createValueLabels()

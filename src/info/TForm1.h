@@ -1,22 +1,22 @@
 #pragma once
 
-#include "ReplyView.h"
-#include "StatusReply.h"
+#include "query/ReplyView.h"
+#include "query/StatusReply.h"
 
-#include "Checked.h"
-#include "TBitBtn.h"
-#include "TComboBox.h"
-#include "TEdit.h"
-#include "TForm.h"
-#include "TGauge.h"
-#include "TGroupBox.h"
-#include "TImage.h"
-#include "TLabel.h"
-#include "TPanel.h"
-#include "TPopupMenu.h"
-#include "TStringGrid.h"
-#include "TTimer.h"
-#include "UdpClient.h"
+#include "platform/Checked.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TForm.h"
+#include "platform/TGauge.h"
+#include "platform/TGroupBox.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+#include "platform/TPanel.h"
+#include "platform/TPopupMenu.h"
+#include "platform/TStringGrid.h"
+#include "platform/TTimer.h"
+#include "platform/UdpClient.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,12 @@
 // Address and port entry: the fields keep the title, the Info button and
 // the address state in step with their text.
-#include "TForm1.h"
+#include "info/TForm1.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -43,8 +44,14 @@ void TForm1::addrChange()
     if (!text.isEmpty()) {
         const qsizetype colon = text.indexOf(u':');
         AddressHasPort = colon >= 0 ? 1 : 0;
-        const Checked<std::uint8_t> length = text.size();
-        HostLength = (colon >= 0 ? colon : qsizetype(length)) + 1;
+        if (colon >= 0) {
+            // Only the host part counts, and one too long to count is
+            // refused by Info all the same.
+            HostLength = std::min<qsizetype>(colon + 1, std::numeric_limits<std::uint8_t>::max());
+        } else {
+            const Checked<std::uint8_t> length = text.size();
+            HostLength = qsizetype(length) + 1;
+        }
     }
     copyAddressBuffer();
     if (AddressHasPort == 1)

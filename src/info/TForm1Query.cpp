@@ -1,9 +1,9 @@
 // The status query: Info, the countdown, and the client's data and error
 // events.
-#include "TForm1.h"
+#include "info/TForm1.h"
 
-#include "CodePage.h"
-#include "Dialogs.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // The window's side of the reply: the scanner and summary write through
 // these operations; server bytes become widget text only here.
-#include "TForm1.h"
+#include "info/TForm1.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 TStringGrid* TForm1::grid(ReplyGrid which) const
 {

@@ -5,7 +5,10 @@
 #include <functional>
 
 // Modal message boxes: one "OK" button that is both default and cancel,
-// centred on the screen, the text shown unchanged (plain text).
+// centred on the screen, the text shown unchanged (plain text). A box
+// belongs to the program's active window (or else a visible one), so it
+// opens above all of the program's windows with the focus, and the focus
+// goes back to the window that had it when the box is closed.
 enum class DialogType {
     Error,    // caption "Error", stop icon
     Warning,  // caption "Warning", exclamation icon

@@ -1,7 +1,7 @@
-#include "KeyPress.h"
+#include "platform/KeyPress.h"
 
-#include "CodePage.h"
-#include "ErrorReport.h"
+#include "platform/CodePage.h"
+#include "platform/ErrorReport.h"
 
 bool isTypedCharacter(const QKeyEvent& event)
 {

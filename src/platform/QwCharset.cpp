@@ -1,6 +1,6 @@
-#include "QwCharset.h"
+#include "platform/QwCharset.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 namespace {
 

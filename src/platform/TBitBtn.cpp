@@ -1,6 +1,6 @@
-#include "TBitBtn.h"
+#include "platform/TBitBtn.h"
 
-#include "ErrorReport.h"
+#include "platform/ErrorReport.h"
 
 #include <QIcon>
 #include <QPixmap>

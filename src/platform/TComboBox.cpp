@@ -1,7 +1,7 @@
-#include "TComboBox.h"
+#include "platform/TComboBox.h"
 
-#include "ErrorReport.h"
-#include "TEdit.h"
+#include "platform/ErrorReport.h"
+#include "platform/TEdit.h"
 
 #include <QAbstractItemView>
 #include <QCollator>
@@ -146,7 +146,7 @@ bool TComboBox::filterListKey(QKeyEvent* event)
     if (!isTypedCharacter(*event) || event->key() == Qt::Key_Return
         || event->key() == Qt::Key_Enter)
         return false;
-    if (!filterKey(event))
+    if (!filterKey(event, true))
         forwardToEdit(event);
     return true;
 }
@@ -173,20 +173,22 @@ void TComboBox::forwardToEdit(QKeyEvent* event)
     forwardingToEdit_ = false;
 }
 
-bool TComboBox::filterKey(QKeyEvent* event)
+// Qt closes the open list on its own as soon as Escape is typed into it,
+// before the key itself arrives; such a key was still meant for the list
+// and must not go on to the window.
+bool TComboBox::filterKey(QKeyEvent* event, bool typedIntoList)
 {
     bool wasEscape = false;
     if (runKeyPress(OnKeyPress, *event, &wasEscape) != KeyVerdict::Swallowed)
         return false;
-    if (view()->isVisible()) {
+    const bool listOpen = typedIntoList || view()->isVisible();
+    if (view()->isVisible())
         hidePopup();
+    if (listOpen || !wasEscape)
         return true;
-    }
     // A real Escape on a closed list goes on to the window, as a dialog
     // user expects; every other rejected key ends here.
-    if (wasEscape) {
-        event->ignore();
-        return false;
-    }
-    return true;
+    event->ignore();
+    return false;
 }
+

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyPress.h"
+#include "platform/KeyPress.h"
 
 #include <QComboBox>
 #include <QStringList>
@@ -41,7 +41,7 @@ protected:
 private:
     friend class ComboLineEdit;
 
-    bool filterKey(QKeyEvent* event);
+    bool filterKey(QKeyEvent* event, bool typedIntoList = false);
     bool filterListKey(QKeyEvent* event);
     void forwardToEdit(QKeyEvent* event);
     void raiseChange();

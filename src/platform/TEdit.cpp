@@ -1,6 +1,6 @@
-#include "TEdit.h"
+#include "platform/TEdit.h"
 
-#include "ErrorReport.h"
+#include "platform/ErrorReport.h"
 
 #include <QValidator>
 

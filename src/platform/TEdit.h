@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyPress.h"
+#include "platform/KeyPress.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,8 @@
-#include "TForm.h"
+#include "platform/TForm.h"
 
-#include "ErrorReport.h"
+#include "platform/Accessible.h"
+
+#include "platform/ErrorReport.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -23,6 +25,7 @@ TForm::TForm(const QString& name, const QString& caption, int clientWidth, int c
              BorderStyle border)
     : QWidget(nullptr, flagsFor(border))
 {
+    Accessible::install();
     setObjectName(name);
     setWindowTitle(caption);
     setFixedSize(clientWidth, clientHeight);

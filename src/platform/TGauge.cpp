@@ -1,4 +1,6 @@
-#include "TGauge.h"
+#include "platform/TGauge.h"
+
+#include "platform/Accessible.h"
 
 #include <QPainter>
 
@@ -8,6 +10,7 @@ TGauge::TGauge(QWidget* parent, const QString& name, int left, int top, int widt
                int minValue, int maxValue)
     : QWidget(parent), min_(minValue), max_(maxValue), progress_(minValue)
 {
+    Accessible::install();
     setObjectName(name);
     setGeometry(left, top, width, height);
 }
@@ -19,6 +22,7 @@ void TGauge::setProgress(int progress)
         return;
     progress_ = progress;
     update();
+    Accessible::valueChanged(this, progress_);
 }
 
 void TGauge::paintEvent(QPaintEvent*)

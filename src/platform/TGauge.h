@@ -12,6 +12,7 @@ public:
 
     int Progress() const { return progress_; }
     void setProgress(int progress);
+    int MinValue() const { return min_; }
     int MaxValue() const { return max_; }
 
     QColor ForeColor{Qt::black};

@@ -1,6 +1,6 @@
-#include "TGroupBox.h"
+#include "platform/TGroupBox.h"
 
-#include "ErrorReport.h"
+#include "platform/ErrorReport.h"
 
 TGroupBox::TGroupBox(QWidget* parent, const QString& name, int left, int top, int width,
                      int height, const QString& caption)

@@ -1,11 +1,14 @@
-#include "TImage.h"
+#include "platform/TImage.h"
 
-#include "ErrorReport.h"
+#include "platform/Accessible.h"
+
+#include "platform/ErrorReport.h"
 
 #include <QPainter>
 
 TImage::TImage(QWidget* parent, const QString& name, int left, int top) : QWidget(parent)
 {
+    Accessible::install();
     setObjectName(name);
     move(left, top);
 }

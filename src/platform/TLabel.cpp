@@ -1,4 +1,6 @@
-#include "TLabel.h"
+#include "platform/TLabel.h"
+
+#include "platform/Accessible.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -30,6 +32,7 @@ Mnemonic parseMnemonic(const QString& caption)
 TLabel::TLabel(QWidget* parent, const QString& name, int left, int top, const QString& caption)
     : QWidget(parent)
 {
+    Accessible::install();
     setObjectName(name);
     move(left, top);
     showCaption(caption);
@@ -49,6 +52,7 @@ void TLabel::showCaption(const QString& caption)
     underlined_ = m.underlined;
     autoSize();
     update();
+    Accessible::nameChanged(this);
 }
 
 void TLabel::setFontColour(const QColor& colour)

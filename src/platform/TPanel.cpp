@@ -1,4 +1,4 @@
-#include "TPanel.h"
+#include "platform/TPanel.h"
 
 TPanel::TPanel(QWidget* parent, const QString& name, int left, int top, int width, int height,
                bool loweredBevel)

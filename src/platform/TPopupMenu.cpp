@@ -1,6 +1,6 @@
-#include "TPopupMenu.h"
+#include "platform/TPopupMenu.h"
 
-#include "ErrorReport.h"
+#include "platform/ErrorReport.h"
 
 TPopupMenu::TPopupMenu(QWidget* parent, const QString& name) : QMenu(parent)
 {

@@ -1,4 +1,6 @@
-#include "TStatusBar.h"
+#include "platform/TStatusBar.h"
+
+#include "platform/Accessible.h"
 
 #include <QPainter>
 #include <QSizeGrip>
@@ -8,14 +10,18 @@ TStatusBar::TStatusBar(QWidget* parent, const QString& name, int left, int top, 
                        int height)
     : QWidget(parent), grip_(new QSizeGrip(this))
 {
+    Accessible::install();
     setObjectName(name);
     setGeometry(left, top, width, height);
 }
 
 void TStatusBar::setSimpleText(const QString& text)
 {
+    if (text == text_)
+        return;
     text_ = text;
     update();
+    Accessible::nameChanged(this);
 }
 
 void TStatusBar::resizeEvent(QResizeEvent*)

@@ -1,7 +1,8 @@
-#include "TStringGrid.h"
+#include "platform/TStringGrid.h"
 
-#include "StringGridModel.h"
+#include "platform/StringGridModel.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 TStringGrid::TStringGrid(QWidget* parent, const QString& name, int left, int top, int width,
@@ -51,3 +52,12 @@ int TStringGrid::ColWidth(int col) const { return columnWidth(col); }
 void TStringGrid::setColWidth(int col, int width) { setColumnWidth(col, width); }
 
 void TStringGrid::clearBelowHeader() { model_->clearBelowHeader(); }
+
+// A table's accessible description does not fall back to the hint as other
+// controls' do, so the hint is given as the description too.
+bool TStringGrid::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        setAccessibleDescription(toolTip());
+    return QTableView::event(event);
+}

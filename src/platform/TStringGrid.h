@@ -28,6 +28,9 @@ public:
     void setColWidth(int col, int width);
     static constexpr int kRowHeight = 16;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     StringGridModel* model_;
 };

@@ -1,6 +1,6 @@
-#include "TTimer.h"
+#include "platform/TTimer.h"
 
-#include "ErrorReport.h"
+#include "platform/ErrorReport.h"
 
 TTimer::TTimer(QObject* parent, const QString& name, int intervalMs, bool enabled)
     : QObject(parent)

@@ -1,7 +1,7 @@
-#include "UdpClient.h"
+#include "platform/UdpClient.h"
 
-#include "ErrorReport.h"
-#include "WinsockErrors.h"
+#include "platform/ErrorReport.h"
+#include "platform/WinsockErrors.h"
 
 #include <QPointer>
 #include <QSocketNotifier>

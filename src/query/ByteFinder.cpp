@@ -1,4 +1,4 @@
-#include "ByteFinder.h"
+#include "query/ByteFinder.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "IntegerText.h"
+#include "query/IntegerText.h"
 
 #include <cstddef>
 

@@ -19,6 +19,10 @@ struct ReplyCounters {
     // Player lines completed, over all datagrams of the reply.
     std::uint8_t PlayerCount = 0;
 
+    // The settings line has ended, so the reply's player lines have begun
+    // and a further datagram can continue them.
+    bool PlayerLinesBegun = false;
+
     // The server's player maximum, when the reply told one: a value with
     // leading digits that is not negative. Without it nothing is clamped
     // and the server never shows as full.

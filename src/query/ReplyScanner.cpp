@@ -1,7 +1,7 @@
-#include "ReplyScanner.h"
+#include "query/ReplyScanner.h"
 
-#include "ByteFinder.h"
-#include "IntegerText.h"
+#include "query/ByteFinder.h"
+#include "query/IntegerText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -78,6 +78,8 @@ public:
         lineCount_ = std::uint8_t(counters_.PlayerCount + 1);
         lineStart_ = std::uint16_t(headerLast);
     }
+
+    bool pastSettingsLine() const { return lineCount_ > 0; }
 
 private:
     char at(std::size_t i) const { return i < data_.size() ? data_[i] : '\0'; }
@@ -392,7 +394,9 @@ ReplyScanner::ReplyScanner(ScanPace pace)
 
 void ReplyScanner::scanReply(std::string_view datagram, ReplyCounters& counters, ReplyView& view)
 {
-    ScanPass(datagram, pace_, fieldBuffer_, tokenBuffer_, counters, view).scanFrom(0);
+    ScanPass pass(datagram, pace_, fieldBuffer_, tokenBuffer_, counters, view);
+    pass.scanFrom(0);
+    counters.PlayerLinesBegun = pass.pastSettingsLine();
 }
 
 void ReplyScanner::continueReply(std::string_view datagram, ReplyCounters& counters,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReplyCounters.h"
-#include "ReplyView.h"
+#include "query/ReplyCounters.h"
+#include "query/ReplyView.h"
 
 #include <array>
 #include <cstddef>
@@ -23,7 +23,8 @@ public:
     explicit ReplyScanner(ScanPace pace = ScanPace::Runs);
 
     // A datagram that begins a reply: its settings line, then its players.
-    // `counters` should hold their start values.
+    // `counters` should hold their start values; afterwards their
+    // PlayerLinesBegun tells whether the scan got past the settings line.
     void scanReply(std::string_view datagram, ReplyCounters& counters, ReplyView& view);
 
     // A datagram that carries further player lines of the reply right after

@@ -1,4 +1,4 @@
-#include "ReplySummary.h"
+#include "query/ReplySummary.h"
 
 #include <charconv>
 #include <cstdint>

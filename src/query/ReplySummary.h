@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReplyCounters.h"
-#include "ReplyView.h"
+#include "query/ReplyCounters.h"
+#include "query/ReplyView.h"
 
 // Finishes the window after a datagram: fallback captions, the server name
 // and totals shown, the inputs enabled, the player rows cut down to the

@@ -1,15 +1,20 @@
-#include "StatusReply.h"
+#include "query/StatusReply.h"
 
-#include "ReplySummary.h"
+#include "query/ReplySummary.h"
 
 void StatusReply::startQuery()
 {
     counters_ = {};
 }
 
+bool StatusReply::continues(std::string_view datagram) const
+{
+    return counters_.PlayerLinesBegun && ReplyScanner::isContinuation(datagram);
+}
+
 void StatusReply::receive(std::string_view datagram, ReplyView& view)
 {
-    if (!datagram.empty() && ReplyScanner::isContinuation(datagram)) {
+    if (continues(datagram)) {
         scanner_.continueReply(datagram, counters_, view);
     } else {
         counters_ = {};

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ReplyCounters.h"
-#include "ReplyScanner.h"
-#include "ReplyView.h"
+#include "query/ReplyCounters.h"
+#include "query/ReplyScanner.h"
+#include "query/ReplyView.h"
 
 #include <string_view>
 
@@ -21,10 +21,17 @@ public:
 
     // One datagram read for the current query (possibly empty): the scan
     // runs over a non-empty one, then the summary runs. A datagram that
-    // continues a split reply (header 0xFF 0xFF 0xFF 0xFF 'n' and no
-    // backslash after it) adds its players below those of the reply so
-    // far; any other datagram, an empty one too, is a reply of its own.
+    // continues a split reply adds its players below those of the reply
+    // so far; any other datagram, an empty one too, is a reply of its own.
     void receive(std::string_view datagram, ReplyView& view);
+
+    // Whether receive() would take the datagram as the continuation of the
+    // reply so far: its header is 0xFF 0xFF 0xFF 0xFF 'n' with no backslash
+    // after it, and a reply of this query has got past its settings line.
+    // Without such a reply (the first datagram, one after an empty read or
+    // after a reply that ended inside its settings line) the datagram is a
+    // reply of its own, whose settings line ends at its first newline.
+    bool continues(std::string_view datagram) const;
 
 private:
     ReplyScanner scanner_;

@@ -1,9 +1,9 @@
 // The address list file: its bytes, its safe replacement and the main
 // window's start-up step that loads or creates it.
-#include "AddressListFile.h"
-#include "ErrorReport.h"
-#include "TComboBox.h"
-#include "WorkFolder.h"
+#include "Unit2info/AddressListFile.h"
+#include "platform/ErrorReport.h"
+#include "platform/TComboBox.h"
+#include "Unit2info/WorkFolder.h"
 
 #include <QtTest>
 

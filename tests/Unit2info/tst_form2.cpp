@@ -1,8 +1,10 @@
 // The Address List Editor, driven through its real controls.
-#include "AddressListFile.h"
-#include "TForm2.h"
-#include "WorkFolder.h"
+#include "Unit2info/AddressListFile.h"
+#include "Unit2info/TForm2.h"
+#include "Unit2info/WorkFolder.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -66,6 +68,7 @@ class Form2Test : public QObject {
 
 private slots:
     void window();
+    void screenReaderNamesEveryControl();
     void controls_data();
     void controls();
     void createLoadsFileInItsOrder();
@@ -82,6 +85,8 @@ private slots:
     void saveFailure_data();
     void saveFailure();
     void escapeOnlyHides();
+    void escapeInComboBox_data();
+    void escapeInComboBox();
 };
 
 void Form2Test::window()
@@ -382,6 +387,65 @@ void Form2Test::escapeOnlyHides()
     form.Show();
     QVERIFY(form.isVisible());
     QCOMPARE(form.ComboBox1->Items(), QStringList{"localhost"});
+}
+
+// The editor as a screen reader finds it: a dialog named by its title, the
+// controls by role and name, the status bar read after an Add.
+void Form2Test::screenReaderNamesEveryControl()
+{
+    EditorFixture f;
+    auto read = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
+    QCOMPARE(read(f.form.get())->role(), QAccessible::Dialog);
+    QCOMPARE(read(f.form.get())->text(QAccessible::Name), QStringLiteral("Address List Editor"));
+    QCOMPARE(read(f.form->ComboBox1)->role(), QAccessible::ComboBox);
+    QCOMPARE(read(f.form->ComboBox1)->text(QAccessible::Name), QStringLiteral("Server Address"));
+    QCOMPARE(read(f.form->ComboBox1)->text(QAccessible::Description),
+             QStringLiteral("Select Item Or Enter It Manualy"));
+    QCOMPARE(read(f.form->Button1)->text(QAccessible::Name), QStringLiteral("Add to List"));
+    QCOMPARE(read(f.form->Button2)->text(QAccessible::Name),
+             QStringLiteral("Delete Selected Item"));
+    QAccessibleInterface* status = read(f.form->StatusBar1);
+    QCOMPARE(status->role(), QAccessible::StatusBar);
+    QCOMPARE(status->text(QAccessible::Name), f.form->StatusBar1->SimpleText());
+    f.type(QStringLiteral("a.host"));
+    f.form->Button1->Click();
+    QCOMPARE(status->text(QAccessible::Name), QStringLiteral("\"a.host\" Added..."));
+}
+
+void Form2Test::escapeInComboBox_data()
+{
+    QTest::addColumn<bool>("listOpen");
+    QTest::addColumn<bool>("editorShown");
+    QTest::newRow("list open: only the list closes") << true << true;
+    QTest::newRow("list closed: the editor closes") << false << false;
+}
+
+// Escape typed into the box, where the keyboard is: the open list has it
+// while it is shown, the edit field otherwise.
+void Form2Test::escapeInComboBox()
+{
+    QFETCH(bool, listOpen);
+    QFETCH(bool, editorShown);
+    EditorFixture f("localhost\r\n");
+    TForm2& form = *f.form;
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget* target = form.ComboBox1->lineEdit();
+    if (listOpen) {
+        form.ComboBox1->showPopup();
+        QTRY_VERIFY(form.ComboBox1->view()->isVisible());
+        target = form.ComboBox1->view();
+    }
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTRY_VERIFY(!form.ComboBox1->view()->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(form.isVisible(), editorShown);
+    QCOMPARE(form.ComboBox1->Text(), QString());
+    if (editorShown) {
+        // The next Escape, with the list closed, closes the editor.
+        QTest::keyClick(form.ComboBox1->lineEdit(), Qt::Key_Escape);
+        QVERIFY(form.isHidden());
+    }
 }
 
 QTEST_MAIN(Form2Test)

@@ -1,6 +1,7 @@
-#include "Fonts.h"
-#include "TForm3.h"
+#include "platform/Fonts.h"
+#include "Unit3in/TForm3.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,6 +25,7 @@ private slots:
     void keys_data();
     void keys();
     void window();
+    void screenReaderReadsTheWindow();
     void controls_data();
     void controls();
     void arrowsFitTheirFixedSize();
@@ -303,6 +305,19 @@ void TestForm3::pictures()
         for (int x = 0; x < 32; ++x)
             opaque += qAlpha(picture.pixel(x, y)) == 255;
     QVERIFY(opaque > 200);
+}
+
+void TestForm3::screenReaderReadsTheWindow()
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QCOMPARE(window->role(), QAccessible::Dialog);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("About..."));
+    for (TLabel* label : {form->Label1, form->Label2, form->Label5, form->Label6}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
+        QCOMPARE(iface->role(), QAccessible::StaticText);
+        QCOMPARE(iface->text(QAccessible::Name), label->displayText());
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(form->Image1)->role(), QAccessible::Graphic);
 }
 
 QTEST_MAIN(TestForm3)

@@ -1,11 +1,9 @@
 // The built brannix-query: its command line, exit statuses and reports,
 // against loopback peers and a real local server.
-#include "CliTestSupport.h"
-#include "UdpPeer.h"
+#include "cli/CliTestSupport.h"
+#include "platform/UdpPeer.h"
 
-#ifdef BRANNIX_HAVE_QWLOCAL
-#include "ServerFixture.h"
-#endif
+#include "e2e/ServerFixture.h"
 
 #include <QJsonObject>
 #include <QTemporaryFile>
@@ -218,9 +216,6 @@ void TestCliProgram::tenThousandLines()
 
 void TestCliProgram::realServer()
 {
-#ifndef BRANNIX_HAVE_QWLOCAL
-    QSKIP("the local server tool is not built");
-#else
     if (const std::string missing = serverMissing(); !missing.empty())
         QSKIP(missing.c_str());
     qwlocal::ServerOptions options;
@@ -265,7 +260,6 @@ void TestCliProgram::realServer()
     }
     const QJsonArray settings = reply["settings"].toArray();
     QVERIFY(settings.contains(QJsonObject{{"key", "hostname"}, {"value", "CLI test server"}}));
-#endif
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

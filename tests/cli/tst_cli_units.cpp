@@ -1,6 +1,6 @@
 // The pieces of brannix-query without the network: the address rules, the
 // list reading, the reply content read back from the view and the reports.
-#include "CliTestSupport.h"
+#include "cli/CliTestSupport.h"
 
 #include "cli/AddressList.h"
 #include "cli/ReportWriter.h"

@@ -1,4 +1,4 @@
-#include "ReplyParts.h"
+#include "e2e/ReplyParts.h"
 
 #include <sstream>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LocalServer.h"
-#include "QwLocalError.h"
+#include "qwlocal/LocalServer.h"
+#include "qwlocal/QwLocalError.h"
 
 #include <memory>
 #include <string>

@@ -11,101 +11,27 @@ BRANNIX=$1 QWLOCAL=$2 ARTEFACTS=$3 COPY_TO=${4:-}
 SKIP=77
 WIDTH=322 HEIGHT=307
 
-for tool in Xvfb xdotool import identify; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit $SKIP; }
-done
+. "$(dirname "$0")/x_session.sh"
+require_tools Xvfb xdotool import identify
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/brannix-window-XXXXXX")
 XVFB_PID= SERVER_PID= APP_PID=
 
-cleanup() {
-    for pid in $APP_PID $SERVER_PID $XVFB_PID; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
-    rm -rf "$WORK"
-}
+cleanup() { stop_and_remove_work $APP_PID $SERVER_PID $XVFB_PID; }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-fail() { echo "FAIL: $*"; exit 1; }
-
-# Polls a command (up to about 10 seconds) until it succeeds.
-wait_for() {
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ $tries -lt 100 ] || return 1
-        sleep 0.1
-    done
-}
-
-file_has_line() { [ -s "$1" ] && [ "$(wc -l < "$1")" -ge 1 ]; }
-
-# The server has said it is ready, or has given up.
-server_settled() { file_has_line "$WORK/server.out" || ! kill -0 "$SERVER_PID" 2>/dev/null; }
-
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-    XVFB_PID=$!
-    wait_for file_has_line "$WORK/display" || fail "Xvfb did not start: $(tail -1 "$WORK/xvfb.log")"
-    DISPLAY=:$(head -1 "$WORK/display")
-    export DISPLAY
-}
-
-# The server reads its standard input from a pipe this script holds open on
-# descriptor 4: should the script be killed outright, the server still sees
-# the end of its input and cleans up after itself.
-start_server() {
-    mkfifo "$WORK/server.in"
-    "$QWLOCAL" --port 0 --hostname "Brannix window test" --players 2 --maxclients 2 \
-        <"$WORK/server.in" >"$WORK/server.out" 2>"$WORK/server.err" &
-    SERVER_PID=$!
-    exec 4>"$WORK/server.in"
-    wait_for server_settled
-    if ! file_has_line "$WORK/server.out"; then
-        grep -q "not found" "$WORK/server.err" && { echo "skipped: $(cat "$WORK/server.err")"; exit $SKIP; }
-        fail "local server: $(cat "$WORK/server.err")"
-    fi
-    PORT=$(sed -n 's/^ready //p' "$WORK/server.out")
-    [ -n "$PORT" ] || fail "local server said: $(cat "$WORK/server.out")"
-}
-
-# The main window is the program's visible window of the main window's size.
-find_window() {
-    for id in $(xdotool search --onlyvisible --class brannix 2>/dev/null); do
-        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: ${WIDTH}x${HEIGHT}"; then
-            WINDOW=$id
-            return 0
-        fi
-    done
-    return 1
-}
-
-# An address list in the working folder spares the first-run note about creating one.
-start_program() {
-    printf 'localhost\r\n' >"$WORK/adrlist.txt"
-    (cd "$WORK" && QT_QPA_PLATFORM=xcb exec "$BRANNIX") >"$WORK/brannix.log" 2>&1 4>&- &
-    APP_PID=$!
-    wait_for find_window || fail "no window appeared: $(tail -3 "$WORK/brannix.log")"
-}
-
-# Clicks into the address field, empties it and types host:port and Enter,
-# as keyboard input through the X server (XTEST), not as events sent to
-# the window.
+# Types the address and Enter.
 type_address() {
-    xdotool mousemove --window "$WINDOW" 110 36 click 1
-    xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-    xdotool key End
-    xdotool key --repeat 40 BackSpace
-    xdotool type --delay 20 "127.0.0.1:$PORT"
+    type_server_address
     xdotool key Return
 }
 
 title_is() { [ "$(xdotool getwindowname "$WINDOW")" = "$1" ]; }
 
 start_display
-start_server
-start_program
+start_server --hostname "Brannix window test" --players 2 --maxclients 2
+start_program_window "$BRANNIX"
 type_address
 EXPECTED="127.0.0.1:$PORT Full"
 wait_for title_is "$EXPECTED" || fail "title is \"$(xdotool getwindowname "$WINDOW")\", not \"$EXPECTED\""

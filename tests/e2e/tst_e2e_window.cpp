@@ -1,9 +1,9 @@
 // The main window against a real QuakeWorld server on 127.0.0.1: what the
 // user sees after pressing Info, for real replies and real failures.
-#include "ReplyParts.h"
-#include "ServerFixture.h"
-#include "UdpPeer.h"
-#include "WindowFixture.h"
+#include "e2e/ReplyParts.h"
+#include "e2e/ServerFixture.h"
+#include "platform/UdpPeer.h"
+#include "e2e/WindowFixture.h"
 
 #include <QTest>
 

@@ -1,12 +1,12 @@
 // The local QuakeWorld server tool against the real mvdsv + ktx: what its
 // status replies look like, that its players stay joined, and that it
 // leaves no process or folder behind.
-#include "LocalServer.h"
-#include "MinimalBsp.h"
-#include "QwLocalError.h"
-#include "ReplyParts.h"
-#include "ServerFixture.h"
-#include "UdpPeer.h"
+#include "qwlocal/LocalServer.h"
+#include "qwlocal/MinimalBsp.h"
+#include "qwlocal/QwLocalError.h"
+#include "e2e/ReplyParts.h"
+#include "e2e/ServerFixture.h"
+#include "platform/UdpPeer.h"
 
 #include <QProcess>
 #include <QTest>

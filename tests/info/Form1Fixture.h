@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Dialogs.h"
-#include "ErrorReport.h"
-#include "TForm1.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "info/TForm1.h"
 
 #include <QDir>
 #include <QTemporaryDir>

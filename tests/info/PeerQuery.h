@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Form1Fixture.h"
-#include "UdpPeer.h"
+#include "info/Form1Fixture.h"
+#include "platform/UdpPeer.h"
 
 #include <QtTest>
 

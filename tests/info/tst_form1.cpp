@@ -1,5 +1,5 @@
 // The main window as it starts, and the address and port fields.
-#include "Form1Fixture.h"
+#include "info/Form1Fixture.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -287,7 +287,10 @@ void Form1Test::rangeCheck_data()
     QTest::newRow("254 characters") << QString(254, u'a') << false;
     QTest::newRow("255 characters without a colon") << QString(255, u'a') << true;
     QTest::newRow("255 characters with a colon") << QString(250, u'a') + ":1234" << false;
-    QTest::newRow("256 characters with a colon") << QString(250, u'a') + ":12345" << true;
+    // With a colon only the host part is counted: Info refuses a long one.
+    QTest::newRow("256 characters with a colon") << QString(250, u'a') + ":12345" << false;
+    QTest::newRow("300-character host with a colon") << QString(300, u'a') + ":1" << false;
+    QTest::newRow("256 characters without a colon") << QString(256, u'a') << true;
 }
 
 void Form1Test::rangeCheck()

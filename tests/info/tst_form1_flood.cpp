@@ -1,6 +1,6 @@
 // Hostile and heavy traffic from the server into the open main window: a
 // flood of replies, datagrams too long to read, and empty datagrams.
-#include "PeerQuery.h"
+#include "info/PeerQuery.h"
 
 #include <QTimer>
 #include <QtTest>

@@ -1,5 +1,5 @@
 // The status query through the main window against a UDP peer on 127.0.0.1.
-#include "PeerQuery.h"
+#include "info/PeerQuery.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -28,7 +28,9 @@ private slots:
     void unresolvableHost();
     void badPortLeavesCountdownRunning_data();
     void badPortLeavesCountdownRunning();
+    void overlongHostIsRefused_data();
     void overlongHostIsRefused();
+    void hostOf80IsTried();
     void infoResetsTheWindow();
     void replyCannotWriteTheHeaders();
     void countdownByTicks();
@@ -152,20 +154,35 @@ void Form1QueryTest::badPortLeavesCountdownRunning()
     QVERIFY(!w.addr->isEnabled() && !w.cp->isEnabled() && !w.BitBtn1->isEnabled());
 }
 
+void Form1QueryTest::overlongHostIsRefused_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("81 characters and a port") << QString(81, u'h') + ":27500";
+    QTest::newRow("81 characters") << QString(81, u'h');
+    QTest::newRow("256 characters with a colon") << QString(250, u'h') + ":12345";
+    QTest::newRow("host beyond 255 characters") << QString(300, u'h') + ":27500";
+    QTest::newRow("colon beyond 255 characters") << QString(255, u'h') + ":";
+    QTest::newRow("254 characters") << QString(254, u'h');
+}
+
 void Form1QueryTest::overlongHostIsRefused()
 {
+    QFETCH(QString, address);
     Form1Fixture f;
     TForm1& w = *f.form;
-    for (const QString& address : {QString(81, u'h') + ":27500", QString(81, u'h')}) {
-        f.dialogs.clear();
-        startQuery(f, address, "27500");
-        QCOMPARE(f.dialogs.size(), std::size_t(1));
-        QCOMPARE(f.dialogs[0].type, DialogType::Error);
-        QVERIFY(f.dialogs[0].text.contains(QStringLiteral("80")));
-        QCOMPARE(w.SocketOpen, 0);
-        QVERIFY(!w.Timer2->Enabled());
-        QVERIFY(w.BitBtn1->isEnabled());
-    }
+    startQuery(f, address, "27500");
+    // The refusal alone: no range error from the address change before it.
+    QCOMPARE(f.dialogTexts(),
+             QStringList{QStringLiteral("The server name is too long: at most 80 characters.")});
+    QCOMPARE(f.dialogs.back().type, DialogType::Error);
+    QCOMPARE(w.SocketOpen, 0);
+    QVERIFY(!w.Timer2->Enabled());
+    QVERIFY(w.BitBtn1->isEnabled());
+}
+
+void Form1QueryTest::hostOf80IsTried()
+{
+    Form1Fixture f;
     UdpPeer peer;
     // Two dots in a row: the resolver refuses the name without asking the network.
     const QString host80 = QString(50, u'h') + ".." + QString(20, u'h') + ".invalid";

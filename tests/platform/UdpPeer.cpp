@@ -1,4 +1,4 @@
-#include "UdpPeer.h"
+#include "platform/UdpPeer.h"
 
 #include <arpa/inet.h>
 #include <poll.h>

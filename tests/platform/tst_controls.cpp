@@ -1,14 +1,14 @@
 // The widget stand-ins: the semantics the windows rely on.
-#include "Checked.h"
-#include "CodePage.h"
-#include "Dialogs.h"
-#include "ErrorReport.h"
-#include "KeyPress.h"
-#include "TBitBtn.h"
-#include "TComboBox.h"
-#include "TEdit.h"
-#include "TLabel.h"
-#include "TStringGrid.h"
+#include "platform/Checked.h"
+#include "platform/CodePage.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "platform/KeyPress.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TLabel.h"
+#include "platform/TStringGrid.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>

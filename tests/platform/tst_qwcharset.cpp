@@ -1,4 +1,4 @@
-#include "QwCharset.h"
+#include "platform/QwCharset.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "Dialogs.h"
-#include "ErrorReport.h"
-#include "UdpClient.h"
-#include "UdpPeer.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "platform/UdpClient.h"
+#include "platform/UdpPeer.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "WinsockErrors.h"
+#include "platform/WinsockErrors.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 
 // Helpers shared by the tests of the reply scanner and summary.
 
-#include "RecordingView.h"
+#include "support/RecordingView.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "QueryTestSupport.h"
-#include "ReplyScanner.h"
+#include "query/QueryTestSupport.h"
+#include "query/ReplyScanner.h"
 
 #include <QTest>
 

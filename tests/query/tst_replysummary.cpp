@@ -1,5 +1,5 @@
-#include "QueryTestSupport.h"
-#include "StatusReply.h"
+#include "query/QueryTestSupport.h"
+#include "query/StatusReply.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "QueryTestSupport.h"
-#include "StatusReply.h"
+#include "query/QueryTestSupport.h"
+#include "query/StatusReply.h"
 
 #include <QFile>
 #include <QTest>
@@ -142,9 +142,32 @@ void TestStatusReply::datagramSequences_data()
     QTest::newRow("continuation appends below the rows shown")
         << QList<QByteArray>{} << QList<QByteArray>{kSplitFirst, kSplitSecond} << range(1, 32)
         << 33 << 7 << QByteArray(" 32 / 32") << TitleMark::Full;
-    QTest::newRow("continuation of a new query starts at row 1")
-        << QList<QByteArray>{kSplitFirst} << QList<QByteArray>{kSplitSecond} << range(23, 32)
-        << 11 << 2 << QByteArray(" 10 / ??") << TitleMark::Plain;
+    // Without a reply of this query to continue, the header and the first
+    // player line make the settings line.
+    QTest::newRow("continuation of a new query is a reply of its own")
+        << QList<QByteArray>{kSplitFirst} << QList<QByteArray>{kSplitSecond} << range(24, 32)
+        << 10 << 2 << QByteArray(" 9 / ??") << TitleMark::Plain;
+    const QByteArray emptySettings = kHeader + "\n" + kSamplePlayers;
+    QTest::newRow("empty settings line first: players from row 1")
+        << QList<QByteArray>{kSplitFirst} << QList<QByteArray>{emptySettings} << QList<int>{3, 7}
+        << 3 << 2 << QByteArray(" 2 / ??") << TitleMark::Plain;
+    QTest::newRow("empty settings line, then its continuation")
+        << QList<QByteArray>{} << QList<QByteArray>{emptySettings, kHeader + playerLines(8, 2)}
+        << QList<int>{3, 7, 8, 9} << 5 << 2 << QByteArray(" 4 / ??") << TitleMark::Plain;
+    QTest::newRow("continuation after an empty read is a reply of its own")
+        << QList<QByteArray>{} << QList<QByteArray>{kSampleReply, QByteArray(), emptySettings}
+        << QList<int>{3, 7} << 4 << 7 << QByteArray(" 2 / ??") << TitleMark::Plain;
+    QTest::newRow("continuation of a reply cut in its settings line is a reply of its own")
+        << QList<QByteArray>{} << QList<QByteArray>{kHeader + "\\hostname\\Cut", emptySettings}
+        << QList<int>{3, 7} << 3 << 3 << QByteArray(" 2 / ??") << TitleMark::Plain;
+    {
+        // The first datagram full just before a player line's newline.
+        const QByteArray cutFirst = kSplitFirst.chopped(1);
+        QTest::newRow("continuation that begins with the cut line's newline")
+            << QList<QByteArray>{}
+            << QList<QByteArray>{cutFirst, kHeader + "\n" + longNameLines(23, 32)}
+            << range(1, 32) << 33 << 7 << QByteArray(" 32 / 32") << TitleMark::Full;
+    }
     QTest::newRow("duplicate reply raises the row counts again")
         << QList<QByteArray>{} << QList<QByteArray>{kSampleReply, kSampleReply}
         << QList<int>{3, 7} << 4 << 12 << QByteArray(" 2 / 16") << TitleMark::Plain;

@@ -1,6 +1,6 @@
-#include "ChildProcess.h"
+#include "qwlocal/ChildProcess.h"
 
-#include "QwLocalError.h"
+#include "qwlocal/QwLocalError.h"
 
 #include <fcntl.h>
 #include <signal.h>

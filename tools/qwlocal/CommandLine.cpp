@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "qwlocal/CommandLine.h"
 
-#include "QwLocalError.h"
+#include "qwlocal/QwLocalError.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LocalServer.h"
+#include "qwlocal/LocalServer.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "FakePlayer.h"
+#include "qwlocal/FakePlayer.h"
 
-#include "QwLocalError.h"
+#include "qwlocal/QwLocalError.h"
 
 #include <cctype>
 #include <chrono>

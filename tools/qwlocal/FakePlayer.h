@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UdpPeer.h"
+#include "qwlocal/UdpPeer.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "LocalServer.h"
+#include "qwlocal/LocalServer.h"
 
-#include "QwLocalError.h"
-#include "UdpPeer.h"
+#include "qwlocal/QwLocalError.h"
+#include "qwlocal/UdpPeer.h"
 
 #include <fstream>
 #include <iterator>

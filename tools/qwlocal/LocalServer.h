@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChildProcess.h"
-#include "FakePlayer.h"
-#include "ServerFiles.h"
+#include "qwlocal/ChildProcess.h"
+#include "qwlocal/FakePlayer.h"
+#include "qwlocal/ServerFiles.h"
 
 #include <atomic>
 #include <chrono>

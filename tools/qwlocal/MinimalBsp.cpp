@@ -1,6 +1,6 @@
-#include "MinimalBsp.h"
+#include "qwlocal/MinimalBsp.h"
 
-#include "QwLocalError.h"
+#include "qwlocal/QwLocalError.h"
 
 #include <array>
 #include <cstdint>

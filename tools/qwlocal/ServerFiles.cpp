@@ -1,7 +1,7 @@
-#include "ServerFiles.h"
+#include "qwlocal/ServerFiles.h"
 
-#include "MinimalBsp.h"
-#include "QwLocalError.h"
+#include "qwlocal/MinimalBsp.h"
+#include "qwlocal/QwLocalError.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "UdpPeer.h"
+#include "qwlocal/UdpPeer.h"
 
-#include "QwLocalError.h"
+#include "qwlocal/QwLocalError.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
-#include "LocalServer.h"
-#include "QwLocalError.h"
+#include "qwlocal/CommandLine.h"
+#include "qwlocal/LocalServer.h"
+#include "qwlocal/QwLocalError.h"
 
 #include <poll.h>
 #include <signal.h>

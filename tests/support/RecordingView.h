@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReplyView.h"
+#include "query/ReplyView.h"
 
 #include <array>
 #include <map>

@@ -32,6 +32,7 @@ done
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/brannix ./usr/bin/brannix-launch ./usr/bin/brannix-query \
             ./usr/share/man/man1/brannix-query.1 ./usr/share/applications/brannix.desktop \
+            ./usr/share/metainfo/io.github.brannix.Brannix.metainfo.xml \
             ./usr/share/icons/hicolor/32x32/apps/brannix.png \
             ./usr/share/icons/hicolor/256x256/apps/brannix.png; do
     echo "$contents" | grep -qx "$path" || fail "package lacks $path"

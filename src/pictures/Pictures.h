@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -8,5 +9,8 @@ namespace Pictures {
 // The built-in picture ":/pictures/<name>.png" (a null pixmap for an
 // unknown name). Needs the application object.
 QPixmap load(const QString& name);
+
+// The program's icon in every size the desktop icons come in.
+QIcon programIcon();
 
 }  // namespace Pictures

@@ -1,4 +1,4 @@
-#include "Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <QtGlobal>
 
@@ -17,6 +17,14 @@ QPixmap load(const QString& name)
     static const bool registered = (registerPictures(), true);
     Q_UNUSED(registered);
     return QPixmap(QStringLiteral(":/pictures/%1.png").arg(name));
+}
+
+QIcon programIcon()
+{
+    QIcon icon(load(QStringLiteral("brannix")));
+    for (int size : {48, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/brannix-%1.png").arg(size));
+    return icon;
 }
 
 }  // namespace Pictures

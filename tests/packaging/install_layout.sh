@@ -47,9 +47,22 @@ if [ -f "$entry" ]; then
         grep -qx "$line" "$entry" || fail "brannix.desktop lacks $line"
     done
     grep -q '^Comment=.' "$entry" || fail "brannix.desktop has no comment"
+    grep -qx "StartupWMClass=brannix" "$entry" || fail "brannix.desktop lacks the window class"
     grep -Eq '^Categories=(.*;)?Game;' "$entry" || fail "brannix.desktop is not in Game"
 else
     fail "share/applications/brannix.desktop missing"
+fi
+
+# The software centre's entry names the menu entry beside it.
+metainfo="$prefix/share/metainfo/io.github.brannix.Brannix.metainfo.xml"
+if [ -f "$metainfo" ]; then
+    appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 \
+        || fail "appstreamcli rejects the metainfo: $(cat "$work/appstream.log")"
+    launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+    [ -f "$prefix/share/applications/$launchable" ] \
+        || fail "the metainfo launches '$launchable', which is not installed"
+else
+    fail "share/metainfo/io.github.brannix.Brannix.metainfo.xml missing"
 fi
 
 for size in 32 48 128 256; do

@@ -1,0 +1,72 @@
+#!/bin/sh
+# Runs the built program on its own X display under a real window manager
+# (openbox), with its own session bus and accessibility bus, asks the local
+# QuakeWorld server with real key and mouse events, and reads the window back
+# through AT-SPI as a screen reader would: the reply's labels, the title, the
+# controls' roles and names, and the pop-up menu.
+#   screen_reader.sh <brannix> <brannix-qwlocal> <read_accessible.py>
+# Exit 77: a tool this test needs is not installed.
+set -u
+
+BRANNIX=$1 QWLOCAL=$2 READER=$3
+SKIP=77
+WIDTH=322 HEIGHT=307
+BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
+PYTHON=/usr/bin/python3  # Debian's, which has pyatspi
+HOSTNAME="Brannix && a reader" SHOWN="Brannix & a reader" TIMELIMIT=25 MAP=start
+
+. "$(dirname "$0")/x_session.sh"
+require_tools Xvfb openbox xprop xdotool dbus-launch dbus-send "$PYTHON" "$BUS_LAUNCHER"
+"$PYTHON" -c 'import pyatspi' 2>/dev/null || { echo "skipped: python3-pyatspi is not installed"; exit $SKIP; }
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/brannix-reader-XXXXXX")
+XVFB_PID= WM_PID= SERVER_PID= APP_PID= A11Y_PID= DBUS_SESSION_BUS_PID=
+
+cleanup() {
+    for pid in $APP_PID $A11Y_PID $SERVER_PID $WM_PID; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    [ -n "$DBUS_SESSION_BUS_PID" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+a11y_bus_up() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1
+}
+
+# A private session bus and, on it, the accessibility bus.
+start_buses() {
+    start_bus
+    "$BUS_LAUNCHER" --launch-immediately >"$WORK/a11y.log" 2>&1 &
+    A11Y_PID=$!
+    wait_for a11y_bus_up || fail "the accessibility bus did not start: $(tail -2 "$WORK/a11y.log")"
+}
+
+# The local server's address, then a click on Info.
+ask_with_info() {
+    type_server_address
+    xdotool mousemove --window "$WINDOW" 280 35 click 1
+}
+
+title_is() { [ "$(xdotool getwindowname "$WINDOW")" = "$1" ]; }
+
+start_display
+start_buses
+start_window_manager
+start_server --hostname "$HOSTNAME" --players 1 --maxclients 4 --timelimit "$TIMELIMIT"
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_program_window "$BRANNIX"
+ask_with_info
+TITLE="127.0.0.1:$PORT"
+wait_for title_is "$TITLE" || fail "title is \"$(xdotool getwindowname "$WINDOW")\", not \"$TITLE\""
+
+"$PYTHON" "$READER" window "$TITLE" "$SHOWN" "$MAP" "$TIMELIMIT" " 1 / 4" || exit 1
+
+xdotool mousemove --window "$WINDOW" 160 150 click 3
+"$PYTHON" "$READER" menu || exit 1
+xdotool key Escape
+echo "PASS: the window and its menu read through the accessibility bus"

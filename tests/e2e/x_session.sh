@@ -1,0 +1,118 @@
+# Helpers for the end-to-end scripts that run the built program on a real X
+# display (Xvfb). Sourced after the script has set WORK (its scratch folder)
+# and SKIP (the exit code ctest reads as "skipped"); the scripts that use the
+# local QuakeWorld server also set QWLOCAL, and find_window needs WIDTH and
+# HEIGHT (the main window's size).
+
+# Stops the processes named (in that order) and removes the scratch folder.
+stop_and_remove_work() {
+    for pid in "$@"; do
+        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    done
+    rm -rf "$WORK"
+}
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Exits as skipped when one of the named tools is not installed.
+require_tools() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit $SKIP; }
+    done
+}
+
+# Polls a command (up to about 10 seconds) until it succeeds.
+wait_for() {
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || return 1
+        sleep 0.1
+    done
+}
+
+file_has_line() { [ -s "$1" ] && [ "$(wc -l < "$1")" -ge 1 ]; }
+
+# Starts Xvfb on a display it picks itself (a free one); sets XVFB_PID and
+# exports DISPLAY.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    XVFB_PID=$!
+    wait_for file_has_line "$WORK/display" || fail "Xvfb did not start: $(tail -1 "$WORK/xvfb.log")"
+    DISPLAY=:$(head -1 "$WORK/display")
+    export DISPLAY
+}
+
+# A session bus of its own, so that nothing reaches the caller's; sets and
+# exports DBUS_SESSION_BUS_ADDRESS and DBUS_SESSION_BUS_PID.
+start_bus() {
+    eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch could not start a session bus"
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# A real window manager on the display; sets WM_PID.
+start_window_manager() {
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    wait_for wm_running || fail "openbox did not start: $(tail -3 "$WORK/openbox.log")"
+}
+
+# The server has said it is ready, or has given up.
+server_settled() { file_has_line "$WORK/server.out" || ! kill -0 "$SERVER_PID" 2>/dev/null; }
+
+# Starts the local server on a free port with the given options; sets
+# SERVER_PID and PORT. The server reads its standard input from a pipe this
+# script holds open on descriptor 4: should the script be killed outright,
+# the server still sees the end of its input and cleans up after itself.
+start_server() {
+    mkfifo "$WORK/server.in"
+    "$QWLOCAL" --port 0 "$@" <"$WORK/server.in" >"$WORK/server.out" 2>"$WORK/server.err" &
+    SERVER_PID=$!
+    exec 4>"$WORK/server.in"
+    wait_for server_settled
+    if ! file_has_line "$WORK/server.out"; then
+        grep -q "not found" "$WORK/server.err" && { echo "skipped: $(cat "$WORK/server.err")"; exit $SKIP; }
+        fail "local server: $(cat "$WORK/server.err")"
+    fi
+    PORT=$(sed -n 's/^ready //p' "$WORK/server.out")
+    [ -n "$PORT" ] || fail "local server said: $(cat "$WORK/server.out")"
+}
+
+# Starts the built program on that display in the scratch folder, with an
+# address list there (which spares the first-run note about creating one);
+# sets APP_PID. Descriptor 4 (the server's pipe) is not passed on.
+start_program() {  # <brannix>
+    printf 'localhost\r\n' >"$WORK/adrlist.txt"
+    (cd "$WORK" && QT_QPA_PLATFORM=xcb exec "$1") >"$WORK/brannix.log" 2>&1 4>&- &
+    APP_PID=$!
+}
+
+# The main window is the program's visible window of the main window's size;
+# sets WINDOW.
+find_window() {
+    for id in $(xdotool search --onlyvisible --class brannix 2>/dev/null); do
+        if xdotool getwindowgeometry "$id" 2>/dev/null | grep -q "Geometry: ${WIDTH}x${HEIGHT}"; then
+            WINDOW=$id
+            return 0
+        fi
+    done
+    return 1
+}
+
+# start_program, then waits for the main window.
+start_program_window() {  # <brannix>
+    start_program "$1"
+    wait_for find_window || fail "no window appeared: $(tail -3 "$WORK/brannix.log")"
+}
+
+# Clicks into the address field, empties it and types host:port, as keyboard
+# input through the X server (XTEST), not as events sent to the window.
+type_server_address() {
+    xdotool mousemove --window "$WINDOW" 110 36 click 1
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+    xdotool key End
+    xdotool key --repeat 40 BackSpace
+    xdotool type --delay 20 "127.0.0.1:$PORT"
+}
