@@ -1,6 +1,6 @@
 #include "cli/QueryEngine.h"
 
-#include "cli/SocketErrors.h"
+#include "platform/SocketAddress.h"
 #include "platform/WinsockErrors.h"
 #include "query/ReplyScanner.h"
 #include "query/StatusReply.h"
@@ -59,7 +59,7 @@ int QueryEngine::open()
 {
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (socket_ < 0)
-        return datagramError(errno);
+        return SocketAddress::datagramError(errno);
     // ICMP errors about any server queue up with the address they concern.
     const int on = 1;
     ::setsockopt(socket_, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
@@ -68,7 +68,7 @@ int QueryEngine::open()
     sockaddr_in any{};
     any.sin_family = AF_INET;
     if (::bind(socket_, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0)
-        return datagramError(errno);
+        return SocketAddress::datagramError(errno);
     return 0;
 }
 
@@ -152,7 +152,7 @@ void QueryEngine::send(std::size_t index, Clock::time_point now)
         if (outcomes_[index].state != QueryOutcome::State::Pending)
             return;
         if (attempt == 1)
-            finish(index, QueryOutcome::State::Failed, datagramError(failure));
+            finish(index, QueryOutcome::State::Failed, SocketAddress::datagramError(failure));
     }
 }
 
@@ -190,7 +190,7 @@ void QueryEngine::readErrors()
             const auto* error = reinterpret_cast<const sock_extended_err*>(CMSG_DATA(part));
             const std::optional<std::size_t> index = activeQuery(offender);
             if (index && !queries_[*index].gathering)
-                finish(*index, QueryOutcome::State::Failed, datagramError(int(error->ee_errno)));
+                finish(*index, QueryOutcome::State::Failed, SocketAddress::datagramError(int(error->ee_errno)));
         }
     }
 }

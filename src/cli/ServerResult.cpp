@@ -1,7 +1,8 @@
 #include "cli/ServerResult.h"
 
 #include "cli/QueryEngine.h"
-#include "cli/ServerAddress.h"
+#include "platform/ServerAddress.h"
+#include "platform/SocketAddress.h"
 #include "platform/WinsockErrors.h"
 
 #include <arpa/inet.h>
@@ -42,19 +43,19 @@ std::vector<std::optional<Pending>> checkAddresses(std::vector<ServerResult>& re
     return pending;
 }
 
-std::map<QString, ServerAddress::Host> resolveHosts(const std::vector<std::optional<Pending>>& pending)
+std::map<QString, SocketAddress::HostLookup> resolveHosts(const std::vector<std::optional<Pending>>& pending)
 {
-    std::map<QString, ServerAddress::Host> hosts;
+    std::map<QString, SocketAddress::HostLookup> hosts;
     for (const auto& entry : pending)
         if (entry)
-            hosts.emplace(entry->host, ServerAddress::Host{});
-    std::vector<std::pair<const QString, ServerAddress::Host>*> work;
+            hosts.emplace(entry->host, SocketAddress::HostLookup{});
+    std::vector<std::pair<const QString, SocketAddress::HostLookup>*> work;
     for (auto& entry : hosts)
         work.push_back(&entry);
     std::atomic<std::size_t> next{0};
     auto resolveSome = [&] {
         for (std::size_t i = next++; i < work.size(); i = next++)
-            work[i]->second = ServerAddress::resolveHost(work[i]->first);
+            work[i]->second = SocketAddress::resolveHost(work[i]->first);
     };
     std::vector<std::thread> threads;
     const std::size_t count = std::min<std::size_t>(kResolverThreads, work.size());
@@ -105,7 +106,7 @@ std::vector<ServerResult> queryServers(const QStringList& addresses, const Engin
     for (std::size_t i = 0; i < results.size(); ++i)
         results[i].address = addresses[qsizetype(i)];
     const std::vector<std::optional<Pending>> pending = checkAddresses(results);
-    const std::map<QString, ServerAddress::Host> hosts = resolveHosts(pending);
+    const std::map<QString, SocketAddress::HostLookup> hosts = resolveHosts(pending);
 
     std::vector<sockaddr_in> servers;
     std::map<std::pair<in_addr_t, quint16>, std::size_t> serverIndex;
@@ -113,13 +114,13 @@ std::vector<ServerResult> queryServers(const QStringList& addresses, const Engin
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (!pending[i])
             continue;
-        const ServerAddress::Host& host = hosts.at(pending[i]->host);
+        const SocketAddress::HostLookup& host = hosts.at(pending[i]->host);
         ServerResult& result = results[i];
         result.port = pending[i]->port;
-        if (host.winsockError != 0) {
+        if (host.error != 0) {
             result.status = ServerResult::Status::Error;
-            result.errorCode = host.winsockError;
-            result.errorText = Winsock::errorText(host.winsockError);
+            result.errorCode = host.error;
+            result.errorText = Winsock::errorText(host.error);
             continue;
         }
         result.host = QString::fromLatin1(::inet_ntoa(host.address));

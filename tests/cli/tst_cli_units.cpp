@@ -4,7 +4,7 @@
 
 #include "cli/AddressList.h"
 #include "cli/ReportWriter.h"
-#include "cli/ServerAddress.h"
+#include "platform/ServerAddress.h"
 
 #include <QJsonObject>
 #include <QtTest>

@@ -2,14 +2,11 @@
 
 #include <QString>
 
-#include <netinet/in.h>
-
 #include <optional>
 
-// The address rules of the main window, without its controls: an address
-// is host[:port], the port defaults to 27500 and is a UDP service name or
-// an integer, the host part has at most 80 characters. The texts of the
-// failures are the ones the window shows.
+// The rules of a server address as the user types it: host[:port], the port
+// 27500 when none is given and a UDP service name or an integer, the host
+// part at most 80 characters. The failures read as the window shows them.
 namespace ServerAddress {
 
 inline constexpr int kMaxHostLength = 80;
@@ -29,20 +26,13 @@ struct Split {
 };
 Split split(const QString& address);
 
-// The port as the UDP client resolves it: a service name first, then an
-// integer with the class library's rules ("$" or "0x" for hexadecimal).
+// The port as the UDP client resolves it (SocketAddress::resolvePort), with
+// the text of its failure instead of an exception.
 struct Port {
     std::optional<quint16> number;
     QString error;
 };
 Port resolvePort(const QString& port);
-
-// A dotted IPv4 address or a name looked up with getaddrinfo (blocking).
-struct Host {
-    in_addr address{};
-    int winsockError = 0;  // 0 when resolved
-};
-Host resolveHost(const QString& host);
 
 QString tooLongText();
 
