@@ -233,7 +233,7 @@ void QueryEngine::accept(std::size_t index, std::string datagram, Clock::time_po
         kept.insert(kept.begin(), std::move(datagram));
         query.gathering = true;
         query.firstDatagramAt = now;
-        outcome.pingMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - query.sentAt).count();
+        outcome.pingMs = std::chrono::duration<double, std::milli>(now - query.sentAt).count();
         outcome.afterRetry = outcome.attempts > 1;
         --awaiting_;
     } else {

@@ -24,7 +24,7 @@ struct QueryOutcome {
     State state = State::Pending;
     int winsockError = 0;  // for Failed
     int attempts = 0;      // requests sent
-    std::optional<std::int64_t> pingMs;
+    std::optional<double> pingMs;
     bool afterRetry = false;  // the reply came once a retry was on its way
     // The reply's first datagram, then its continuations in arrival order.
     std::vector<std::string> datagrams;

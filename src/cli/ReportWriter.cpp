@@ -4,6 +4,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 enum PlayerColumn { UserId, Frags, Time, Ping, Name, Skin, Colours };
@@ -130,7 +133,8 @@ QJsonObject serverJson(const ServerResult& result, TextReading reading)
         {QStringLiteral("status"), statusName(result.status)},
         {QStringLiteral("error_code"), result.errorCode != 0 ? QJsonValue(result.errorCode) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("error_text"), failed ? QJsonValue(result.errorText) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("ping_ms"), orNull(result.pingMs)},
+        {QStringLiteral("ping_ms"), result.pingMs ? QJsonValue(std::round(*result.pingMs * 1000) / 1000)
+                                                  : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("attempts"), result.attempts},
         {QStringLiteral("after_retry"), result.afterRetry},
     };
@@ -139,19 +143,52 @@ QJsonObject serverJson(const ServerResult& result, TextReading reading)
     return server;
 }
 
-QString serverLine(const ServerResult& result, TextReading reading)
+// The columns of the server lines, as wide as their widest entry.
+struct LineWidths {
+    qsizetype address = 0;
+    qsizetype players = 0;
+    qsizetype map = 0;
+    qsizetype ping = 0;
+};
+
+QString playersText(const ReplyContent& reply, TextReading reading)
 {
+    return QString::number(reply.players) + u'/' + text(reply.maximumText, reading);
+}
+
+QString pingText(const ServerResult& result)
+{
+    return QString::number(result.pingMs.value_or(0), 'f', 1) + QStringLiteral(" ms");
+}
+
+LineWidths lineWidths(const std::vector<ServerResult>& results, TextReading reading)
+{
+    LineWidths widths;
+    for (const ServerResult& result : results) {
+        widths.address = std::max(widths.address, result.address.size());
+        if (!result.reply)
+            continue;
+        widths.players = std::max(widths.players, playersText(*result.reply, reading).size());
+        widths.map = std::max(widths.map, text(result.reply->map.value_or("???"), reading).size());
+        widths.ping = std::max(widths.ping, pingText(result).size());
+    }
+    return widths;
+}
+
+QString serverLine(const ServerResult& result, const LineWidths& widths, TextReading reading)
+{
+    const QString address = result.address.leftJustified(widths.address);
     switch (result.status) {
     case ServerResult::Status::Ok: break;
-    case ServerResult::Status::Timeout: return result.address + QStringLiteral("  timeout");
-    case ServerResult::Status::Error: return result.address + QStringLiteral("  error: ") + result.errorText;
-    case ServerResult::Status::Invalid: return result.address + QStringLiteral("  invalid: ") + result.errorText;
+    case ServerResult::Status::Timeout: return address + QStringLiteral("  timeout");
+    case ServerResult::Status::Error: return address + QStringLiteral("  error: ") + result.errorText;
+    case ServerResult::Status::Invalid: return address + QStringLiteral("  invalid: ") + result.errorText;
     }
     // Put together piece by piece: server text may hold "%1" itself.
     const ReplyContent& reply = *result.reply;
-    return result.address + QStringLiteral("  ") + QString::number(reply.players) + u'/'
-        + text(reply.maximumText, reading) + QStringLiteral("  ") + text(reply.map.value_or("???"), reading)
-        + QStringLiteral("  ") + QString::number(result.pingMs.value_or(0)) + QStringLiteral(" ms  ")
+    return address + QStringLiteral("  ") + playersText(reply, reading).rightJustified(widths.players)
+        + QStringLiteral("  ") + text(reply.map.value_or("???"), reading).leftJustified(widths.map)
+        + QStringLiteral("  ") + pingText(result).rightJustified(widths.ping) + QStringLiteral("  ")
         + text(reply.name.value_or(""), reading);
 }
 
@@ -184,8 +221,9 @@ QJsonArray playersJson(const ReplyContent& reply, TextReading reading)
 QByteArray writeText(const std::vector<ServerResult>& results, const ReportOptions& options)
 {
     QString out;
+    const LineWidths widths = lineWidths(results, options.reading);
     for (const ServerResult& result : results) {
-        out += serverLine(result, options.reading) + u'\n';
+        out += serverLine(result, widths, options.reading) + u'\n';
         if (!result.reply)
             continue;
         if (options.players)

@@ -21,7 +21,7 @@ struct ServerResult {
     QString host;       // the resolved IPv4 address
     std::optional<quint16> port;
     int attempts = 0;
-    std::optional<std::int64_t> pingMs;
+    std::optional<double> pingMs;
     bool afterRetry = false;
     std::optional<ReplyContent> reply;  // for Ok
 };

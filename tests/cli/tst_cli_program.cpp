@@ -231,7 +231,7 @@ void TestCliProgram::realServer()
     QCOMPARE(text.exitCode, 0);
     const QStringList lines = linesOf(text.out);
     QVERIFY2(lines.size() > 5, text.out.constData());
-    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(address) + "  3/8  start  \\d+ ms  CLI test server$")
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(address) + "  3/8  start  \\d+\\.\\d ms  CLI test server$")
                  .match(lines[0]).hasMatch(), qPrintable(lines[0]));
     const QStringList names{"Ranger", "Big Guy", "Sarge Lee"};
     for (int i = 0; i < 3; ++i)

@@ -47,6 +47,7 @@ private slots:
     void addressList();
     void splitReplyHasEveryPlayerInOrder();
     void sampleReplyInJson();
+    void serverLinesShareTheirColumns();
     void textAndQuakeWorldReadings();
 };
 
@@ -138,9 +139,30 @@ void TestCliUnits::splitReplyHasEveryPlayerInOrder()
     const QStringList lines = QString::fromUtf8(writeText({answered(datagrams)}, {TextReading::CodePage, true, false}))
                                   .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 33);
-    QCOMPARE(lines[0], QStringLiteral("srv  32/32  start  7 ms  Brannix local test server"));
+    QCOMPARE(lines[0], QStringLiteral("srv  32/32  start  7.0 ms  Brannix local test server"));
     for (int id = 1; id <= 32; ++id)
         QVERIFY2(lines[id].contains(player32Name(id)), qPrintable(lines[id]));
+}
+
+// One table: every column starts where the one above it starts, whatever
+// the widths of the addresses, counts, maps and pings.
+void TestCliUnits::serverLinesShareTheirColumns()
+{
+    ServerResult first = answered({kSampleReply});
+    first.address = QStringLiteral("a.example:27500");
+    first.pingMs = 12.34;
+    ServerResult second = answered(splitReply32());
+    second.pingMs = 0.04;
+    ServerResult silent;
+    silent.address = QStringLiteral("quiet.example.org:27501");
+    silent.status = ServerResult::Status::Timeout;
+    const QStringList lines = QString::fromUtf8(writeText({first, second, silent}, {}))
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines, QStringList({
+                        u"a.example:27500           2/16  e1m1   12.3 ms  My Srv"_qs,
+                        u"srv                      32/32  start   0.0 ms  Brannix local test server"_qs,
+                        u"quiet.example.org:27501  timeout"_qs,
+                    }));
 }
 
 void TestCliUnits::sampleReplyInJson()
@@ -151,7 +173,7 @@ void TestCliUnits::sampleReplyInJson()
     QCOMPARE(server["map"].toString(), QStringLiteral("e1m1"));
     QCOMPARE(server["time_limit"].toString(), QStringLiteral("20"));
     QCOMPARE(server["frag_limit"].toString(), QStringLiteral("30"));
-    QCOMPARE(server["ping_ms"].toInt(), 7);
+    QCOMPARE(server["ping_ms"].toDouble(), 7.0);
     QCOMPARE(server["empty"].toBool(), false);
     const QJsonObject big = server["players"].toArray().at(1).toObject();
     QCOMPARE(big, (QJsonObject{{"user_id", 7}, {"frags", 0}, {"time", 2}, {"ping", 999}, {"name", "Big Guy"},
