@@ -1,5 +1,6 @@
 # Installs Brannix as a desktop application (program, launcher, menu entry,
-# AppStream metadata, icons) and configures CPack to build a Debian package of it.
+# AppStream metadata, icons, the licence) and configures CPack to build a
+# Debian package of it.
 include(GNUInstallDirs)
 
 install(TARGETS brannix brannix-query RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -18,6 +19,34 @@ foreach(size 32 48 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/hicolor/${size}x${size}/apps/brannix.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+
+# Debian wants the licence at /usr/share/doc/<package>/copyright in its
+# machine-readable format, and CPack's DEB generator writes none. It is made
+# from LICENSE, so the package and the source tree cannot name different terms.
+set(brannix_licence ${PROJECT_SOURCE_DIR}/LICENSE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${brannix_licence})
+file(READ ${brannix_licence} licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" licence_holder "${licence}")
+set(licence_holder ${CMAKE_MATCH_1})
+string(FIND "${licence}" "Permission is hereby granted" terms_start)
+if(NOT licence_holder OR terms_start EQUAL -1)
+  message(FATAL_ERROR "${brannix_licence} lacks its copyright line or the MIT terms")
+endif()
+string(SUBSTRING "${licence}" ${terms_start} -1 licence_terms)
+string(STRIP "${licence_terms}" licence_terms)
+# The format's continuation lines start with a space; an empty line is " .".
+string(REPLACE "\n\n" "\n.\n" licence_terms "${licence_terms}")
+string(REPLACE "\n" "\n " licence_terms "${licence_terms}")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/copyright @ONLY CONTENT
+[[Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: brannix
+
+Files: *
+Copyright: @licence_holder@
+License: MIT
+ @licence_terms@
+]])
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brannix)

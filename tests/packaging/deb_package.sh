@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the Debian package from the build and checks its name, maintainer,
-# dependencies and contents.
+# dependencies, contents and its copyright file.
 # Usage: deb_package.sh BUILD_DIR WORK_DIR
 set -u
 build=$1
@@ -34,9 +34,28 @@ for path in ./usr/bin/brannix ./usr/bin/brannix-launch ./usr/bin/brannix-query \
             ./usr/share/man/man1/brannix-query.1 ./usr/share/applications/brannix.desktop \
             ./usr/share/metainfo/io.github.brannix.Brannix.metainfo.xml \
             ./usr/share/icons/hicolor/32x32/apps/brannix.png \
-            ./usr/share/icons/hicolor/256x256/apps/brannix.png; do
+            ./usr/share/icons/hicolor/256x256/apps/brannix.png \
+            ./usr/share/doc/brannix/copyright; do
     echo "$contents" | grep -qx "$path" || fail "package lacks $path"
 done
+
+# The copyright file is in Debian's machine-readable format and carries the
+# terms of the tree's LICENSE, word for word.
+licence=$(dirname "$0")/../../LICENSE
+copyright="$work/copyright"
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/brannix/copyright >"$copyright" \
+    || fail "cannot read the copyright file"
+[ "$(head -n 1 "$copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
+    || fail "copyright file is not in the machine-readable format: $(head -n 1 "$copyright")"
+grep -qx "License: MIT" "$copyright" || fail "copyright file does not name MIT"
+holder=$(sed -n 's/^Copyright (c) //p' "$licence")
+grep -qx "Copyright: $holder" "$copyright" || fail "copyright file lacks 'Copyright: $holder'"
+sed -n '/^License: MIT$/,$p' "$copyright" | sed '1d; s/^ //; s/^\.$//' >"$work/terms.package"
+sed -n '/^Permission is hereby granted/,$p' "$licence" >"$work/terms.tree"
+[ -s "$work/terms.tree" ] || fail "LICENSE holds no MIT terms"
+cmp -s "$work/terms.package" "$work/terms.tree" \
+    || fail "copyright terms differ from LICENSE: $(diff "$work/terms.tree" "$work/terms.package")"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failed"
