@@ -3,7 +3,8 @@
 # Debian package of it.
 include(GNUInstallDirs)
 
-install(TARGETS brannix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS brannix brannix-query RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/brannix-query.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The program writes its address list into the current directory, so the
 # menu entry starts it through a launcher that moves to the user's data

@@ -19,7 +19,7 @@ build="$root/build/fuzz"
 echo "==> Building the fuzz targets in $build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DBRANNIX_FUZZ=ON -DBRANNIX_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_reply fuzz_adrlist
+cmake --build "$build" --target fuzz_reply fuzz_adrlist fuzz_query_json
 
 # <target> <corpus folder> <extra libFuzzer options...>
 run_target() {
@@ -40,6 +40,7 @@ run_target() {
 
 status=0
 run_target fuzz_reply "$root/fuzz/corpus/reply" -max_len=65600 -dict="$root/fuzz/reply.dict" || status=1
+run_target fuzz_query_json "$root/fuzz/corpus/reply" -max_len=65600 -dict="$root/fuzz/reply.dict" || status=1
 run_target fuzz_adrlist "$root/fuzz/corpus/adrlist" -max_len=16384 || status=1
 [ "$status" -eq 0 ] && echo "==> Fuzzing found nothing"
 exit "$status"

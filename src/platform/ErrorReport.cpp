@@ -10,11 +10,6 @@ QString& titleStorage()
 }
 }  // namespace
 
-EPlatformError::EPlatformError(const QString& message)
-    : std::runtime_error(message.toStdString()), text_(message)
-{
-}
-
 namespace ErrorReport {
 
 void setApplicationTitle(const QString& title) { titleStorage() = title; }

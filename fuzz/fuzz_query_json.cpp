@@ -1,0 +1,68 @@
+// Fuzzes the report of brannix-query: the reply fuzzer's inputs (up to four
+// datagrams separated by FE FE FE FE) go through the status reply into the
+// command line's view and out through the JSON writer, in both readings of
+// server text. The JSON must parse and hold every player the summary
+// counted, each one an object.
+#include "cli/ReportWriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kSeparator{"\xFE\xFE\xFE\xFE", 4};
+constexpr std::size_t kMaxDatagrams = 4;
+
+std::vector<std::string> datagramsOf(std::string_view input)
+{
+    std::vector<std::string> datagrams;
+    std::size_t cut;
+    while (datagrams.size() + 1 < kMaxDatagrams && (cut = input.find(kSeparator)) != std::string_view::npos) {
+        datagrams.emplace_back(input.substr(0, cut));
+        input.remove_prefix(cut + kSeparator.size());
+    }
+    datagrams.emplace_back(input);
+    return datagrams;
+}
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_query_json: %s\n", what);
+    std::abort();
+}
+
+void check(const ServerResult& result, TextReading reading)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(writeJson({result}, reading), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
+        fail("the report is not a JSON array of one server");
+    const QJsonObject server = document.array().at(0).toObject();
+    const QJsonArray players = server.value(QStringLiteral("players")).toArray();
+    if (server.value(QStringLiteral("player_count")).toInt(-1) != result.reply->players
+        || players.size() != result.reply->players)
+        fail("the report does not hold every player the summary counted");
+    for (const QJsonValue& player : players)
+        if (!player.isObject() || player.toObject().size() != 8)
+            fail("a player is not an object of eight fields");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    ServerResult result;
+    result.address = QStringLiteral("fuzz");
+    result.status = ServerResult::Status::Ok;
+    result.reply = readReply(datagramsOf(std::string_view(reinterpret_cast<const char*>(data), size)));
+    check(result, TextReading::CodePage);
+    check(result, TextReading::QuakeWorld);
+    return 0;
+}

@@ -1,0 +1,6 @@
+#include "platform/PlatformErrors.h"
+
+EPlatformError::EPlatformError(const QString& message)
+    : std::runtime_error(message.toStdString()), text_(message)
+{
+}

@@ -1,0 +1,98 @@
+#include "platform/SocketAddress.h"
+
+#include "platform/PlatformErrors.h"
+#include "platform/WinsockErrors.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+namespace {
+
+int digitValue(char16_t c, int base)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (base == 16 && c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (base == 16 && c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+namespace SocketAddress {
+
+int datagramError(int errnoValue)
+{
+    return errnoValue == ECONNREFUSED ? Winsock::WSAECONNRESET : Winsock::fromErrno(errnoValue);
+}
+
+std::optional<qint32> parseInteger(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    int base = 10;
+    if (i < text.size() && text[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    const quint64 limit = base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    quint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = digitValue(text[i].unicode(), base);
+        if (digit < 0)
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > limit)
+            return std::nullopt;
+    }
+    const qint64 signedValue = negative ? -static_cast<qint64>(value) : static_cast<qint64>(value);
+    return static_cast<qint32>(signedValue);  // only a hexadecimal value can wrap
+}
+
+quint16 resolvePort(const QString& port)
+{
+    if (const servent* service = ::getservbyname(port.toLocal8Bit().constData(), "udp"))
+        return ntohs(static_cast<quint16>(service->s_port));
+    const std::optional<qint32> number = parseInteger(port);
+    if (!number)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(port));
+    if (*number < 0 || *number > 65535)
+        throw ERangeError();
+    return static_cast<quint16>(*number);
+}
+
+HostLookup resolveHost(const QString& host)
+{
+    const QByteArray name = host.toLocal8Bit();
+    HostLookup result;
+    if (::inet_aton(name.constData(), &result.address) != 0)
+        return result;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const int status = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
+    if (status != 0) {
+        result.error = Winsock::fromAddrInfoError(status, errno);
+        return result;
+    }
+    result.address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    ::freeaddrinfo(found);
+    return result;
+}
+
+}  // namespace SocketAddress
