@@ -5,17 +5,17 @@ void CliView::setCell(ReplyGrid grid, int col, int row, std::string_view text)
     grids_[std::size_t(grid)].cells[{row, col}].assign(text);
 }
 
-int CliView::rowCount(ReplyGrid grid) const
+void CliView::addRow(ReplyGrid grid)
 {
-    return grids_[std::size_t(grid)].rowCount;
+    ++grids_[std::size_t(grid)].rowCount;
 }
 
-void CliView::setRowCount(ReplyGrid grid, int rows)
+void CliView::keepRows(ReplyGrid grid, int rows)
 {
     grids_[std::size_t(grid)].rowCount = rows;
 }
 
-void CliView::setCaption(ReplyLabel label, std::string_view text)
+void CliView::setLabelText(ReplyLabel label, std::string_view text)
 {
     labels_[std::size_t(label)].caption.emplace(text);
 }

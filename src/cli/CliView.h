@@ -16,9 +16,9 @@
 class CliView : public ReplyView {
 public:
     void setCell(ReplyGrid grid, int col, int row, std::string_view text) override;
-    int rowCount(ReplyGrid grid) const override;
-    void setRowCount(ReplyGrid grid, int rows) override;
-    void setCaption(ReplyLabel label, std::string_view text) override;
+    void addRow(ReplyGrid grid) override;
+    void keepRows(ReplyGrid grid, int rows) override;
+    void setLabelText(ReplyLabel label, std::string_view text) override;
     void showLabel(ReplyLabel label) override;
     void setTotalsColour(TotalsColour colour) override;
     void markTitle(TitleMark mark) override;
@@ -30,6 +30,7 @@ public:
     std::optional<std::string> shownCaption(ReplyLabel label) const;
     std::optional<TitleMark> titleMark() const { return title_; }
     std::optional<TotalsColour> totalsColour() const { return colour_; }
+    int rowCount(ReplyGrid grid) const { return grids_[std::size_t(grid)].rowCount; }
 
 private:
     struct Label {

@@ -3,7 +3,7 @@
 #include "platform/SocketAddress.h"
 #include "platform/WinsockErrors.h"
 #include "query/ReplyScanner.h"
-#include "query/StatusReply.h"
+#include "query/StatusExchange.h"
 
 #include <linux/errqueue.h>
 #include <netinet/ip.h>
@@ -44,7 +44,7 @@ int millisecondsUntil(QueryEngine::Clock::time_point from, QueryEngine::Clock::t
 
 QueryEngine::QueryEngine(std::vector<sockaddr_in> servers, EngineOptions options)
     : servers_(std::move(servers)), options_(options), queries_(servers_.size()),
-      outcomes_(servers_.size()), buffer_(ReplyScanner::kDatagramLimit)
+      outcomes_(servers_.size()), buffer_(kDatagramLimit)
 {
     options_.inFlight = std::max(options_.inFlight, 1);
 }

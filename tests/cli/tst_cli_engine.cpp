@@ -1,7 +1,7 @@
 // The query engine against loopback peers, stepped from the test so that
 // each peer acts exactly when the request reached it.
 #include "cli/CliTestSupport.h"
-#include "platform/UdpPeer.h"
+#include "support/UdpPeer.h"
 
 #include "cli/QueryEngine.h"
 #include "platform/WinsockErrors.h"

@@ -1,7 +1,7 @@
 // The built brannix-query: its command line, exit statuses and reports,
 // against loopback peers and a real local server.
 #include "cli/CliTestSupport.h"
-#include "platform/UdpPeer.h"
+#include "support/UdpPeer.h"
 
 #include "e2e/ServerFixture.h"
 
