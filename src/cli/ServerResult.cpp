@@ -2,6 +2,7 @@
 
 #include "cli/QueryEngine.h"
 #include "platform/ServerAddress.h"
+#include "query/StatusExchange.h"
 #include "platform/SocketAddress.h"
 #include "platform/WinsockErrors.h"
 
@@ -28,7 +29,7 @@ std::vector<std::optional<Pending>> checkAddresses(std::vector<ServerResult>& re
     std::vector<std::optional<Pending>> pending(results.size());
     for (std::size_t i = 0; i < results.size(); ++i) {
         ServerResult& result = results[i];
-        const ServerAddress::Split split = ServerAddress::split(result.address);
+        const ServerAddress::Split split = ServerAddress::split(result.address, QString::number(kDefaultPort));
         if (!split.parts) {
             result.errorText = split.error;
             continue;

@@ -69,7 +69,6 @@ public:
     std::int32_t TimeoutTicks = 0;
     QString DefaultCaption;
 
-    static constexpr int kMaxHostLength = 80;
     // Ticks of Timer2 that a query waits for its reply; the gauge counts
     // them down.
     static constexpr int kCountdownTicks = 200;

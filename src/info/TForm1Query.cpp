@@ -4,6 +4,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Dialogs.h"
+#include "platform/ServerAddress.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
@@ -55,10 +56,8 @@ void TForm1::closeClient()
 
 void TForm1::BitBtn1Click()
 {
-    if (hostPartLength() > kMaxHostLength) {
-        Dialogs::messageDlg(
-            QStringLiteral("The server name is too long: at most %1 characters.").arg(kMaxHostLength),
-            DialogType::Error);
+    if (hostPartLength() > ServerAddress::kMaxHostLength) {
+        Dialogs::messageDlg(ServerAddress::tooLongText(), DialogType::Error);
         return;
     }
     TimeoutTicks = 0;

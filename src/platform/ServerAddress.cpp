@@ -10,19 +10,20 @@ QString tooLongText()
     return QStringLiteral("The server name is too long: at most %1 characters.").arg(kMaxHostLength);
 }
 
-Split split(const QString& address)
+Split split(const QString& address, const QString& defaultPort)
 {
     if (address.isEmpty())
         return {std::nullopt, QStringLiteral("Empty address")};
     const qsizetype colon = address.indexOf(u':');
     const qsizetype hostLength = colon >= 0 ? colon : address.size();
-    // The window counts the text and one more than its host part in 8 bits.
-    if (address.size() > kMaxAddressLength || hostLength + 1 > kMaxAddressLength)
+    // Without a port the window counts the whole text, and one more, in 8
+    // bits; with one it counts only the host part, held at the counter's top.
+    if (colon < 0 && hostLength + 1 > kMaxAddressLength)
         return {std::nullopt, ERangeError().message()};
     if (hostLength > kMaxHostLength)
         return {std::nullopt, tooLongText()};
     if (colon < 0)
-        return {Parts{address, kDefaultPort}, {}};
+        return {Parts{address, defaultPort}, {}};
     return {Parts{address.left(colon), address.mid(colon + 1)}, {}};
 }
 

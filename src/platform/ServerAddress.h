@@ -5,14 +5,13 @@
 #include <optional>
 
 // The rules of a server address as the user types it: host[:port], the port
-// 27500 when none is given and a UDP service name or an integer, the host
-// part at most 80 characters. The failures read as the window shows them.
+// a UDP service name or an integer (the game's own port when none is given),
+// the host part at most 80 characters. The failures read as the window shows them.
 namespace ServerAddress {
 
 inline constexpr int kMaxHostLength = 80;
 // The address field's lengths are 8-bit counters in the window.
 inline constexpr int kMaxAddressLength = 255;
-inline const QString kDefaultPort = QStringLiteral("27500");
 
 struct Parts {
     QString host;
@@ -24,7 +23,7 @@ struct Split {
     std::optional<Parts> parts;
     QString error;
 };
-Split split(const QString& address);
+Split split(const QString& address, const QString& defaultPort);
 
 // The port as the UDP client resolves it (SocketAddress::resolvePort), with
 // the text of its failure instead of an exception.

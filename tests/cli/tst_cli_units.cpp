@@ -5,6 +5,7 @@
 #include "cli/AddressList.h"
 #include "cli/ReportWriter.h"
 #include "platform/ServerAddress.h"
+#include "query/StatusExchange.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -77,7 +78,10 @@ void TestCliUnits::addressRules_data()
     QTest::newRow("host of 81, no port") << QString(81, u'h') << "" << -1 << tooLong;
     QTest::newRow("254 without a colon") << QString(254, u'h') << "" << -1 << tooLong;
     QTest::newRow("255 without a colon") << QString(255, u'h') << "" << -1 << "Range check error";
-    QTest::newRow("256 with a colon") << "h:" + QString(254, u'1') << "" << -1 << "Range check error";
+    // With a colon only the host part is counted, as in the window.
+    QTest::newRow("256 with a colon") << "h:" + QString(254, u'1') << "h" << -1
+                                      << "'" + QString(254, u'1') + "' is not a valid integer value";
+    QTest::newRow("host of 300 with a port") << QString(300, u'h') + ":1" << "" << -1 << tooLong;
     QTest::newRow("empty") << "" << "" << -1 << "Empty address";
 }
 
@@ -87,7 +91,7 @@ void TestCliUnits::addressRules()
     QFETCH(QString, host);
     QFETCH(int, port);
     QFETCH(QString, error);
-    const ServerAddress::Split split = ServerAddress::split(address);
+    const ServerAddress::Split split = ServerAddress::split(address, QString::number(kDefaultPort));
     if (!split.parts) {
         QCOMPARE(split.error, error);
         QVERIFY(host.isEmpty());
