@@ -5,6 +5,10 @@ include(GNUInstallDirs)
 if(TARGET brannix)
   install(TARGETS brannix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+if(TARGET brannix-query)
+  install(TARGETS brannix-query RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/brannix-query.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 # The program writes its address list into the current directory, so the
 # menu entry starts it through a launcher that moves to the user's data

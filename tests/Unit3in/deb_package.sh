@@ -30,7 +30,8 @@ for package in libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation2 libc6 lib
 done
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for path in ./usr/bin/brannix ./usr/bin/brannix-launch ./usr/share/applications/brannix.desktop \
+for path in ./usr/bin/brannix ./usr/bin/brannix-launch ./usr/bin/brannix-query \
+            ./usr/share/man/man1/brannix-query.1 ./usr/share/applications/brannix.desktop \
             ./usr/share/metainfo/io.github.brannix.Brannix.metainfo.xml \
             ./usr/share/icons/hicolor/32x32/apps/brannix.png \
             ./usr/share/icons/hicolor/256x256/apps/brannix.png; do

@@ -26,10 +26,19 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
     exit 1
 }
 
-for program in brannix brannix-launch; do
+for program in brannix brannix-launch brannix-query; do
     [ -f "$prefix/bin/$program" ] && [ -x "$prefix/bin/$program" ] \
         || fail "bin/$program missing or not executable"
 done
+
+manual="$prefix/share/man/man1/brannix-query.1"
+if [ -f "$manual" ]; then
+    rendered=$(MANWIDTH=80 man -l "$manual" 2>"$work/man.log") || fail "man -l cannot render brannix-query.1"
+    [ ! -s "$work/man.log" ] || fail "man -l warns about brannix-query.1: $(cat "$work/man.log")"
+    echo "$rendered" | grep -q "brannix-query - report the status" || fail "brannix-query.1 renders without its name line"
+else
+    fail "share/man/man1/brannix-query.1 missing"
+fi
 
 entry="$prefix/share/applications/brannix.desktop"
 if [ -f "$entry" ]; then

@@ -1,0 +1,136 @@
+#include "cli/CommandLine.h"
+
+#include "cli/AddressList.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+void complain(const QString& message)
+{
+    std::fprintf(stderr, "brannix-query: %s\n", message.toLocal8Bit().constData());
+}
+
+// A whole number of at least `least`, or nothing.
+std::optional<int> count(const QString& text, int least)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < least)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QByteArray> readList(const QString& name)
+{
+    QFile file;
+    const bool opened = name == u"-" ? file.open(stdin, QIODevice::ReadOnly)
+                                     : (file.setFileName(name), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+struct Options {
+    QCommandLineOption timeout{QStringLiteral("timeout"), QStringLiteral("Wait MS milliseconds for each attempt (default 1000)."), QStringLiteral("MS"), QStringLiteral("1000")};
+    QCommandLineOption retries{QStringLiteral("retries"), QStringLiteral("Ask again N times when no reply came (default 2)."), QStringLiteral("N"), QStringLiteral("2")};
+    QCommandLineOption inFlight{QStringLiteral("in-flight"), QStringLiteral("Wait for at most N servers at once (default 128)."), QStringLiteral("N"), QStringLiteral("128")};
+    QCommandLineOption players{QStringList{QStringLiteral("P"), QStringLiteral("players")}, QStringLiteral("List the players under each server.")};
+    QCommandLineOption settings{QStringList{QStringLiteral("R"), QStringLiteral("settings")}, QStringLiteral("List the server settings under each server.")};
+    QCommandLineOption json{QStringLiteral("json"), QStringLiteral("Write one JSON document instead of lines.")};
+    QCommandLineOption text{QStringLiteral("text"), QStringLiteral("Read server text as cp1252 (default) or qw, QuakeWorld's own characters."), QStringLiteral("cp1252|qw"), QStringLiteral("cp1252")};
+    QCommandLineOption file{QStringList{QStringLiteral("f"), QStringLiteral("file")}, QStringLiteral("Query the addresses of FILE, one a line (- for standard input)."), QStringLiteral("FILE")};
+};
+
+bool readNumbers(const QCommandLineParser& parser, const Options& options, EngineOptions& engine)
+{
+    const std::optional<int> timeout = count(parser.value(options.timeout), 1);
+    const std::optional<int> retries = count(parser.value(options.retries), 0);
+    const std::optional<int> inFlight = count(parser.value(options.inFlight), 1);
+    if (!timeout)
+        complain(QStringLiteral("--timeout wants a number of milliseconds of at least 1"));
+    if (!retries)
+        complain(QStringLiteral("--retries wants a number of at least 0"));
+    if (!inFlight)
+        complain(QStringLiteral("--in-flight wants a number of at least 1"));
+    if (!timeout || !retries || !inFlight)
+        return false;
+    engine.timeoutMs = *timeout;
+    engine.retries = *retries;
+    engine.inFlight = *inFlight;
+    return true;
+}
+
+bool readReading(const QString& name, TextReading& reading)
+{
+    if (name == u"cp1252")
+        reading = TextReading::CodePage;
+    else if (name == u"qw")
+        reading = TextReading::QuakeWorld;
+    else
+        complain(QStringLiteral("--text is cp1252 or qw, not '%1'").arg(name));
+    return name == u"cp1252" || name == u"qw";
+}
+
+bool readAddresses(const QCommandLineParser& parser, const Options& options, QStringList& addresses)
+{
+    addresses = parser.positionalArguments();
+    for (const QString& name : parser.values(options.file)) {
+        const std::optional<QByteArray> bytes = readList(name);
+        if (!bytes) {
+            complain(QStringLiteral("cannot read the address list '%1'").arg(name));
+            return false;
+        }
+        addresses += addressesOf(*bytes);
+    }
+    if (addresses.isEmpty() && !parser.isSet(options.file)) {
+        complain(QStringLiteral("no address given (see --help)"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& exitCode)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Asks QuakeWorld servers for their status and reports it."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const Options options;
+    parser.addOptions({options.timeout, options.retries, options.inFlight, options.players, options.settings,
+                       options.json, options.text, options.file});
+    parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("host or host:port (default port 27500)."),
+                                 QStringLiteral("[ADDRESS...]"));
+    exitCode = kUsageError;
+    if (!parser.parse(app.arguments())) {
+        complain(parser.errorText());
+        return std::nullopt;
+    }
+    if (parser.isSet(help) || parser.isSet(version)) {
+        exitCode = 0;
+        std::fputs(qPrintable(parser.isSet(help) ? parser.helpText()
+                                                 : app.applicationName() + u' ' + app.applicationVersion() + u'\n'),
+                   stdout);
+        return std::nullopt;
+    }
+    QueryRequest request;
+    request.report.players = parser.isSet(options.players);
+    request.report.settings = parser.isSet(options.settings);
+    request.json = parser.isSet(options.json);
+    if (!readNumbers(parser, options, request.engine)
+        || !readReading(parser.value(options.text), request.report.reading)
+        || !readAddresses(parser, options, request.addresses))
+        return std::nullopt;
+    return request;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "cli/QueryEngine.h"
+#include "cli/ReportWriter.h"
+
+#include <QStringList>
+
+#include <optional>
+
+class QCoreApplication;
+
+struct QueryRequest {
+    QStringList addresses;
+    EngineOptions engine;
+    ReportOptions report;
+    bool json = false;
+};
+
+// The request the command line makes, or nothing after a usage error (told
+// on standard error) or after --help and --version (told on standard output);
+// exitCode says which.
+std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& exitCode);

@@ -1,0 +1,76 @@
+#include "cli/ReplyContent.h"
+
+#include "cli/CliView.h"
+#include "query/StatusReply.h"
+
+#include <charconv>
+
+namespace {
+
+std::optional<std::string> trimmedCell(const CliView& view, ReplyGrid grid, int col, int row)
+{
+    std::optional<std::string> text = view.cell(grid, col, row);
+    if (text)
+        *text = std::string(trimmed(*text));
+    return text;
+}
+
+// The totals caption is " <count> / <maximum>".
+void readTotals(const std::string& caption, ReplyContent& content)
+{
+    const std::string_view text = trimmed(caption);
+    const std::size_t slash = text.find(" / ");
+    std::from_chars(text.data(), text.data() + std::min(slash, text.size()), content.players);
+    if (slash != std::string_view::npos)
+        content.maximumText = std::string(text.substr(slash + 3));
+}
+
+void readPlayers(const CliView& view, ReplyContent& content)
+{
+    for (int row = 1; row <= content.players; ++row) {
+        ReplyContent::PlayerCells cells;
+        for (int col = 0; col < ReplyContent::kPlayerColumns; ++col)
+            cells[std::size_t(col)] = trimmedCell(view, ReplyGrid::Players, col, row);
+        content.playerRows.push_back(std::move(cells));
+    }
+}
+
+void readSettings(const CliView& view, ReplyContent& content)
+{
+    for (int row = 1; row < view.rowCount(ReplyGrid::Settings); ++row) {
+        const std::optional<std::string> key = view.cell(ReplyGrid::Settings, 0, row);
+        if (key)
+            content.settings.emplace_back(*key, view.cell(ReplyGrid::Settings, 1, row).value_or(""));
+    }
+}
+
+}  // namespace
+
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+ReplyContent readReply(const std::vector<std::string>& datagrams)
+{
+    CliView view;
+    StatusReply reply;
+    reply.startQuery();
+    for (const std::string& datagram : datagrams)
+        reply.receive(datagram, view);
+
+    ReplyContent content;
+    content.name = view.shownCaption(ReplyLabel::ServerName);
+    content.map = view.shownCaption(ReplyLabel::Map);
+    content.timeLimit = view.shownCaption(ReplyLabel::Timelimit);
+    content.fragLimit = view.shownCaption(ReplyLabel::Fraglimit);
+    readTotals(view.shownCaption(ReplyLabel::Totals).value_or(""), content);
+    content.empty = view.titleMark() == TitleMark::Empty;
+    content.full = view.titleMark() == TitleMark::Full;
+    readPlayers(view, content);
+    readSettings(view, content);
+    return content;
+}

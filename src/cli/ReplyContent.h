@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// What the window would show of one server's reply, as the reply's 8-bit
+// bytes: the cells trimmed of the grid's padding, nothing decoded yet.
+struct ReplyContent {
+    static constexpr int kPlayerColumns = 7;  // id, frags, time, ping, name, skin, colours
+    using PlayerCells = std::array<std::optional<std::string>, kPlayerColumns>;
+
+    std::optional<std::string> name;  // Label2, shown after every reply
+    std::optional<std::string> map;   // the value labels, when shown
+    std::optional<std::string> timeLimit;
+    std::optional<std::string> fragLimit;
+    int players = 0;          // the count the totals show
+    std::string maximumText;  // the maximum as the totals show it ("??" when unknown)
+    bool empty = false;
+    bool full = false;
+    std::vector<PlayerCells> playerRows;  // the rows the window shows, in order
+    std::vector<std::pair<std::string, std::string>> settings;  // key, value, in order
+};
+
+// Runs the datagrams of one reply, in order, through the status reply into
+// a view of its own and reads the result back.
+ReplyContent readReply(const std::vector<std::string>& datagrams);
+
+// Leading and trailing spaces removed.
+std::string_view trimmed(std::string_view text);

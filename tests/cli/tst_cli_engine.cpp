@@ -1,0 +1,185 @@
+// The query engine against loopback peers, stepped from the test so that
+// each peer acts exactly when the request reached it.
+#include "CliTestSupport.h"
+#include "UdpPeer.h"
+
+#include "cli/QueryEngine.h"
+#include "platform/WinsockErrors.h"
+#include "query/StatusReply.h"
+
+#include <QtTest>
+
+#include <thread>
+
+using namespace clitest;
+using State = QueryOutcome::State;
+
+namespace {
+
+enum Scenario {
+    Replies,
+    Silent,
+    ClosedPort,
+    StrangerFirst,
+    RepliesTwice,
+    Datagram60000,
+    Datagram60001,
+    SplitReply,
+    AnswersTheRetry,
+};
+
+QByteArray sized(int size)
+{
+    QByteArray reply = kSampleReply;
+    reply.append(size - reply.size(), 'x');
+    return reply;
+}
+
+void finish(QueryEngine& engine)
+{
+    for (int i = 0; i < 1000 && !engine.finished(); ++i)
+        engine.step(20);
+}
+
+}  // namespace
+
+class TestCliEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void outcome_data();
+    void outcome();
+    void lateReplyIsIgnored();
+    void oneSocketForManyServers();
+};
+
+void TestCliEngine::outcome_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<bool>("afterRetry");
+    QTest::addColumn<QList<QByteArray>>("datagrams");
+
+    const auto plain = QList<QByteArray>{kSampleReply};
+    const auto split = splitReply32();
+    QTest::newRow("reply") << int(Replies) << int(State::Answered) << 0 << 1 << false << plain;
+    QTest::newRow("no reply: every attempt") << int(Silent) << int(State::TimedOut) << 0 << 3 << false
+                                             << QList<QByteArray>{};
+    QTest::newRow("closed port, at once") << int(ClosedPort) << int(State::Failed) << int(Winsock::WSAECONNRESET)
+                                          << 1 << false << QList<QByteArray>{};
+    QTest::newRow("stranger ignored") << int(StrangerFirst) << int(State::Answered) << 0 << 1 << false << plain;
+    QTest::newRow("duplicate kept once") << int(RepliesTwice) << int(State::Answered) << 0 << 1 << false << plain;
+    QTest::newRow("60000 bytes") << int(Datagram60000) << int(State::Answered) << 0 << 1 << false
+                                 << QList<QByteArray>{sized(60000)};
+    QTest::newRow("60001 bytes") << int(Datagram60001) << int(State::Failed) << int(Winsock::WSAEMSGSIZE) << 1
+                                 << false << QList<QByteArray>{};
+    QTest::newRow("split reply") << int(SplitReply) << int(State::Answered) << 0 << 1 << false
+                                 << QList<QByteArray>(split.begin(), split.end());
+    QTest::newRow("reply to the retry") << int(AnswersTheRetry) << int(State::Answered) << 0 << 2 << true << plain;
+}
+
+void TestCliEngine::outcome()
+{
+    QFETCH(int, scenario);
+    QFETCH(int, state);
+    QFETCH(int, error);
+    QFETCH(int, attempts);
+    QFETCH(bool, afterRetry);
+    QFETCH(QList<QByteArray>, datagrams);
+
+    UdpPeer peer;
+    QVERIFY(peer.isBound());
+    const quint16 port = scenario == ClosedPort ? UdpPeer::unusedPort() : peer.port();
+    // Long attempts: a closed port that waited for them would show 3 attempts.
+    const int timeout = scenario == Silent || scenario == AnswersTheRetry ? 150 : 3000;
+    QueryEngine engine({loopback(port)}, EngineOptions{timeout, 2, 8, 50});
+    QCOMPARE(engine.open(), 0);
+    engine.step(0);
+    if (scenario != ClosedPort) {
+        const std::optional<QByteArray> request = peer.receive();
+        QCOMPARE(request, std::optional(QByteArray(kStatusRequest.data(), qsizetype(kStatusRequest.size()))));
+    }
+    switch (scenario) {
+    case Replies: peer.reply(kSampleReply); break;
+    case StrangerFirst: {
+        UdpPeer stranger;
+        stranger.sendTo(peer.lastSender(), kHeader + "\\hostname\\Stranger\n");
+        engine.step(20);
+        peer.reply(kSampleReply);
+        break;
+    }
+    case RepliesTwice: peer.reply(kSampleReply); peer.reply(kSampleReply); break;
+    case Datagram60000: peer.reply(sized(60000)); break;
+    case Datagram60001: peer.reply(sized(60001)); break;
+    case SplitReply: for (const QByteArray& part : datagrams) peer.reply(part); break;
+    case AnswersTheRetry:
+        for (int i = 0; i < 100 && engine.outcomes()[0].attempts < 2; ++i)
+            engine.step(20);
+        QVERIFY(peer.receive());
+        peer.reply(kSampleReply);
+        break;
+    default: break;
+    }
+    finish(engine);
+    QVERIFY(engine.finished());
+    const QueryOutcome& outcome = engine.outcomes()[0];
+    QCOMPARE(int(outcome.state), state);
+    QCOMPARE(outcome.winsockError, error);
+    QCOMPARE(outcome.attempts, attempts);
+    QCOMPARE(outcome.afterRetry, afterRetry);
+    QCOMPARE(outcome.pingMs.has_value(), state == int(State::Answered));
+    QCOMPARE(outcome.datagrams.size(), std::size_t(datagrams.size()));
+    for (qsizetype i = 0; i < datagrams.size(); ++i)
+        QVERIFY(outcome.datagrams[std::size_t(i)] == datagrams[i].toStdString());
+}
+
+// With one query at a time, the first server's reply comes while the second
+// is being asked: it must not count for either.
+void TestCliEngine::lateReplyIsIgnored()
+{
+    UdpPeer late, next;
+    QueryEngine engine({loopback(late.port()), loopback(next.port())}, EngineOptions{100, 0, 1, 50});
+    QCOMPARE(engine.open(), 0);
+    engine.step(0);
+    QVERIFY(late.receive());
+    for (int i = 0; i < 100 && engine.outcomes()[0].state == State::Pending; ++i)
+        engine.step(20);
+    QCOMPARE(engine.outcomes()[0].state, State::TimedOut);
+    QVERIFY(next.receive());
+    late.reply(kHeader + "\\hostname\\Late\n");
+    next.reply(kSampleReply);
+    finish(engine);
+    QCOMPARE(engine.outcomes()[0].state, State::TimedOut);
+    QVERIFY(engine.outcomes()[0].datagrams.empty());
+    QCOMPARE(engine.outcomes()[1].state, State::Answered);
+    QCOMPARE(engine.outcomes()[1].datagrams, std::vector<std::string>{kSampleReply.toStdString()});
+}
+
+// Every request of a run leaves from the same port, and each server gets
+// its own reply back.
+void TestCliEngine::oneSocketForManyServers()
+{
+    constexpr int kServers = 50;
+    std::vector<std::unique_ptr<UdpPeer>> peers;
+    std::vector<sockaddr_in> servers;
+    for (int i = 0; i < kServers; ++i) {
+        peers.push_back(std::make_unique<UdpPeer>());
+        servers.push_back(loopback(peers.back()->port()));
+    }
+    QueryEngine engine(servers, EngineOptions{3000, 0, kServers, 50});
+    QCOMPARE(engine.open(), 0);
+    engine.step(0);
+    for (int i = 0; i < kServers; ++i) {
+        QVERIFY(peers[std::size_t(i)]->receive());
+        QCOMPARE(ntohs(peers[std::size_t(i)]->lastSender().sin_port), engine.localPort());
+        peers[std::size_t(i)]->reply(kHeader + "\\hostname\\" + QByteArray::number(i) + "\n");
+    }
+    finish(engine);
+    for (int i = 0; i < kServers; ++i)
+        QCOMPARE(engine.outcomes()[std::size_t(i)].datagrams,
+                 std::vector<std::string>{(kHeader + "\\hostname\\" + QByteArray::number(i) + "\n").toStdString()});
+}
+
+QTEST_GUILESS_MAIN(TestCliEngine)
+#include "tst_cli_engine.moc"
