@@ -78,22 +78,24 @@ start_servers() {
         "$(( ($(date +%s%N) - begin_ns) / 1000000 )) ms; mvdsv resident: $mvdsv_mb MB in all" >&2
 }
 
-# Drops kLossPercent of the UDP datagrams that loopback sends, and counts
-# them all, so the loss actually seen can be printed.
+# Drops kLossPercent of the UDP datagrams that arrive on loopback, and
+# counts them all, so the loss actually seen can be printed. On input, not
+# output: a datagram dropped on output fails its send() with EPERM, which
+# tells the sender what a lossy network never would.
 add_loss() {
     nft -f - <<EOF
 table inet brannix_loss {
-    chain out {
-        type filter hook output priority 0; policy accept;
-        oifname "lo" meta l4proto udp counter
-        oifname "lo" meta l4proto udp numgen random mod 100 < $kLossPercent counter drop
+    chain in {
+        type filter hook input priority 0; policy accept;
+        iifname "lo" meta l4proto udp counter
+        iifname "lo" meta l4proto udp numgen random mod 100 < $kLossPercent counter drop
     }
 }
 EOF
 }
 
 loss_seen() {
-    nft list chain inet brannix_loss out | awk '/packets/ {
+    nft list chain inet brannix_loss in | awk '/packets/ {
         for (i = 1; i < NF; ++i) if ($i == "packets") n[++k] = $(i + 1) }
         END { if (n[1]) printf "    loopback dropped %d of %d UDP datagrams (%.1f%%)\n", n[2], n[1], 100 * n[2] / n[1] }' >&2
 }
@@ -109,7 +111,7 @@ measure() {
     local dir="$1" network="$2" label="$3" ok="$4"; shift 4
     local rss=() answered=() players=() exact=()
     hyperfine -N --runs "$runs" --warmup 1 --ignore-failure --style none \
-        --export-json "$dir/hyperfine.json" -- "$*" >/dev/null
+        --export-json "$dir/hyperfine.json" -- "$*" >/dev/null 2>"$dir/hyperfine.log"
     local wall
     wall=$(jq '.results[0].median * 1000 | round' "$dir/hyperfine.json")
     for n in $(seq "$runs"); do
