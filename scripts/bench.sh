@@ -3,12 +3,15 @@
 # the scanner and summary alone, the replies into the real window, Info to
 # summary beside a plain UDP round trip (against a local echo and, when
 # mvdsv is installed, a real QuakeWorld server, with qstat beside it), and
-# the start-up time and peak memory under GNU time.
+# the start-up time and peak memory under GNU time; last, many real servers
+# asked by brannix-query and by qstat side by side (scripts/bench_many.sh).
 #   scripts/bench.sh                 everything
 #   scripts/bench.sh long-session    only the long session in the real windows
+#   scripts/bench.sh many            only the many-servers figures
 #   BENCH_RUNS=20 scripts/bench.sh   start-up and qstat runs per figure (default 10)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+[ "${1:-}" = many ] && exec "$root/scripts/bench_many.sh"
 . "$root/scripts/deps.sh"
 
 runs="${BENCH_RUNS:-10}"
@@ -146,3 +149,5 @@ else
 fi
 
 long_session
+echo "==> Many servers side by side"
+BRANNIX_BENCH_BUILD="$build" "$root/scripts/bench_many.sh"
