@@ -234,6 +234,7 @@ void QueryEngine::accept(std::size_t index, std::string datagram, Clock::time_po
         query.gathering = true;
         query.firstDatagramAt = now;
         outcome.pingMs = std::chrono::duration<double, std::milli>(now - query.sentAt).count();
+        query.quietGap = quietGapFor(*outcome.pingMs);
         outcome.afterRetry = outcome.attempts > 1;
         --awaiting_;
     } else {
@@ -242,7 +243,13 @@ void QueryEngine::accept(std::size_t index, std::string datagram, Clock::time_po
             return;
     }
     const auto timeout = std::chrono::milliseconds(options_.timeoutMs);
-    query.deadline = std::min(now + std::chrono::milliseconds(options_.quietGapMs), query.firstDatagramAt + timeout);
+    query.deadline = std::min(now + query.quietGap, query.firstDatagramAt + timeout);
+}
+
+QueryEngine::Clock::duration QueryEngine::quietGapFor(double pingMs) const
+{
+    const double gapMs = std::clamp(pingMs, options_.quietGapMinMs, options_.quietGapMaxMs);
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(gapMs));
 }
 
 void QueryEngine::finish(std::size_t index, QueryOutcome::State state, int winsockError)

@@ -14,9 +14,12 @@ struct EngineOptions {
     int retries = 2;       // attempts after the first
     int inFlight = 128;    // queries awaiting a reply at once
     // After a reply's first datagram the server may still send the rest of
-    // a split reply: the query listens on until no datagram of it came for
-    // this long, and at most one timeout after the first one.
-    int quietGapMs = 50;
+    // a split reply, right behind it: the query listens on until no
+    // datagram of it came for as long as the reply took to come (the ping),
+    // but at least quietGapMinMs and at most quietGapMaxMs, and never past
+    // one timeout after the first datagram.
+    double quietGapMinMs = 3;
+    double quietGapMaxMs = 50;
 };
 
 struct QueryOutcome {
@@ -60,6 +63,7 @@ private:
         Clock::time_point sentAt;
         Clock::time_point deadline;  // of the attempt, or of the gathering
         Clock::time_point firstDatagramAt;
+        Clock::duration quietGap{};  // how long the rest of a split reply may take
         bool started = false;
         bool gathering = false;  // the reply's first datagram is in
     };
@@ -72,6 +76,7 @@ private:
     void readDatagrams();
     void accept(std::size_t index, std::string datagram, Clock::time_point now);
     void finish(std::size_t index, QueryOutcome::State state, int winsockError = 0);
+    Clock::duration quietGapFor(double pingMs) const;
     std::optional<std::size_t> activeQuery(const sockaddr_in& from) const;
 
     std::vector<sockaddr_in> servers_;

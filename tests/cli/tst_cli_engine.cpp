@@ -49,6 +49,8 @@ private slots:
     void outcome_data();
     void outcome();
     void lateReplyIsIgnored();
+    void restOfASplitReplyWithinTheQuietGap_data();
+    void restOfASplitReplyWithinTheQuietGap();
     void oneSocketForManyServers();
 };
 
@@ -154,6 +156,42 @@ void TestCliEngine::lateReplyIsIgnored()
     QVERIFY(engine.outcomes()[0].datagrams.empty());
     QCOMPARE(engine.outcomes()[1].state, State::Answered);
     QCOMPARE(engine.outcomes()[1].datagrams, std::vector<std::string>{kSampleReply.toStdString()});
+}
+
+void TestCliEngine::restOfASplitReplyWithinTheQuietGap_data()
+{
+    QTest::addColumn<double>("gapMs");
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<int>("datagrams");
+    // On loopback the ping is far below the smallest gap, so the gap is its
+    // smallest value.
+    QTest::newRow("rest within the gap") << 400.0 << 20 << 2;
+    QTest::newRow("rest after the gap") << 3.0 << 150 << 1;
+}
+
+// The rest of a split reply counts while it comes within the quiet gap
+// after the datagram before it; the run does not wait longer than that.
+void TestCliEngine::restOfASplitReplyWithinTheQuietGap()
+{
+    QFETCH(double, gapMs);
+    QFETCH(int, pauseMs);
+    QFETCH(int, datagrams);
+    UdpPeer peer;
+    EngineOptions options{3000, 0, 1, gapMs, 1000};
+    QueryEngine engine({loopback(peer.port())}, options);
+    QCOMPARE(engine.open(), 0);
+    engine.step(0);
+    QVERIFY(peer.receive());
+    const std::vector<QByteArray> split = splitReply32();
+    peer.reply(split[0]);
+    for (int i = 0; i < 100 && !engine.outcomes()[0].pingMs; ++i)
+        engine.step(5);
+    QVERIFY(engine.outcomes()[0].pingMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    peer.reply(split[1]);
+    finish(engine);
+    QCOMPARE(engine.outcomes()[0].state, State::Answered);
+    QCOMPARE(engine.outcomes()[0].datagrams.size(), std::size_t(datagrams));
 }
 
 // Every request of a run leaves from the same port, and each server gets
