@@ -3,11 +3,21 @@
 corpus/adrlist. The files are checked in; run this again only to change them.
 Inputs of fuzz_reply hold up to four datagrams separated by FE FE FE FE."""
 import os
+import re
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 HEADER = b"\xff\xff\xff\xff"
 SEPARATOR = b"\xfe\xfe\xfe\xfe"
-LIMIT = 60000
+
+
+def datagram_limit():
+    """The program's own limit on a reply datagram, from its one definition."""
+    path = os.path.join(HERE, "..", "src", "query", "StatusExchange.h")
+    with open(path, encoding="utf-8") as header:
+        return int(re.search(r"kDatagramLimit = (\d+);", header.read()).group(1))
+
+
+LIMIT = datagram_limit()
 
 
 def settings(*pairs, header=HEADER + b"n"):

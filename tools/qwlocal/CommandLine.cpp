@@ -76,4 +76,16 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
     return Parser(args).run();
 }
 
+std::string usage()
+{
+    return "usage: brannix-qwlocal [--port P] [--hostname NAME] [--players N | --player NAME...]\n"
+           "                       [--long-names] [--maxclients N] [--timelimit T] [--no-stdin]\n"
+           "Runs a local QuakeWorld server (mvdsv + ktx) with joined players on UDP port P\n"
+           "(default "
+        + std::to_string(kDefaultPort)
+        + "; 0 picks a free one from 27600 to 32599), prints \"ready <port>\"\n"
+          "once it answers, and runs until SIGINT, SIGTERM or the end of standard input\n"
+          "(--no-stdin: signals only).\n";
+}
+
 }  // namespace qwlocal

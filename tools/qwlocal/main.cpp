@@ -64,11 +64,11 @@ int main(int argc, char** argv)
     try {
         command = qwlocal::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const qwlocal::QwLocalError& e) {
-        std::cerr << "brannix-qwlocal: " << e.what() << "\n" << qwlocal::kUsage;
+        std::cerr << "brannix-qwlocal: " << e.what() << "\n" << qwlocal::usage();
         return 2;
     }
     if (command.help) {
-        std::cout << qwlocal::kUsage;
+        std::cout << qwlocal::usage();
         return 0;
     }
     try {
