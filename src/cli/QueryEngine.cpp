@@ -248,7 +248,7 @@ void QueryEngine::accept(std::size_t index, std::string datagram, Clock::time_po
 
 QueryEngine::Clock::duration QueryEngine::quietGapFor(double pingMs) const
 {
-    const double gapMs = std::clamp(pingMs, options_.quietGapMinMs, options_.quietGapMaxMs);
+    const double gapMs = std::clamp(pingMs / 2, options_.quietGapMinMs, options_.quietGapMaxMs);
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(gapMs));
 }
 

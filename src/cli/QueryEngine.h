@@ -14,11 +14,11 @@ struct EngineOptions {
     int retries = 2;       // attempts after the first
     int inFlight = 128;    // queries awaiting a reply at once
     // After a reply's first datagram the server may still send the rest of
-    // a split reply, right behind it: the query listens on until no
-    // datagram of it came for as long as the reply took to come (the ping),
-    // but at least quietGapMinMs and at most quietGapMaxMs, and never past
-    // one timeout after the first datagram.
-    double quietGapMinMs = 3;
+    // a split reply. It leaves right behind the first, so it comes within
+    // the jitter of the path: the query listens on until no datagram of it
+    // came for half the ping, but at least quietGapMinMs and at most
+    // quietGapMaxMs, and never past one timeout after the first datagram.
+    double quietGapMinMs = 2;
     double quietGapMaxMs = 50;
 };
 
