@@ -12,7 +12,15 @@ set -u
 
 BRANNIX=$1 DESKTOP_ENTRY=$2
 SKIP=77
-REPORT_TITLE="Brannix v.2 By Tolvar"
+
+# A name the program defines once, in src/ProgramStrings.h.
+program_string() {
+    sed -n "s/^inline const QString $1 = QStringLiteral(\"\(.*\)\");$/\1/p" \
+        "$(dirname "$0")/../../src/ProgramStrings.h"
+}
+REPORT_TITLE=$(program_string kApplicationTitle)
+MAIN_TITLE=$(program_string kMainWindowTitle)
+[ -n "$REPORT_TITLE" ] && [ -n "$MAIN_TITLE" ] || { echo "FAIL: no titles in src/ProgramStrings.h"; exit 1; }
 
 . "$(dirname "$0")/x_session.sh"
 require_tools Xvfb openbox xdotool xprop xwininfo dbus-launch
@@ -82,7 +90,7 @@ check_main_window() {
     for action in MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE; do
         echo "$actions" | grep -q "_NET_WM_ACTION_$action" && fail "main window allows $action: $actions"
     done
-    check_title "$MAIN" "Brannix v.3"
+    check_title "$MAIN" "$MAIN_TITLE"
     check_class "$MAIN"
     check_icon "$MAIN"
 }
@@ -137,7 +145,7 @@ start_display
 start_bus
 start_window_manager
 start_program "$BRANNIX"
-wait_for find_titled MAIN "Brannix v.3" || fail "no main window: $(tail -3 "$WORK/brannix.log")"
+wait_for find_titled MAIN "$MAIN_TITLE" || fail "no main window: $(tail -3 "$WORK/brannix.log")"
 check_main_window
 
 open_editor
