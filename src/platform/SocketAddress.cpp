@@ -8,8 +8,33 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace {
+
+// The system's UDP services by name and alias, in the database's order (the
+// first entry of a name wins, as in getservbyname), read once: asking the
+// database for each of many addresses would read all of it every time.
+const std::unordered_map<std::string, quint16>& udpServices()
+{
+    static const auto services = [] {
+        std::unordered_map<std::string, quint16> byName;
+        ::setservent(0);
+        while (const servent* service = ::getservent()) {
+            if (std::strcmp(service->s_proto, "udp") != 0)
+                continue;
+            const quint16 port = ntohs(static_cast<quint16>(service->s_port));
+            byName.emplace(service->s_name, port);
+            for (char** alias = service->s_aliases; alias && *alias; ++alias)
+                byName.emplace(*alias, port);
+        }
+        ::endservent();
+        return byName;
+    }();
+    return services;
+}
 
 int digitValue(char16_t c, int base)
 {
@@ -65,8 +90,10 @@ std::optional<qint32> parseInteger(const QString& text)
 
 quint16 resolvePort(const QString& port)
 {
-    if (const servent* service = ::getservbyname(port.toLocal8Bit().constData(), "udp"))
-        return ntohs(static_cast<quint16>(service->s_port));
+    // The name ends at its first zero, as a C string does.
+    const auto service = udpServices().find(std::string(port.toLocal8Bit().constData()));
+    if (service != udpServices().end())
+        return service->second;
     const std::optional<qint32> number = parseInteger(port);
     if (!number)
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(port));
