@@ -24,16 +24,11 @@ brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev time xvf
 brannix_install_missing "${BRANNIX_SERVER_PACKAGES[@]}" \
     || echo "==> mvdsv/ktx could not be installed: no figures against a real server"
 
-build="$root/build/bench"
+build="$root/build/bench"  # the binary folder of the "bench" preset
 echo "==> Building the benchmarks in $build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRANNIX_BENCH=ON \
-    -DBRANNIX_TESTS=OFF >/dev/null
-if [ "$only" = long-session ]; then
-    cmake --build "$build" --target bench_long_session brannix-qwlocal
-else
-    cmake --build "$build" --target bench_scanner bench_window brannix-startup-probe brannix \
-        brannix-qwlocal bench_long_session
-fi
+targets=(bench_long_session brannix-qwlocal)
+[ "$only" = long-session ] || targets+=(bench_scanner bench_window brannix-startup-probe brannix)
+(cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench --target "${targets[@]}")
 
 work="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -150,4 +145,4 @@ fi
 
 long_session
 echo "==> Many servers side by side"
-BRANNIX_BENCH_BUILD="$build" "$root/scripts/bench_many.sh"
+"$root/scripts/bench_many.sh"

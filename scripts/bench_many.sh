@@ -15,7 +15,7 @@
 #   BENCH_RUNS=20 scripts/bench_many.sh   runs per figure (default 10)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BRANNIX_BENCH_BUILD:-$root/build/bench}"
+build="$root/build/bench"  # the binary folder of the "bench" preset
 runs="${BENCH_RUNS:-10}"
 
 readonly kServers=100 kFirstPort=28000 kReadyWithin=60 kLossPercent=10
@@ -165,11 +165,8 @@ brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" "${BRANNIX_SERVER_PACKAGE
 [ "$(id -u)" -eq 0 ] || { echo "error: the many-servers figures need root (network namespaces)" >&2; exit 1; }
 
 echo "==> Building brannix-qwlocal and brannix-query in $build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRANNIX_BENCH=ON \
-    -DBRANNIX_TESTS=OFF >/dev/null
-targets=(brannix-qwlocal)
-cmake --build "$build" --target help | grep -q '^brannix-query:' && targets+=(brannix-query)
-cmake --build "$build" --target "${targets[@]}" >/dev/null
+(cd "$root" && cmake --preset bench >/dev/null &&
+    cmake --build --preset bench --target brannix-qwlocal brannix-query >/dev/null)
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

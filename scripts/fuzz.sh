@@ -15,11 +15,10 @@ seconds="${1:-30}"
 jobs="${FUZZ_JOBS:-1}"
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
 
-build="$root/build/fuzz"
+build="$root/build/fuzz"  # the binary folder of the "fuzz" preset
 echo "==> Building the fuzz targets in $build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DBRANNIX_FUZZ=ON -DBRANNIX_TESTS=OFF >/dev/null
-cmake --build "$build" --target fuzz_reply fuzz_adrlist fuzz_query_json
+(cd "$root" && cmake --preset fuzz >/dev/null &&
+    cmake --build --preset fuzz --target fuzz_reply fuzz_adrlist fuzz_query_json)
 
 # <target> <corpus folder> <extra libFuzzer options...>
 run_target() {

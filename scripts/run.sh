@@ -23,10 +23,9 @@ if [ "${BRANNIX_NO_LOCAL_SERVER:-0}" != 1 ]; then
         || echo "==> No local QuakeWorld server: its packages could not be installed"
 fi
 
-build="$root/build/run"
+build="$root/build/run"  # the binary folder of the "run" preset
 echo "==> Building Brannix in $build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRANNIX_TESTS=OFF >/dev/null
-cmake --build "$build" --target brannix brannix-qwlocal
+(cd "$root" && cmake --preset run >/dev/null && cmake --build --preset run --target brannix brannix-qwlocal)
 
 server_pid=""
 cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null; true; }

@@ -11,17 +11,16 @@ brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" \
 brannix_install_missing "${BRANNIX_SERVER_PACKAGES[@]}" \
     || echo "==> mvdsv/ktx could not be installed: the real-server tests will be skipped"
 
+# Both presets build with warnings as errors; the sanitize test preset sets
+# ASAN_OPTIONS and UBSAN_OPTIONS. Their binary folders are build/<preset>.
 jobs="$(nproc)"
-run_suite() {  # <build folder> <extra cmake arguments...>
-    local build="$1"; shift
-    echo "==> Building in $build $*"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$build"
-    echo "==> Running the tests in $build"
-    (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
+run_suite() {  # <preset>
+    echo "==> Building in $root/build/$1 (preset $1)"
+    (cd "$root" && cmake --preset "$1" >/dev/null && cmake --build --preset "$1")
+    echo "==> Running the tests in $root/build/$1"
+    (cd "$root" && ctest --preset "$1" -j "$jobs")
 }
 
-run_suite "$root/build/test"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    run_suite "$root/build/sanitize" -DBRANNIX_SANITIZE=ON
+run_suite test
+run_suite sanitize
 "$root/scripts/fuzz.sh" 30

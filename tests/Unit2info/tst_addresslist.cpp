@@ -14,7 +14,8 @@ namespace {
 
 const QString kFile = QStringLiteral("adrlist.txt");
 
-const QStringList kDesignTimeEntries = {"qw.foppa.dk", "localhost", "troopers.fi", "quake.se"};
+const QStringList kDesignTimeEntries = {u"qw.foppa.dk"_qs, u"localhost"_qs, u"troopers.fi"_qs,
+                                        u"quake.se"_qs};
 
 QByteArray repeated(const QByteArray& unit, int times)
 {
@@ -68,19 +69,21 @@ void AddressListTest::parse_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("empty file") << QByteArray() << QStringList();
-    QTest::newRow("no line end") << QByteArray("localhost") << QStringList{"localhost"};
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
-    QTest::newRow("LF only") << QByteArray("a\nb") << QStringList{"a", "b"};
-    QTest::newRow("CR only") << QByteArray("a\rb\r") << QStringList{"a", "b"};
-    QTest::newRow("one empty line") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("no line end") << QByteArray("localhost") << QStringList{u"localhost"_qs};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("LF only") << QByteArray("a\nb") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("CR only") << QByteArray("a\rb\r") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("one empty line") << QByteArray("\r\n") << QStringList{u""_qs};
     QTest::newRow("empty lines kept")
-        << QByteArray("\r\n\na\r\r\n") << QStringList{"", "", "a", ""};
-    QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
-    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
-    QTest::newRow("zero ends the text") << QByteArray("a\r\nb\0c\r\n", 8) << QStringList{"a", "b"};
+        << QByteArray("\r\n\na\r\r\n") << QStringList{u""_qs, u""_qs, u"a"_qs, u""_qs};
+    QTest::newRow("LF CR is two ends")
+        << QByteArray("a\n\rb") << QStringList{u"a"_qs, u""_qs, u"b"_qs};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{u"a"_qs, u""_qs, u"b"_qs};
+    QTest::newRow("zero ends the text")
+        << QByteArray("a\r\nb\0c\r\n", 8) << QStringList{u"a"_qs, u"b"_qs};
     QTest::newRow("zero first") << QByteArray("\0a\r\n", 4) << QStringList();
-    QTest::newRow("zero after CR") << QByteArray("a\r\0\nb", 5) << QStringList{"a"};
-    QTest::newRow("spaces and tabs kept") << QByteArray(" a \t\r\n") << QStringList{" a \t"};
+    QTest::newRow("zero after CR") << QByteArray("a\r\0\nb", 5) << QStringList{u"a"_qs};
+    QTest::newRow("spaces and tabs kept") << QByteArray(" a \t\r\n") << QStringList{u" a \t"_qs};
     QTest::newRow("code page 1252")
         << QByteArray("caf\xe9\r\n\x80\x9f\xff")
         << QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("\u20ac\u0178\u00ff")};
@@ -98,9 +101,11 @@ void AddressListTest::format_data()
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty list, empty file") << QStringList() << QByteArray();
-    QTest::newRow("CR LF after the last too") << QStringList{"a", "b"} << QByteArray("a\r\nb\r\n");
-    QTest::newRow("empty entries") << QStringList{"", ""} << QByteArray("\r\n\r\n");
-    QTest::newRow("order kept") << QStringList{"zeta", "Alpha"} << QByteArray("zeta\r\nAlpha\r\n");
+    QTest::newRow("CR LF after the last too")
+        << QStringList{u"a"_qs, u"b"_qs} << QByteArray("a\r\nb\r\n");
+    QTest::newRow("empty entries") << QStringList{u""_qs, u""_qs} << QByteArray("\r\n\r\n");
+    QTest::newRow("order kept") << QStringList{u"zeta"_qs, u"Alpha"_qs}
+                                << QByteArray("zeta\r\nAlpha\r\n");
     QTest::newRow("code page 1252")
         << QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("\u20ac")}
         << QByteArray("caf\xe9\r\n\x80\r\n");
@@ -135,8 +140,8 @@ void AddressListTest::hostileFilesLoad_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     const int mb = 1 << 20;
-    QTest::newRow("one 4 MB line") << QByteArray(4 * mb, 'q') << 1 << QString(4 * mb, 'q')
-                                   << QString(4 * mb, 'q');
+    QTest::newRow("one 4 MB line")
+        << QByteArray(4 * mb, 'q') << 1 << QString(4 * mb, u'q') << QString(4 * mb, u'q');
     QTest::newRow("high bytes only")
         << repeated("\x80\xff\xe9", mb) << 1
         << QString(QStringLiteral("\u20ac\u00ff\u00e9")).repeated(mb)
@@ -189,11 +194,10 @@ void AddressListTest::saveReplacesWholeFile_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("new file") << QByteArray("<none>") << QStringList{"localhost"}
+    QTest::newRow("new file") << QByteArray("<none>") << QStringList{u"localhost"_qs}
                               << QByteArray("localhost\r\n");
-    QTest::newRow("longer file shrinks")
-        << QByteArray("a.long.host.name\r\nanother.one\r\n") << QStringList{"b"}
-        << QByteArray("b\r\n");
+    QTest::newRow("longer file shrinks") << QByteArray("a.long.host.name\r\nanother.one\r\n")
+                                         << QStringList{u"b"_qs} << QByteArray("b\r\n");
     QTest::newRow("emptied") << QByteArray("a\r\n") << QStringList() << QByteArray();
 }
 
@@ -214,7 +218,7 @@ void AddressListTest::newFileFollowsUmask()
 {
     WorkFolder folder;
     const mode_t previous = ::umask(022);
-    writeAddressList(kFile, {"localhost"});
+    writeAddressList(kFile, {u"localhost"_qs});
     ::umask(previous);
     const auto readable =
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
@@ -226,7 +230,7 @@ void AddressListTest::saveThroughLinkKeepsLink()
     WorkFolder folder;
     folder.write(QStringLiteral("shared.txt"), "old\r\n");
     QVERIFY(QFile::link(QStringLiteral("shared.txt"), kFile));
-    writeAddressList(kFile, {"new"});
+    writeAddressList(kFile, {u"new"_qs});
     QVERIFY(QFileInfo(kFile).isSymLink());
     QCOMPARE(WorkFolder::read(QStringLiteral("shared.txt")), QByteArray("new\r\n"));
 }
@@ -243,22 +247,22 @@ void AddressListTest::uncreatableFile_data()
 void AddressListTest::uncreatableFile()
 {
     QFETCH(QString, obstacle);
-    if (obstacle.startsWith("read-only") && WorkFolder::runningAsRoot())
+    if (obstacle.startsWith(u"read-only"_qs) && WorkFolder::runningAsRoot())
         QSKIP("root writes where the permissions say no");
     WorkFolder folder;
     const QByteArray old("old.host\r\n");
-    if (obstacle == "directory") {
+    if (obstacle == u"directory"_qs) {
         folder.blockWithDirectory(kFile);
-    } else if (obstacle == "read-only file") {
+    } else if (obstacle == u"read-only file"_qs) {
         folder.write(kFile, old);
         QFile::setPermissions(kFile, QFile::ReadOwner);
     } else {
-        if (obstacle.endsWith("with file"))
+        if (obstacle.endsWith(u"with file"_qs))
             folder.write(kFile, old);
         folder.makeReadOnly();
     }
     const QStringList before = folder.contents();
-    QCOMPARE(messageOf([] { writeAddressList(kFile, {"new.host"}); }),
+    QCOMPARE(messageOf([] { writeAddressList(kFile, {u"new.host"_qs}); }),
              QStringLiteral("Cannot create file adrlist.txt"));
     QCOMPARE(folder.contents(), before);
     if (QFileInfo(kFile).isFile())
@@ -301,21 +305,22 @@ void AddressListTest::startUp_data()
     QTest::addColumn<QByteArray>("fileAfter");
     QTest::addColumn<QStringList>("warnings");
     QTest::addColumn<QStringList>("reports");
-    const QStringList designTime = {"localhost", "quake.se", "qw.foppa.dk", "troopers.fi"};
+    const QStringList designTime = {u"localhost"_qs, u"quake.se"_qs, u"qw.foppa.dk"_qs,
+                                    u"troopers.fi"_qs};
     QTest::newRow("missing: created from the design-time list")
         << "missing" << QByteArray() << designTime
         << QByteArray("localhost\r\nquake.se\r\nqw.foppa.dk\r\ntroopers.fi\r\n")
-        << QStringList{"Address List not found, creating...(adrlist.txt)"} << QStringList();
+        << QStringList{u"Address List not found, creating...(adrlist.txt)"_qs} << QStringList();
     QTest::newRow("present: loaded sorted, file untouched")
         << "present" << QByteArray("zeta:27500\nAlpha\r\nlocalhost")
-        << QStringList{"Alpha", "localhost", "zeta:27500"}
+        << QStringList{u"Alpha"_qs, u"localhost"_qs, u"zeta:27500"_qs}
         << QByteArray("zeta:27500\nAlpha\r\nlocalhost") << QStringList() << QStringList();
     QTest::newRow("present but empty: no entries")
         << "present" << QByteArray() << QStringList() << QByteArray() << QStringList()
         << QStringList();
     QTest::newRow("missing and uncreatable: design-time list stays")
         << "uncreatable" << QByteArray() << designTime << QByteArray("<missing>") << QStringList()
-        << QStringList{"Cannot create file adrlist.txt."};
+        << QStringList{u"Cannot create file adrlist.txt."_qs};
 }
 
 void AddressListTest::startUp()
@@ -327,9 +332,9 @@ void AddressListTest::startUp()
     QFETCH(QStringList, warnings);
     QFETCH(QStringList, reports);
     WorkFolder folder;
-    if (fileState == "present")
+    if (fileState == u"present"_qs)
         folder.write(kFile, fileBefore);
-    if (fileState == "uncreatable")
+    if (fileState == u"uncreatable"_qs)
         folder.blockWithDirectory(kFile);
     QWidget window;
     TComboBox addr(&window, QStringLiteral("addr"), 0, 0, 169, 22, true);
@@ -350,7 +355,7 @@ void AddressListTest::startAfterCreationIsSilent()
     loadOrCreateAddressList(first);
     QCOMPARE(folder.dialogs.size(), std::size_t(1));
     TComboBox second(&window, QStringLiteral("addr"), 0, 0, 169, 22, true);
-    second.setItems({"other.design.time"});
+    second.setItems({u"other.design.time"_qs});
     loadOrCreateAddressList(second);
     QCOMPARE(folder.dialogs.size(), std::size_t(1));
     QCOMPARE(second.Items(), first.Items());

@@ -32,7 +32,7 @@ struct EditorFixture {
     explicit EditorFixture(const QByteArray& fileBytes)
     {
         folder.write(kFile, fileBytes);
-        addr.setItems({"not.from.file"});
+        addr.setItems({u"not.from.file"_qs});
         addr.setText(QStringLiteral("typed.host"));
         form = std::make_unique<TForm2>(addr);
     }
@@ -54,7 +54,7 @@ struct EditorFixture {
     }
 };
 
-const QStringList kNotReloaded = {"not.from.file"};
+const QStringList kNotReloaded = {u"not.from.file"_qs};
 
 class LocaleScope {
 public:
@@ -154,7 +154,8 @@ void Form2Test::controls()
 void Form2Test::createLoadsFileInItsOrder()
 {
     EditorFixture f("zeta:27500\nalpha\r\n\r\nBeta");
-    QCOMPARE(f.form->ComboBox1->Items(), (QStringList{"zeta:27500", "alpha", "", "Beta"}));
+    QCOMPARE(f.form->ComboBox1->Items(),
+             (QStringList{u"zeta:27500"_qs, u"alpha"_qs, u""_qs, u"Beta"_qs}));
     QCOMPARE(f.form->ComboBox1->Text(), QString());
     QCOMPARE(f.addr.Items(), kNotReloaded);
     QVERIFY(f.folder.dialogs.empty());
@@ -167,7 +168,7 @@ void Form2Test::createWithoutFileReportsAndStartsEmpty()
     TComboBox addr(&mainWindow, QStringLiteral("addr"), 0, 0, 169, 22, true);
     TForm2 form(addr);
     QCOMPARE(folder.dialogTexts(DialogType::Report),
-             QStringList{"Cannot open file adrlist.txt."});
+             QStringList{u"Cannot open file adrlist.txt."_qs});
     QCOMPARE(folder.dialogs.size(), std::size_t(1));
     QVERIFY(form.ComboBox1->Items().isEmpty());
     QCOMPARE(folder.contents(), QStringList());
@@ -178,11 +179,14 @@ void Form2Test::changeShowsStatus_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("text") << QStringList{"localhost"} << "Add Or Delete \"localhost\"" << true;
-    QTest::newRow("latest text") << QStringList{"a", "ab"} << "Add Or Delete \"ab\"" << true;
+    QTest::newRow("text") << QStringList{u"localhost"_qs} << u"Add Or Delete \"localhost\""_qs
+                          << true;
+    QTest::newRow("latest text") << QStringList{u"a"_qs, u"ab"_qs} << u"Add Or Delete \"ab\""_qs
+                                 << true;
     QTest::newRow("emptied: status stays, buttons off")
-        << QStringList{"abc", ""} << "Add Or Delete \"abc\"" << false;
-    QTest::newRow("ampersand shown") << QStringList{"a&b"} << "Add Or Delete \"a&b\"" << true;
+        << QStringList{u"abc"_qs, u""_qs} << u"Add Or Delete \"abc\""_qs << false;
+    QTest::newRow("ampersand shown")
+        << QStringList{u"a&b"_qs} << u"Add Or Delete \"a&b\""_qs << true;
 }
 
 void Form2Test::changeShowsStatus()
@@ -232,18 +236,21 @@ void Form2Test::add_data()
     QTest::addColumn<QByteArray>("fileAfter");
     QTest::addColumn<QStringList>("addr");
     QTest::newRow("after localhost") << QByteArray("localhost\r\n") << "zeta:27500"
-                                     << QStringList{"localhost", "zeta:27500"}
+                                     << QStringList{u"localhost"_qs, u"zeta:27500"_qs}
                                      << QByteArray("localhost\r\nzeta:27500\r\n")
-                                     << QStringList{"localhost", "zeta:27500"};
+                                     << QStringList{u"localhost"_qs, u"zeta:27500"_qs};
     QTest::newRow("appended, addr sorted without case")
-        << QByteArray("Zulu\nalpha\n") << "mike" << QStringList{"Zulu", "alpha", "mike"}
-        << QByteArray("Zulu\r\nalpha\r\nmike\r\n") << QStringList{"alpha", "mike", "Zulu"};
+        << QByteArray("Zulu\nalpha\n") << u"mike"_qs
+        << QStringList{u"Zulu"_qs, u"alpha"_qs, u"mike"_qs}
+        << QByteArray("Zulu\r\nalpha\r\nmike\r\n")
+        << QStringList{u"alpha"_qs, u"mike"_qs, u"Zulu"_qs};
     QTest::newRow("already listed: added again")
-        << QByteArray("quake.se\r\n") << "quake.se" << QStringList{"quake.se", "quake.se"}
-        << QByteArray("quake.se\r\nquake.se\r\n") << QStringList{"quake.se", "quake.se"};
-    QTest::newRow("to an empty list") << QByteArray() << "localhost" << QStringList{"localhost"}
-                                      << QByteArray("localhost\r\n")
-                                      << QStringList{"localhost"};
+        << QByteArray("quake.se\r\n") << u"quake.se"_qs
+        << QStringList{u"quake.se"_qs, u"quake.se"_qs} << QByteArray("quake.se\r\nquake.se\r\n")
+        << QStringList{u"quake.se"_qs, u"quake.se"_qs};
+    QTest::newRow("to an empty list")
+        << QByteArray() << u"localhost"_qs << QStringList{u"localhost"_qs}
+        << QByteArray("localhost\r\n") << QStringList{u"localhost"_qs};
 }
 
 void Form2Test::add()
@@ -256,7 +263,7 @@ void Form2Test::add()
     EditorFixture f(fileBefore);
     f.type(typed);
     f.form->Button1->Click();
-    QCOMPARE(f.form->StatusBar1->SimpleText(), '"' + typed + "\" Added...");
+    QCOMPARE(f.form->StatusBar1->SimpleText(), u'"' + typed + u"\" Added..."_qs);
     QCOMPARE(f.form->ComboBox1->Items(), editor);
     QCOMPARE(f.form->ComboBox1->Text(), typed);
     QCOMPARE(WorkFolder::read(kFile), fileAfter);
@@ -276,32 +283,35 @@ void Form2Test::remove_data()
     QTest::addColumn<QStringList>("addr");
     QTest::newRow("first entry is position 0")
         << "en_US" << QByteArray("localhost\nzeta\n") << "localhost"
-        << "\"localhost\" Found at Position 0 &Deleted" << QStringList{"zeta"}
-        << QByteArray("zeta\r\n") << QStringList{"zeta"};
+        << u"\"localhost\" Found at Position 0 &Deleted"_qs << QStringList{u"zeta"_qs}
+        << QByteArray("zeta\r\n") << QStringList{u"zeta"_qs};
     QTest::newRow("letter case ignored")
         << "en_US" << QByteArray("Alpha\nQuake.SE\nzeta\n") << "quake.se"
-        << "\"quake.se\" Found at Position 1 &Deleted" << QStringList{"Alpha", "zeta"}
-        << QByteArray("Alpha\r\nzeta\r\n") << QStringList{"Alpha", "zeta"};
+        << u"\"quake.se\" Found at Position 1 &Deleted"_qs << QStringList{u"Alpha"_qs, u"zeta"_qs}
+        << QByteArray("Alpha\r\nzeta\r\n") << QStringList{u"Alpha"_qs, u"zeta"_qs};
     QTest::newRow("first of two equal entries")
-        << "en_US" << QByteArray("a\nB\nb\n") << "b" << "\"b\" Found at Position 1 &Deleted"
-        << QStringList{"a", "b"} << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        << "en_US" << QByteArray("a\nB\nb\n") << "b"
+        << "\"b\" Found at Position 1 &Deleted" << QStringList{u"a"_qs, u"b"_qs}
+        << QByteArray("a\r\nb\r\n") << QStringList{u"a"_qs, u"b"_qs};
     QTest::newRow("accented capital")
         << "fr_FR" << QByteArray("x\nCAF\xc9\n") << QStringLiteral("caf\u00e9")
-        << QStringLiteral("\"caf\u00e9\" Found at Position 1 &Deleted") << QStringList{"x"}
-        << QByteArray("x\r\n") << QStringList{"x"};
+        << QStringLiteral("\"caf\u00e9\" Found at Position 1 &Deleted") << QStringList{u"x"_qs}
+        << QByteArray("x\r\n") << QStringList{u"x"_qs};
     QTest::newRow("English I is i") << "en_US" << QByteArray("TROOPERS.FI\n") << "troopers.fi"
                                     << "\"troopers.fi\" Found at Position 0 &Deleted"
                                     << QStringList() << QByteArray() << QStringList();
     QTest::newRow("Turkish I is not i")
         << "tr_TR" << QByteArray("TROOPERS.FI\n") << "troopers.fi"
-        << "\"troopers.fi\" Not Found in List" << QStringList{"TROOPERS.FI"}
+        << u"\"troopers.fi\" Not Found in List"_qs << QStringList{u"TROOPERS.FI"_qs}
         << QByteArray("TROOPERS.FI\n") << kNotReloaded;
     QTest::newRow("not found: file untouched")
-        << "en_US" << QByteArray("alpha\nbeta\n") << "gamma" << "\"gamma\" Not Found in List"
-        << QStringList{"alpha", "beta"} << QByteArray("alpha\nbeta\n") << kNotReloaded;
+        << "en_US" << QByteArray("alpha\nbeta\n") << "gamma"
+        << "\"gamma\" Not Found in List" << QStringList{u"alpha"_qs, u"beta"_qs}
+        << QByteArray("alpha\nbeta\n") << kNotReloaded;
     QTest::newRow("whole text must match")
-        << "en_US" << QByteArray("alpha\n") << "alph" << "\"alph\" Not Found in List"
-        << QStringList{"alpha"} << QByteArray("alpha\n") << kNotReloaded;
+        << "en_US" << QByteArray("alpha\n") << "alph"
+        << "\"alph\" Not Found in List" << QStringList{u"alpha"_qs} << QByteArray("alpha\n")
+        << kNotReloaded;
 }
 
 void Form2Test::remove()
@@ -314,7 +324,7 @@ void Form2Test::remove()
     QFETCH(QByteArray, fileAfter);
     QFETCH(QStringList, addr);
     LocaleScope scope(locale);
-    if (locale == "tr_TR" && QLocale().toLower(QStringLiteral("I")) == QStringLiteral("i"))
+    if (locale == u"tr_TR"_qs && QLocale().toLower(QStringLiteral("I")) == QStringLiteral("i"))
         QSKIP("this Qt has no locale-specific letter case");
     EditorFixture f(fileBefore);
     f.form->ComboBox1->setText(text);
@@ -331,7 +341,7 @@ void Form2Test::removeNeedsText()
 {
     EditorFixture f("\r\nlocalhost\r\n");
     f.form->Button2Click();
-    QCOMPARE(f.form->ComboBox1->Items(), (QStringList{"", "localhost"}));
+    QCOMPARE(f.form->ComboBox1->Items(), (QStringList{u""_qs, u"localhost"_qs}));
     QCOMPARE(f.form->StatusBar1->SimpleText(), QString());
     QCOMPARE(WorkFolder::read(kFile), QByteArray("\r\nlocalhost\r\n"));
 }
@@ -344,9 +354,9 @@ void Form2Test::saveFailure_data()
     QTest::addColumn<QStringList>("editor");
     const QString typed = QStringLiteral("Add Or Delete \"localhost\"");
     const QString deleted = QStringLiteral("\"localhost\" Found at Position 0 &Deleted");
-    for (const QString obstacle : {"directory", "read-only folder"}) {
+    for (const QString& obstacle : {u"directory"_qs, u"read-only folder"_qs}) {
         QTest::addRow("add, %s", qPrintable(obstacle))
-            << obstacle << true << typed << QStringList{"localhost", "localhost"};
+            << obstacle << true << typed << QStringList{u"localhost"_qs, u"localhost"_qs};
         QTest::addRow("delete, %s", qPrintable(obstacle))
             << obstacle << false << deleted << QStringList();
     }
@@ -358,21 +368,21 @@ void Form2Test::saveFailure()
     QFETCH(bool, adding);
     QFETCH(QString, status);
     QFETCH(QStringList, editor);
-    if (obstacle == "read-only folder" && WorkFolder::runningAsRoot())
+    if (obstacle == u"read-only folder"_qs && WorkFolder::runningAsRoot())
         QSKIP("root writes where the permissions say no");
     EditorFixture f("localhost\r\n");
-    if (obstacle == "directory")
+    if (obstacle == u"directory"_qs)
         f.folder.blockWithDirectory(kFile);
     else
         f.folder.makeReadOnly();
     f.type(QStringLiteral("localhost"));
     (adding ? f.form->Button1 : f.form->Button2)->Click();
     QCOMPARE(f.folder.dialogTexts(DialogType::Report),
-             QStringList{"Cannot create file adrlist.txt."});
+             QStringList{u"Cannot create file adrlist.txt."_qs});
     QCOMPARE(f.form->StatusBar1->SimpleText(), status);
     QCOMPARE(f.form->ComboBox1->Items(), editor);
     QCOMPARE(f.addr.Items(), kNotReloaded);
-    if (obstacle != "directory")
+    if (obstacle != u"directory"_qs)
         QCOMPARE(WorkFolder::read(kFile), QByteArray("localhost\r\n"));
 }
 
@@ -390,7 +400,7 @@ void Form2Test::escapeOnlyHides()
     QVERIFY(alive);
     form.Show();
     QVERIFY(form.isVisible());
-    QCOMPARE(form.ComboBox1->Items(), QStringList{"localhost"});
+    QCOMPARE(form.ComboBox1->Items(), QStringList{u"localhost"_qs});
 }
 
 // The editor as a screen reader finds it: a dialog named by its title, the

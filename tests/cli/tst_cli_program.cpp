@@ -54,14 +54,16 @@ void TestCliProgram::failures_data()
     static UdpPeer silent;  // takes the requests and never answers
     const QString quiet = local(silent.port());
     const QString closed = local(UdpPeer::unusedPort());
-    const QString longHost = QString(81, u'h') + ":27500";
-    QTest::newRow("timeout") << quiet << quiet + "  timeout" << "timeout" << 0 << 2;
-    QTest::newRow("closed port") << closed << closed + "  error: Connection reset by peer" << "error" << 10054 << 1;
+    const QString longHost = QString(81, u'h') + u":27500"_qs;
+    QTest::newRow("timeout") << quiet << quiet + u"  timeout"_qs << u"timeout"_qs << 0 << 2;
+    QTest::newRow("closed port") << closed << closed + u"  error: Connection reset by peer"_qs
+                                 << u"error"_qs << 10054 << 1;
     QTest::newRow("unresolvable host") << "no-such-host..invalid"
                                        << "no-such-host..invalid  error: Host not found" << "error" << 11001 << 0;
-    QTest::newRow("host over 80") << longHost
-                                  << longHost + "  invalid: The server name is too long: at most 80 characters."
-                                  << "invalid" << 0 << 0;
+    QTest::newRow("host over 80")
+        << longHost
+        << longHost + u"  invalid: The server name is too long: at most 80 characters."_qs
+        << "invalid" << 0 << 0;
     QTest::newRow("bad port") << "srv:27x" << "srv:27x  invalid: '27x' is not a valid integer value" << "invalid"
                               << 0 << 0;
 }
@@ -73,20 +75,20 @@ void TestCliProgram::failures()
     QFETCH(QString, status);
     QFETCH(int, code);
     QFETCH(int, attempts);
-    const QStringList options{"--timeout", "200", "--retries", "1"};
+    const QStringList options{u"--timeout"_qs, u"200"_qs, u"--retries"_qs, u"1"_qs};
     const Run text = runQuery(options + QStringList{address});
     QCOMPARE(text.exitCode, 1);
     QCOMPARE(linesOf(text.out), QStringList{line});
     QCOMPARE(text.err, QByteArray());
 
-    const Run json = runQuery(options + QStringList{"--json", address});
+    const Run json = runQuery(options + QStringList{u"--json"_qs, address});
     QCOMPARE(json.exitCode, 1);
     const QJsonObject server = jsonOf(json.out).at(0).toObject();
-    QCOMPARE(server["address"].toString(), address);
-    QCOMPARE(server["status"].toString(), status);
-    QCOMPARE(server["error_code"].toInt(), code);
-    QCOMPARE(server["attempts"].toInt(), attempts);
-    QCOMPARE(server.contains("players"), false);
+    QCOMPARE(server[u"address"_qs].toString(), address);
+    QCOMPARE(server[u"status"_qs].toString(), status);
+    QCOMPARE(server[u"error_code"_qs].toInt(), code);
+    QCOMPARE(server[u"attempts"_qs].toInt(), attempts);
+    QCOMPARE(server.contains(u"players"_qs), false);
 }
 
 void TestCliProgram::usageErrors_data()
@@ -94,12 +96,17 @@ void TestCliProgram::usageErrors_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("complaint");
     QTest::newRow("no address") << QStringList{} << "no address given";
-    QTest::newRow("unknown option") << QStringList{"--bogus", "srv"} << "Unknown option 'bogus'";
-    QTest::newRow("bad timeout") << QStringList{"--timeout", "soon", "srv"} << "--timeout";
-    QTest::newRow("bad retries") << QStringList{"--retries", "-1", "srv"} << "--retries";
-    QTest::newRow("bad in-flight") << QStringList{"--in-flight", "0", "srv"} << "--in-flight";
-    QTest::newRow("bad text") << QStringList{"--text", "utf8", "srv"} << "--text";
-    QTest::newRow("missing list") << QStringList{"-f", "/nonexistent/list"} << "/nonexistent/list";
+    QTest::newRow("unknown option")
+        << QStringList{u"--bogus"_qs, u"srv"_qs} << u"Unknown option 'bogus'"_qs;
+    QTest::newRow("bad timeout") << QStringList{u"--timeout"_qs, u"soon"_qs, u"srv"_qs}
+                                 << u"--timeout"_qs;
+    QTest::newRow("bad retries") << QStringList{u"--retries"_qs, u"-1"_qs, u"srv"_qs}
+                                 << u"--retries"_qs;
+    QTest::newRow("bad in-flight")
+        << QStringList{u"--in-flight"_qs, u"0"_qs, u"srv"_qs} << u"--in-flight"_qs;
+    QTest::newRow("bad text") << QStringList{u"--text"_qs, u"utf8"_qs, u"srv"_qs} << u"--text"_qs;
+    QTest::newRow("missing list") << QStringList{u"-f"_qs, u"/nonexistent/list"_qs}
+                                  << u"/nonexistent/list"_qs;
 }
 
 void TestCliProgram::usageErrors()
@@ -117,7 +124,8 @@ void TestCliProgram::usageErrors()
 void TestCliProgram::exitStatusWhenAllAnswer()
 {
     UdpPeer a, b;
-    QueryProcess process({"-f", "-", local(a.port()), local(a.port())}, local(b.port()).toUtf8() + "\r\n");
+    QueryProcess process({u"-f"_qs, u"-"_qs, local(a.port()), local(a.port())},
+                         local(b.port()).toUtf8() + "\r\n");
     for (UdpPeer* peer : {&a, &b}) {
         QVERIFY(peer->receive());
         peer->reply(kSampleReply);
@@ -127,7 +135,7 @@ void TestCliProgram::exitStatusWhenAllAnswer()
     const QString line = QStringLiteral("  2/16  e1m1  ");
     const QStringList lines = linesOf(run.out);
     QCOMPARE(lines.size(), 3);
-    QVERIFY(lines[0].startsWith(local(a.port()) + line) && lines[0].endsWith(" ms  My Srv"));
+    QVERIFY(lines[0].startsWith(local(a.port()) + line) && lines[0].endsWith(u" ms  My Srv"_qs));
     QVERIFY(lines[1].startsWith(local(a.port()) + line));
     QVERIFY(lines[2].startsWith(local(b.port()) + line));
 }
@@ -135,19 +143,19 @@ void TestCliProgram::exitStatusWhenAllAnswer()
 void TestCliProgram::splitReplyThroughTheProgram()
 {
     UdpPeer peer;
-    QueryProcess process({"--json", local(peer.port())});
+    QueryProcess process({u"--json"_qs, local(peer.port())});
     QVERIFY(peer.receive());
     for (const QByteArray& datagram : splitReply32())
         peer.reply(datagram);
     const Run run = process.finish();
     QCOMPARE(run.exitCode, 0);
     const QJsonObject server = jsonOf(run.out).at(0).toObject();
-    QCOMPARE(server["player_count"].toInt(), 32);
-    const QJsonArray players = server["players"].toArray();
+    QCOMPARE(server[u"player_count"_qs].toInt(), 32);
+    const QJsonArray players = server[u"players"_qs].toArray();
     QCOMPARE(players.size(), 32);
     for (int id = 1; id <= 32; ++id) {
-        QCOMPARE(players.at(id - 1).toObject()["user_id"].toInt(), id);
-        QCOMPARE(players.at(id - 1).toObject()["name"].toString(), player32Name(id));
+        QCOMPARE(players.at(id - 1).toObject()[u"user_id"_qs].toInt(), id);
+        QCOMPARE(players.at(id - 1).toObject()[u"name"_qs].toString(), player32Name(id));
     }
 }
 
@@ -161,7 +169,8 @@ void TestCliProgram::manyServersFromOneList()
         list += local(peers.back()->port()).toUtf8() + "\n";
     }
     QTemporaryFile file;
-    QueryProcess process({"--json", "--timeout", "5000", "-f", writeList(file, list)});
+    QueryProcess process(
+        {u"--json"_qs, u"--timeout"_qs, u"5000"_qs, u"-f"_qs, writeList(file, list)});
     for (int i = 0; i < kServers; ++i) {
         UdpPeer& peer = *peers[std::size_t(i)];
         QVERIFY(peer.receive());
@@ -173,18 +182,18 @@ void TestCliProgram::manyServersFromOneList()
     QCOMPARE(servers.size(), kServers);
     for (int i = 0; i < kServers; ++i) {
         const QJsonObject server = servers.at(i).toObject();
-        QCOMPARE(server["address"].toString(), local(peers[std::size_t(i)]->port()));
-        QCOMPARE(server["name"].toString(), QStringLiteral("server %1").arg(i));
+        QCOMPARE(server[u"address"_qs].toString(), local(peers[std::size_t(i)]->port()));
+        QCOMPARE(server[u"name"_qs].toString(), QStringLiteral("server %1").arg(i));
     }
 }
 
 void TestCliProgram::emptyList()
 {
     QTemporaryFile file;
-    const Run run = runQuery({"-f", writeList(file, "\r\n\n")});
+    const Run run = runQuery({u"-f"_qs, writeList(file, "\r\n\n")});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray());
-    QCOMPARE(jsonOf(runQuery({"--json", "-f", file.fileName()}).out), QJsonArray());
+    QCOMPARE(jsonOf(runQuery({u"--json"_qs, u"-f"_qs, file.fileName()}).out), QJsonArray());
 }
 
 // Every third line cannot be queried; the rest go to loopback addresses
@@ -201,15 +210,17 @@ void TestCliProgram::tenThousandLines()
         list += addresses.back().toUtf8() + "\r\n";
     }
     QTemporaryFile file;
-    const Run run = runQuery({"--timeout", "100", "--retries", "0", "--in-flight", "1000", "-f", writeList(file, list)});
+    const Run run = runQuery({u"--timeout"_qs, u"100"_qs, u"--retries"_qs, u"0"_qs,
+                              u"--in-flight"_qs, u"1000"_qs, u"-f"_qs, writeList(file, list)});
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = linesOf(run.out);
     QCOMPARE(lines.size(), kLines);
     for (int i = 0; i < kLines; ++i) {
         const QString& line = lines[i];
-        QVERIFY2(line.startsWith(addresses[i] + "  "), qPrintable(line));
-        QVERIFY2(i % 3 == 0 ? line.endsWith("invalid: 'port' is not a valid integer value")
-                            : line.endsWith("  timeout") || line.endsWith("error: Connection reset by peer"),
+        QVERIFY2(line.startsWith(addresses[i] + u"  "_qs), qPrintable(line));
+        QVERIFY2(i % 3 == 0 ? line.endsWith(u"invalid: 'port' is not a valid integer value"_qs)
+                            : line.endsWith(u"  timeout"_qs) ||
+                                  line.endsWith(u"error: Connection reset by peer"_qs),
                  qPrintable(line));
     }
 }
@@ -227,39 +238,44 @@ void TestCliProgram::realServer()
     QVERIFY2(server, error.c_str());
     const QString address = local(server->port());
 
-    const Run text = runQuery({"-P", "-R", address});
+    const Run text = runQuery({u"-P"_qs, u"-R"_qs, address});
     QCOMPARE(text.exitCode, 0);
     const QStringList lines = linesOf(text.out);
     QVERIFY2(lines.size() > 5, text.out.constData());
-    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(address) + "  3/8  start  \\d+\\.\\d ms  CLI test server$")
-                 .match(lines[0]).hasMatch(), qPrintable(lines[0]));
-    const QStringList names{"Ranger", "Big Guy", "Sarge Lee"};
+    QVERIFY2(QRegularExpression(u"^"_qs + QRegularExpression::escape(address) +
+                                u"  3/8  start  \\d+\\.\\d ms  CLI test server$"_qs)
+                 .match(lines[0])
+                 .hasMatch(),
+             qPrintable(lines[0]));
+    const QStringList names{u"Ranger"_qs, u"Big Guy"_qs, u"Sarge Lee"_qs};
     for (int i = 0; i < 3; ++i)
         QVERIFY2(QRegularExpression(QStringLiteral("^ +%1 +0 +\\d+ +\\d+  %2 +base  ").arg(i + 1).arg(names[i]))
                      .match(lines[i + 1]).hasMatch(), qPrintable(lines[i + 1]));
-    QVERIFY(lines.contains("    hostname = CLI test server"));
-    QVERIFY(lines.contains("    maxclients = 8"));
-    QVERIFY(lines.contains("    map = start"));
+    QVERIFY(lines.contains(u"    hostname = CLI test server"_qs));
+    QVERIFY(lines.contains(u"    maxclients = 8"_qs));
+    QVERIFY(lines.contains(u"    map = start"_qs));
 
-    const Run json = runQuery({"--json", address});
+    const Run json = runQuery({u"--json"_qs, address});
     QCOMPARE(json.exitCode, 0);
     const QJsonObject reply = jsonOf(json.out).at(0).toObject();
-    QCOMPARE(reply["status"].toString(), QStringLiteral("ok"));
-    QCOMPARE(reply["host"].toString(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(reply["port"].toInt(), int(server->port()));
-    QCOMPARE(reply["name"].toString(), QStringLiteral("CLI test server"));
-    QCOMPARE(reply["maximum"].toInt(), 8);
-    const QJsonArray players = reply["players"].toArray();
+    QCOMPARE(reply[u"status"_qs].toString(), QStringLiteral("ok"));
+    QCOMPARE(reply[u"host"_qs].toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(reply[u"port"_qs].toInt(), int(server->port()));
+    QCOMPARE(reply[u"name"_qs].toString(), QStringLiteral("CLI test server"));
+    QCOMPARE(reply[u"maximum"_qs].toInt(), 8);
+    const QJsonArray players = reply[u"players"_qs].toArray();
     QCOMPARE(players.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const QJsonObject player = players.at(i).toObject();
-        QCOMPARE(player["user_id"].toInt(), i + 1);
-        QCOMPARE(player["name"].toString(), names[i]);
-        QCOMPARE(player["skin"].toString(), QStringLiteral("base"));
-        QVERIFY(player["ping"].isDouble() && player["top_colour"].isDouble() && player["bottom_colour"].isDouble());
+        QCOMPARE(player[u"user_id"_qs].toInt(), i + 1);
+        QCOMPARE(player[u"name"_qs].toString(), names[i]);
+        QCOMPARE(player[u"skin"_qs].toString(), QStringLiteral("base"));
+        QVERIFY(player[u"ping"_qs].isDouble() && player[u"top_colour"_qs].isDouble() &&
+                player[u"bottom_colour"_qs].isDouble());
     }
-    const QJsonArray settings = reply["settings"].toArray();
-    QVERIFY(settings.contains(QJsonObject{{"key", "hostname"}, {"value", "CLI test server"}}));
+    const QJsonArray settings = reply[u"settings"_qs].toArray();
+    QVERIFY(settings.contains(
+        QJsonObject{{u"key"_qs, u"hostname"_qs}, {u"value"_qs, u"CLI test server"_qs}}));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

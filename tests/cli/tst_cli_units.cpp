@@ -73,15 +73,17 @@ void TestCliUnits::addressRules_data()
     QTest::newRow("negative") << "srv:-1" << "srv" << -1 << "Range check error";
     QTest::newRow("hex that wraps") << "srv:$FFFFFFFF" << "srv" << -1 << "Range check error";
     QTest::newRow("beyond 32 bits") << "srv:99999999999" << "srv" << -1 << "'99999999999' is not a valid integer value";
-    QTest::newRow("host of 80") << QString(80, u'h') + ":1" << QString(80, u'h') << 1 << "";
-    QTest::newRow("host of 81") << QString(81, u'h') + ":1" << "" << -1 << tooLong;
+    QTest::newRow("host of 80") << QString(80, u'h') + u":1"_qs << QString(80, u'h') << 1 << u""_qs;
+    QTest::newRow("host of 81") << QString(81, u'h') + u":1"_qs << u""_qs << -1 << tooLong;
     QTest::newRow("host of 81, no port") << QString(81, u'h') << "" << -1 << tooLong;
     QTest::newRow("254 without a colon") << QString(254, u'h') << "" << -1 << tooLong;
     QTest::newRow("255 without a colon") << QString(255, u'h') << "" << -1 << "Range check error";
     // With a colon only the host part is counted, as in the window.
-    QTest::newRow("256 with a colon") << "h:" + QString(254, u'1') << "h" << -1
-                                      << "'" + QString(254, u'1') + "' is not a valid integer value";
-    QTest::newRow("host of 300 with a port") << QString(300, u'h') + ":1" << "" << -1 << tooLong;
+    QTest::newRow("256 with a colon")
+        << u"h:"_qs + QString(254, u'1') << u"h"_qs << -1
+        << u"'"_qs + QString(254, u'1') + u"' is not a valid integer value"_qs;
+    QTest::newRow("host of 300 with a port")
+        << QString(300, u'h') + u":1"_qs << u""_qs << -1 << tooLong;
     QTest::newRow("empty") << "" << "" << -1 << "Empty address";
 }
 
@@ -108,10 +110,13 @@ void TestCliUnits::addressList_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("addresses");
     QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("CR LF") << QByteArray("a:1\r\nb\r\n") << QStringList{"a:1", "b"};
-    QTest::newRow("LF, CR and a last line without end") << QByteArray("a\nb\rc") << QStringList{"a", "b", "c"};
-    QTest::newRow("empty lines skipped") << QByteArray("\r\n\r\na\n\n\r\rb\r\n") << QStringList{"a", "b"};
-    QTest::newRow("zero byte ends the text") << QByteArray("a\nb\0c\n", 6) << QStringList{"a", "b"};
+    QTest::newRow("CR LF") << QByteArray("a:1\r\nb\r\n") << QStringList{u"a:1"_qs, u"b"_qs};
+    QTest::newRow("LF, CR and a last line without end")
+        << QByteArray("a\nb\rc") << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
+    QTest::newRow("empty lines skipped")
+        << QByteArray("\r\n\r\na\n\n\r\rb\r\n") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("zero byte ends the text")
+        << QByteArray("a\nb\0c\n", 6) << QStringList{u"a"_qs, u"b"_qs};
     QTest::newRow("code page") << QByteArray("caf\xE9\n") << QStringList{QStringLiteral("caf\u00e9")};
 }
 
@@ -127,18 +132,18 @@ void TestCliUnits::splitReplyHasEveryPlayerInOrder()
     const std::vector<QByteArray> datagrams = splitReply32();
     QCOMPARE(datagrams.size(), std::size_t(2));
     const QJsonObject server = jsonFor(datagrams);
-    QCOMPARE(server["player_count"].toInt(), 32);
-    QCOMPARE(server["maximum"].toInt(), 32);
-    QCOMPARE(server["full"].toBool(), true);
-    const QJsonArray players = server["players"].toArray();
+    QCOMPARE(server[u"player_count"_qs].toInt(), 32);
+    QCOMPARE(server[u"maximum"_qs].toInt(), 32);
+    QCOMPARE(server[u"full"_qs].toBool(), true);
+    const QJsonArray players = server[u"players"_qs].toArray();
     QCOMPARE(players.size(), 32);
     for (int id = 1; id <= 32; ++id) {
         const QJsonObject player = players.at(id - 1).toObject();
-        QCOMPARE(player["user_id"].toInt(), id);
-        QCOMPARE(player["name"].toString(), player32Name(id));
-        QCOMPARE(player["skin"].toString(), QStringLiteral("base"));
-        QVERIFY(player["top_colour"].isDouble());
-        QVERIFY(player["bottom_colour"].isDouble());
+        QCOMPARE(player[u"user_id"_qs].toInt(), id);
+        QCOMPARE(player[u"name"_qs].toString(), player32Name(id));
+        QCOMPARE(player[u"skin"_qs].toString(), QStringLiteral("base"));
+        QVERIFY(player[u"top_colour"_qs].isDouble());
+        QVERIFY(player[u"bottom_colour"_qs].isDouble());
     }
     const QStringList lines = QString::fromUtf8(writeText({answered(datagrams)}, {TextReading::CodePage, true, false}))
                                   .split(u'\n', Qt::SkipEmptyParts);
@@ -172,27 +177,37 @@ void TestCliUnits::serverLinesShareTheirColumns()
 void TestCliUnits::sampleReplyInJson()
 {
     const QJsonObject server = jsonFor({kSampleReply});
-    QCOMPARE(server["status"].toString(), QStringLiteral("ok"));
-    QCOMPARE(server["name"].toString(), QStringLiteral("My Srv"));
-    QCOMPARE(server["map"].toString(), QStringLiteral("e1m1"));
-    QCOMPARE(server["time_limit"].toString(), QStringLiteral("20"));
-    QCOMPARE(server["frag_limit"].toString(), QStringLiteral("30"));
-    QCOMPARE(server["ping_ms"].toDouble(), 7.0);
-    QCOMPARE(server["empty"].toBool(), false);
-    const QJsonObject big = server["players"].toArray().at(1).toObject();
-    QCOMPARE(big, (QJsonObject{{"user_id", 7}, {"frags", 0}, {"time", 2}, {"ping", 999}, {"name", "Big Guy"},
-                               {"skin", ""}, {"top_colour", 13}, {"bottom_colour", 4}}));
+    QCOMPARE(server[u"status"_qs].toString(), QStringLiteral("ok"));
+    QCOMPARE(server[u"name"_qs].toString(), QStringLiteral("My Srv"));
+    QCOMPARE(server[u"map"_qs].toString(), QStringLiteral("e1m1"));
+    QCOMPARE(server[u"time_limit"_qs].toString(), QStringLiteral("20"));
+    QCOMPARE(server[u"frag_limit"_qs].toString(), QStringLiteral("30"));
+    QCOMPARE(server[u"ping_ms"_qs].toDouble(), 7.0);
+    QCOMPARE(server[u"empty"_qs].toBool(), false);
+    const QJsonObject big = server[u"players"_qs].toArray().at(1).toObject();
+    QCOMPARE(big, (QJsonObject{{u"user_id"_qs, 7},
+                               {u"frags"_qs, 0},
+                               {u"time"_qs, 2},
+                               {u"ping"_qs, 999},
+                               {u"name"_qs, u"Big Guy"_qs},
+                               {u"skin"_qs, u""_qs},
+                               {u"top_colour"_qs, 13},
+                               {u"bottom_colour"_qs, 4}}));
     QJsonArray settings;
-    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"hostname", "My Srv"}, {"maxclients", "16"}, {"map", "e1m1"}, {"timelimit", "20"}, {"fraglimit", "30"}})
-        settings.append(QJsonObject{{"key", key}, {"value", value}});
-    QCOMPARE(server["settings"].toArray(), settings);
+    for (const auto& [key, value] :
+         std::initializer_list<std::pair<QString, QString>>{{u"hostname"_qs, u"My Srv"_qs},
+                                                            {u"maxclients"_qs, u"16"_qs},
+                                                            {u"map"_qs, u"e1m1"_qs},
+                                                            {u"timelimit"_qs, u"20"_qs},
+                                                            {u"fraglimit"_qs, u"30"_qs}})
+        settings.append(QJsonObject{{u"key"_qs, key}, {u"value"_qs, value}});
+    QCOMPARE(server[u"settings"_qs].toArray(), settings);
 
     const QJsonObject empty = jsonFor({kHeader + "\\maxclients\\8\n"});
-    QCOMPARE(empty["empty"].toBool(), true);
-    QCOMPARE(empty["players"].toArray().size(), 0);
-    QVERIFY(empty["map"].isNull());
-    QVERIFY(empty["name"].isNull());
+    QCOMPARE(empty[u"empty"_qs].toBool(), true);
+    QCOMPARE(empty[u"players"_qs].toArray().size(), 0);
+    QVERIFY(empty[u"map"_qs].isNull());
+    QVERIFY(empty[u"name"_qs].isNull());
 }
 
 void TestCliUnits::textAndQuakeWorldReadings()
@@ -202,11 +217,13 @@ void TestCliUnits::textAndQuakeWorldReadings()
     const QByteArray reply = kHeader + "\\hostname\\" + name + "\\maxclients\\4\n1 0 0 9 \"" + name
         + "\" \"base\" 0 0\n";
     const QJsonObject qw = jsonFor({reply}, TextReading::QuakeWorld);
-    QCOMPARE(qw["name"].toString(), QStringLiteral("[Ace]0"));
-    QCOMPARE(qw["players"].toArray().at(0).toObject()["name"].toString(), QStringLiteral("[Ace]0"));
+    QCOMPARE(qw[u"name"_qs].toString(), QStringLiteral("[Ace]0"));
+    QCOMPARE(qw[u"players"_qs].toArray().at(0).toObject()[u"name"_qs].toString(),
+             QStringLiteral("[Ace]0"));
     const QJsonObject codePage = jsonFor({reply});
-    QCOMPARE(codePage["name"].toString(), readServerText(name.toStdString(), TextReading::CodePage));
-    QCOMPARE(codePage["name"].toString(), QStringLiteral("\x10\u00c1\u00e3\u00e5\x11\x12"));
+    QCOMPARE(codePage[u"name"_qs].toString(),
+             readServerText(name.toStdString(), TextReading::CodePage));
+    QCOMPARE(codePage[u"name"_qs].toString(), QStringLiteral("\x10\u00c1\u00e3\u00e5\x11\x12"));
 }
 
 QTEST_GUILESS_MAIN(TestCliUnits)

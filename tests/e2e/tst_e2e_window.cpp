@@ -209,7 +209,8 @@ void E2eWindowTest::failure()
     for (TLabel* label : {w.Label2, w.mapn, w.timelim, w.fraglim, w.tot})
         if (label->isVisible()) shown << label->objectName();
     QCOMPARE(shown, labelsShown);
-    if (labelsShown.contains("tot")) QCOMPARE(w.tot->Caption(), QStringLiteral(" 0 / ??"));
+    if (labelsShown.contains(u"tot"_qs))
+        QCOMPARE(w.tot->Caption(), QStringLiteral(" 0 / ??"));
 }
 
 QTEST_MAIN(E2eWindowTest)

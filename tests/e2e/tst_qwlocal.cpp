@@ -114,7 +114,8 @@ private slots:
 void QwLocalTest::initTestCase()
 {
     if (const std::string missing = serverMissing(); !missing.empty())
-        QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1").arg(missing.c_str())));
+        QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1")
+                             .arg(QString::fromStdString(missing))));
 }
 
 void QwLocalTest::minimalMapLumps_data()
@@ -288,7 +289,8 @@ void QwLocalTest::commandLineRuns()
     QFETCH(bool, bySignal);
     const uint16_t port = pickFreeUdpPort();
     QProcess tool;
-    tool.start(QStringLiteral(QWLOCAL_EXE), {"--port", QString::number(port), "--players", "3"});
+    tool.start(QStringLiteral(QWLOCAL_EXE),
+               {u"--port"_qs, QString::number(port), u"--players"_qs, u"3"_qs});
     QVERIFY2(tool.waitForReadyRead(15000), tool.readAllStandardError().constData());
     QCOMPARE(tool.readLine(), QByteArray("ready " + QByteArray::number(port) + "\n"));
     QCOMPARE(playersListed(port), std::size_t{3});
@@ -309,14 +311,15 @@ void QwLocalTest::commandLineRefuses_data()
     QTest::addColumn<QByteArray>("mvdsvOverride");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("port taken") << QStringList{"--port", "%blocked"} << QByteArray() << 1
+    QTest::newRow("port taken") << QStringList{u"--port"_qs, u"%blocked"_qs} << QByteArray() << 1
                                 << "brannix-qwlocal: UDP port %blocked is already in use\n";
     QTest::newRow("mvdsv missing") << QStringList{} << QByteArray("/nonexistent/mvdsv") << 1
                                    << "brannix-qwlocal: mvdsv not found (install the Debian package mvdsv)\n";
-    QTest::newRow("unknown option") << QStringList{"--colour"} << QByteArray() << 2
+    QTest::newRow("unknown option") << QStringList{u"--colour"_qs} << QByteArray() << 2
                                     << "brannix-qwlocal: unknown option --colour\n";
-    QTest::newRow("name with a quote") << QStringList{"--player", "a\"b"} << QByteArray() << 2
-                                       << "brannix-qwlocal: --player needs a name without backslash, quote or newline\n";
+    QTest::newRow("name with a quote")
+        << QStringList{u"--player"_qs, u"a\"b"_qs} << QByteArray() << 2
+        << "brannix-qwlocal: --player needs a name without backslash, quote or newline\n";
 }
 
 void QwLocalTest::commandLineRefuses()
@@ -326,18 +329,19 @@ void QwLocalTest::commandLineRefuses()
     QFETCH(int, exitCode);
     QFETCH(QString, message);
     PortBlocker blocker;
-    args.replaceInStrings("%blocked", QString::number(blocker.port()));
-    message.replace("%blocked", QString::number(blocker.port()));
+    args.replaceInStrings(u"%blocked"_qs, QString::number(blocker.port()));
+    message.replace(u"%blocked"_qs, QString::number(blocker.port()));
     QProcess tool;
     if (!mvdsvOverride.isEmpty()) {
         auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("BRANNIX_QWLOCAL_MVDSV", mvdsvOverride);
+        env.insert(u"BRANNIX_QWLOCAL_MVDSV"_qs, QString::fromUtf8(mvdsvOverride));
         tool.setProcessEnvironment(env);
     }
     tool.start(QStringLiteral(QWLOCAL_EXE), args);
     QVERIFY(tool.waitForFinished(15000));
     QCOMPARE(tool.exitCode(), exitCode);
-    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()).section('\n', 0, 0) + "\n", message);
+    QCOMPARE(QString::fromUtf8(tool.readAllStandardError()).section(u'\n', 0, 0) + u"\n"_qs,
+             message);
     QCOMPARE(tool.readAllStandardOutput(), QByteArray());
 }
 

@@ -176,7 +176,8 @@ void Form1Test::gridsAndMenu()
 {
     Form1Fixture f;
     TForm1& w = *f.form;
-    const QStringList players = {" UserID", "Frags", "Time", " Ping", " Name", " Skin", "Color"};
+    const QStringList players = {u" UserID"_qs, u"Frags"_qs, u"Time"_qs, u" Ping"_qs,
+                                 u" Name"_qs,   u" Skin"_qs, u"Color"_qs};
     const int widths[] = {40, 29, 24, 29, 70, 55, 31};
     QCOMPARE(w.StringGrid1->ColCount(), 7);
     for (int col = 0; col < 7; ++col) {
@@ -195,8 +196,9 @@ void Form1Test::gridsAndMenu()
     for (QAction* action : w.PopupMenu1->actions())
         if (!action->isSeparator())
             items << action->objectName() + u'=' + action->text();
-    QCOMPARE(items, QStringList({"About1=About", "ListEditor1=ListEditor",
-                                 "QuakeWorldCharacters1=QuakeWorld Characters", "Exit1=Exit"}));
+    QCOMPARE(items,
+             QStringList({u"About1=About"_qs, u"ListEditor1=ListEditor"_qs,
+                          u"QuakeWorldCharacters1=QuakeWorld Characters"_qs, u"Exit1=Exit"_qs}));
 }
 
 void Form1Test::addressEntry_data()
@@ -207,39 +209,46 @@ void Form1Test::addressEntry_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("info");
 
-    QTest::newRow("localhost from the list")
-        << Steps{{'l', "localhost"}} << "localhost" << "27500" << "localhost:27500" << true;
+    QTest::newRow("localhost from the list") << Steps{{'l', u"localhost"_qs}} << u"localhost"_qs
+                                             << u"27500"_qs << u"localhost:27500"_qs << true;
     QTest::newRow("choosing the same item again restores the port")
-        << Steps{{'l', "localhost"}, {'P', "5"}, {'p', "1234"}, {'l', "localhost"}} << "localhost"
-        << "27500" << "localhost:27500" << true;
+        << Steps{{'l', u"localhost"_qs}, {'P', u"5"_qs}, {'p', u"1234"_qs}, {'l', u"localhost"_qs}}
+        << u"localhost"_qs << "27500"
+        << "localhost:27500" << true;
     QTest::newRow("colon empties the port")
-        << Steps{{'a', "srv:"}} << "srv:" << "" << "srv:" << false;
+        << Steps{{'a', u"srv:"_qs}} << u"srv:"_qs << u""_qs << u"srv:"_qs << false;
     QTest::newRow("digits after the colon fill the port")
-        << Steps{{'a', "srv:275"}} << "srv:275" << "275" << "srv:275" << true;
-    QTest::newRow("host:port typed whole")
-        << Steps{{'a', "srv:27500"}} << "srv:27500" << "27500" << "srv:27500" << true;
+        << Steps{{'a', u"srv:275"_qs}} << u"srv:275"_qs << u"275"_qs << u"srv:275"_qs << true;
+    QTest::newRow("host:port typed whole") << Steps{{'a', u"srv:27500"_qs}} << u"srv:27500"_qs
+                                           << u"27500"_qs << u"srv:27500"_qs << true;
     QTest::newRow("after the colon only digits")
-        << Steps{{'a', "srv:2x:7."}} << "srv:27" << "27" << "srv:27" << true;
+        << Steps{{'a', u"srv:2x:7."_qs}} << u"srv:27"_qs << u"27"_qs << u"srv:27"_qs << true;
     QTest::newRow("capitals, dash and space rejected")
-        << Steps{{'a', "Srv-A b.x_1"}} << "rvb.x_1" << "27500" << "rvb.x_1:27500" << true;
+        << Steps{{'a', u"Srv-A b.x_1"_qs}} << u"rvb.x_1"_qs << u"27500"_qs << u"rvb.x_1:27500"_qs
+        << true;
     QTest::newRow("removing the colon restores 27500")
-        << Steps{{'a', "srv:99"}, {'A', "3"}} << "srv" << "27500" << "srv:27500" << true;
-    QTest::newRow("clearing the address")
-        << Steps{{'a', "abc"}, {'A', "3"}} << "" << "27500" << kMainWindowTitle << false;
-    QTest::newRow("clearing the port")
-        << Steps{{'a', "abc"}, {'P', "5"}} << "abc" << "" << kMainWindowTitle << false;
+        << Steps{{'a', u"srv:99"_qs}, {'A', u"3"_qs}} << u"srv"_qs << u"27500"_qs << u"srv:27500"_qs
+        << true;
+    QTest::newRow("clearing the address") << Steps{{'a', u"abc"_qs}, {'A', u"3"_qs}} << u""_qs
+                                          << u"27500"_qs << kMainWindowTitle << false;
+    QTest::newRow("clearing the port") << Steps{{'a', u"abc"_qs}, {'P', u"5"_qs}} << u"abc"_qs
+                                       << u""_qs << kMainWindowTitle << false;
     QTest::newRow("port typed with an empty address")
-        << Steps{{'P', "5"}, {'p', "123"}} << "" << "123" << ":123" << false;
+        << Steps{{'P', u"5"_qs}, {'p', u"123"_qs}} << u""_qs << u"123"_qs << u":123"_qs << false;
     QTest::newRow("port edited after the address")
-        << Steps{{'a', "abc"}, {'P', "2"}, {'p', "01"}} << "abc" << "27501" << "abc:27501" << true;
-    QTest::newRow("port field takes at most 5")
-        << Steps{{'P', "5"}, {'p', "1234567"}} << "" << "12345" << ":12345" << false;
+        << Steps{{'a', u"abc"_qs}, {'P', u"2"_qs}, {'p', u"01"_qs}} << u"abc"_qs << u"27501"_qs
+        << u"abc:27501"_qs << true;
+    QTest::newRow("port field takes at most 5") << Steps{{'P', u"5"_qs}, {'p', u"1234567"_qs}}
+                                                << u""_qs << u"12345"_qs << u":12345"_qs << false;
     QTest::newRow("a longer port from the address is kept whole")
-        << Steps{{'a', "srv:123456"}} << "srv:123456" << "123456" << "srv:123456" << true;
+        << Steps{{'a', u"srv:123456"_qs}} << u"srv:123456"_qs << u"123456"_qs << u"srv:123456"_qs
+        << true;
     QTest::newRow("a full port field takes no more")
-        << Steps{{'a', "srv:123456"}, {'p', "7"}} << "srv:123456" << "123456" << "srv:123456" << true;
+        << Steps{{'a', u"srv:123456"_qs}, {'p', u"7"_qs}} << u"srv:123456"_qs << u"123456"_qs
+        << u"srv:123456"_qs << true;
     QTest::newRow("Delete removes, it is no character")
-        << Steps{{'a', "xsrv"}, {'H', ""}, {'D', "1"}} << "srv" << "27500" << "srv:27500" << true;
+        << Steps{{'a', u"xsrv"_qs}, {'H', u""_qs}, {'D', u"1"_qs}} << u"srv"_qs << u"27500"_qs
+        << u"srv:27500"_qs << true;
 }
 
 void Form1Test::addressEntry()
@@ -279,7 +288,7 @@ void Form1Test::addressState()
     Form1Fixture f;
     TForm1& w = *f.form;
     w.show();
-    QTest::keyClicks(w.addr->lineEdit(), "srv:27500");
+    QTest::keyClicks(w.addr->lineEdit(), u"srv:27500"_qs);
     QCOMPARE(w.AddressHasPort, 1);
     QCOMPARE(int(w.HostLength), 4);
     QCOMPARE(QByteArray(w.AddressBuffer.data()), QByteArray("srv:27500"));
@@ -298,10 +307,10 @@ void Form1Test::rangeCheck_data()
     QTest::addColumn<bool>("fails");
     QTest::newRow("254 characters") << QString(254, u'a') << false;
     QTest::newRow("255 characters without a colon") << QString(255, u'a') << true;
-    QTest::newRow("255 characters with a colon") << QString(250, u'a') + ":1234" << false;
+    QTest::newRow("255 characters with a colon") << QString(250, u'a') + u":1234"_qs << false;
     // With a colon only the host part is counted: Info refuses a long one.
-    QTest::newRow("256 characters with a colon") << QString(250, u'a') + ":12345" << false;
-    QTest::newRow("300-character host with a colon") << QString(300, u'a') + ":1" << false;
+    QTest::newRow("256 characters with a colon") << QString(250, u'a') + u":12345"_qs << false;
+    QTest::newRow("300-character host with a colon") << QString(300, u'a') + u":1"_qs << false;
     QTest::newRow("256 characters without a colon") << QString(256, u'a') << true;
 }
 
@@ -337,7 +346,7 @@ void Form1Test::enterNeedsInfoEnabled()
     QCOMPARE(w.SocketOpen, 0);
     QCOMPARE(w.addr->Text(), QString());
 
-    QTest::keyClicks(w.addr->lineEdit(), "127.0.0.1");
+    QTest::keyClicks(w.addr->lineEdit(), u"127.0.0.1"_qs);
     QTest::keyClick(w.cp, Qt::Key_Return);
     QVERIFY(w.Timer2->Enabled());
     QCOMPARE(w.SocketOpen, 1);
@@ -355,7 +364,9 @@ void Form1Test::menuCommands()
     w.ListEditor = &editor;
     w.AboutBox = &about;
     w.show();
-    auto item = [&](const char* name) { return w.PopupMenu1->findChild<QAction*>(name); };
+    auto item = [&](const char* name) {
+        return w.PopupMenu1->findChild<QAction*>(QLatin1String(name));
+    };
     item("ListEditor1")->trigger();
     QVERIFY(editor.isVisible());
     editor.hide();

@@ -51,7 +51,7 @@ void Form1QueryTest::requestAndReply()
     Form1Fixture f;
     TForm1& w = *f.form;
     UdpPeer peer;
-    startQuery(f, "127.0.0.1", portText(peer));
+    startQuery(f, u"127.0.0.1"_qs, portText(peer));
     QCOMPARE(w.SocketOpen, 1);
     QVERIFY(w.Timer2->Enabled());
     QVERIFY(!w.Gauge1->isHidden());
@@ -116,7 +116,7 @@ void Form1QueryTest::nothingListening()
 {
     Form1Fixture f;
     TForm1& w = *f.form;
-    startQuery(f, "127.0.0.1", QString::number(UdpPeer::unusedPort()));
+    startQuery(f, u"127.0.0.1"_qs, QString::number(UdpPeer::unusedPort()));
     QTRY_COMPARE(f.dialogTexts(), QStringList{QStringLiteral("Connection reset by peer")});
     QCOMPARE(f.dialogs[0].type, DialogType::Error);
     QCOMPARE(w.SocketOpen, 0);
@@ -130,7 +130,7 @@ void Form1QueryTest::unresolvableHost()
 {
     Form1Fixture f;
     TForm1& w = *f.form;
-    startQuery(f, "no-such-host..invalid", "27500");
+    startQuery(f, u"no-such-host..invalid"_qs, u"27500"_qs);
     QCOMPARE(f.dialogTexts(), QStringList{QStringLiteral("Host not found")});
     QCOMPARE(w.SocketOpen, 0);
     QVERIFY(!w.Timer2->Enabled());
@@ -154,7 +154,7 @@ void Form1QueryTest::badPortLeavesCountdownRunning()
     QFETCH(QString, report);
     Form1Fixture f;
     TForm1& w = *f.form;
-    startQuery(f, "127.0.0.1", port);
+    startQuery(f, u"127.0.0.1"_qs, port);
     QCOMPARE(f.dialogTexts(), QStringList{report});
     QCOMPARE(f.dialogs[0].type, DialogType::Report);
     QCOMPARE(w.SocketOpen, 0);
@@ -165,11 +165,11 @@ void Form1QueryTest::badPortLeavesCountdownRunning()
 void Form1QueryTest::overlongHostIsRefused_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("81 characters and a port") << QString(81, u'h') + ":27500";
+    QTest::newRow("81 characters and a port") << QString(81, u'h') + u":27500"_qs;
     QTest::newRow("81 characters") << QString(81, u'h');
-    QTest::newRow("256 characters with a colon") << QString(250, u'h') + ":12345";
-    QTest::newRow("host beyond 255 characters") << QString(300, u'h') + ":27500";
-    QTest::newRow("colon beyond 255 characters") << QString(255, u'h') + ":";
+    QTest::newRow("256 characters with a colon") << QString(250, u'h') + u":12345"_qs;
+    QTest::newRow("host beyond 255 characters") << QString(300, u'h') + u":27500"_qs;
+    QTest::newRow("colon beyond 255 characters") << QString(255, u'h') + u":"_qs;
     QTest::newRow("254 characters") << QString(254, u'h');
 }
 
@@ -178,7 +178,7 @@ void Form1QueryTest::overlongHostIsRefused()
     QFETCH(QString, address);
     Form1Fixture f;
     TForm1& w = *f.form;
-    startQuery(f, address, "27500");
+    startQuery(f, address, u"27500"_qs);
     // The refusal alone: no range error from the address change before it.
     QCOMPARE(f.dialogTexts(),
              QStringList{QStringLiteral("The server name is too long: at most 80 characters.")});
@@ -193,7 +193,7 @@ void Form1QueryTest::hostOf80IsTried()
     Form1Fixture f;
     UdpPeer peer;
     // Two dots in a row: the resolver refuses the name without asking the network.
-    const QString host80 = QString(50, u'h') + ".." + QString(20, u'h') + ".invalid";
+    const QString host80 = QString(50, u'h') + u".."_qs + QString(20, u'h') + u".invalid"_qs;
     QCOMPARE(host80.size(), 80);
     startQuery(f, host80 + u':' + portText(peer), portText(peer));
     QCOMPARE(f.dialogTexts().last(), QStringLiteral("Host not found"));
@@ -241,7 +241,7 @@ void Form1QueryTest::countdownByTicks()
     Form1Fixture f;
     TForm1& w = *f.form;
     UdpPeer peer;
-    startQuery(f, "127.0.0.1", portText(peer));
+    startQuery(f, u"127.0.0.1"_qs, portText(peer));
     w.Timer2->setEnabled(false);  // the ticks are driven by hand
     bool gaugeShownDuringDialog = false;
     int progressDuringDialog = -1;
@@ -278,7 +278,7 @@ void Form1QueryTest::timeoutInRealTime()
     UdpPeer silent;
     QElapsedTimer clock;
     clock.start();
-    startQuery(f, "127.0.0.1", portText(silent));
+    startQuery(f, u"127.0.0.1"_qs, portText(silent));
     QTRY_VERIFY_WITH_TIMEOUT(!f.dialogs.empty(), 20000);
     QCOMPARE(f.dialogTexts(), QStringList{QStringLiteral("...TimeOut...Please check Address and Port...")});
     // 201 ticks of 40 ms: a timer never fires early.

@@ -160,7 +160,7 @@ void AccessibleTest::openPopupMenuIsAChildOfItsWindow()
         QCOMPARE(popup->child(i)->role(), QAccessible::MenuItem);
         items << popup->child(i)->text(QAccessible::Name);
     }
-    QCOMPARE(items, QStringList({"About", "ListEditor", "Exit"}));
+    QCOMPARE(items, QStringList({u"About"_qs, u"ListEditor"_qs, u"Exit"_qs}));
     QCOMPARE(window->child(closed + 1), nullptr);
 
     menu->hide();

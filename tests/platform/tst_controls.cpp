@@ -76,7 +76,7 @@ void ControlsTest::labelSizesToCaption()
     QCOMPARE(label.width(), 0);
     label.setCaption(QStringLiteral("&Wide caption"));
     QCOMPARE(label.pos(), QPoint(5, 7));
-    QCOMPARE(label.width(), QFontMetrics(label.font()).horizontalAdvance("Wide caption"));
+    QCOMPARE(label.width(), QFontMetrics(label.font()).horizontalAdvance(u"Wide caption"_qs));
     QFont big = label.font();
     big.setPixelSize(27);
     label.setLabelFont(big);
@@ -93,7 +93,7 @@ void ControlsTest::editChangeEvent()
     edit.setText(QStringLiteral("27500"));  // the same text raises nothing
     parent.show();
     QTest::keyClick(&edit, Qt::Key_Backspace);
-    QCOMPARE(seen, QStringList({"27500", "2750"}));
+    QCOMPARE(seen, QStringList({u"27500"_qs, u"2750"_qs}));
 }
 
 void ControlsTest::keyReplacedByEscapeIsNotInserted()
@@ -107,7 +107,7 @@ void ControlsTest::keyReplacedByEscapeIsNotInserted()
             key = 27;
     };
     parent.show();
-    QTest::keyClicks(&edit, "axb");
+    QTest::keyClicks(&edit, u"axb"_qs);
     QTest::keyClick(&edit, Qt::Key_Return);
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QCOMPARE(edit.text(), QStringLiteral("a"));
@@ -118,20 +118,21 @@ void ControlsTest::comboSortsWithoutCase()
 {
     QWidget parent;
     TComboBox sorted(&parent, QStringLiteral("s"), 0, 0, 100, 20, true);
-    sorted.setItems({"zeta", "Alpha", "beta", "alpha2", "Beta"});
-    QCOMPARE(sorted.Items(), QStringList({"Alpha", "alpha2", "beta", "Beta", "zeta"}));
+    sorted.setItems({u"zeta"_qs, u"Alpha"_qs, u"beta"_qs, u"alpha2"_qs, u"Beta"_qs});
+    QCOMPARE(sorted.Items(),
+             QStringList({u"Alpha"_qs, u"alpha2"_qs, u"beta"_qs, u"Beta"_qs, u"zeta"_qs}));
     sorted.addItem(QStringLiteral("Gamma"));
-    QCOMPARE(sorted.Items().indexOf("Gamma"), 4);
+    QCOMPARE(sorted.Items().indexOf(u"Gamma"_qs), 4);
 
     TComboBox plain(&parent, QStringLiteral("p"), 0, 0, 100, 20, false);
-    plain.setItems({"zeta", "Alpha"});
+    plain.setItems({u"zeta"_qs, u"Alpha"_qs});
     plain.setItemHeight(14);
     QStyleOptionViewItem option;
     option.initFrom(plain.view());
     const QModelIndex first = plain.view()->model()->index(0, 0);
     QCOMPARE(plain.view()->itemDelegateForIndex(first)->sizeHint(option, first).height(), 14);
     plain.addItem(QStringLiteral("beta"));
-    QCOMPARE(plain.Items(), QStringList({"zeta", "Alpha", "beta"}));
+    QCOMPARE(plain.Items(), QStringList({u"zeta"_qs, u"Alpha"_qs, u"beta"_qs}));
 }
 
 void ControlsTest::comboReloadKeepsText()
@@ -142,10 +143,10 @@ void ControlsTest::comboReloadKeepsText()
     combo.OnChange = [&] { ++changes; };
     combo.setText(QStringLiteral("typed"));
     QCOMPARE(changes, 1);
-    combo.setItems({"b", "a"});
+    combo.setItems({u"b"_qs, u"a"_qs});
     combo.deleteItem(0);
     QCOMPARE(combo.Text(), QStringLiteral("typed"));
-    QCOMPARE(combo.Items(), QStringList{"b"});
+    QCOMPARE(combo.Items(), QStringList{u"b"_qs});
     QCOMPARE(changes, 1);
 }
 
@@ -165,23 +166,23 @@ void ControlsTest::comboChangeOnChoosingAnItem()
 {
     QWidget parent;
     TComboBox combo(&parent, QStringLiteral("c"), 0, 0, 100, 20, true);
-    combo.setItems({"one", "two"});
+    combo.setItems({u"one"_qs, u"two"_qs});
     QStringList seen;
     combo.OnChange = [&] { seen << combo.Text(); };
     parent.show();
     chooseWithKeyboard(combo, 1);
-    QTest::keyClicks(combo.lineEdit(), "x");
+    QTest::keyClicks(combo.lineEdit(), u"x"_qs);
     combo.setCurrentIndex(0);  // the program moving the selection is no choice
     combo.setText(QStringLiteral("two"));
     chooseWithKeyboard(combo, 1);  // the same text chosen again
-    QCOMPARE(seen, QStringList({"two", "twox", "two", "two"}));
+    QCOMPARE(seen, QStringList({u"two"_qs, u"twox"_qs, u"two"_qs, u"two"_qs}));
 }
 
 void ControlsTest::comboKeysWhileTheListIsOpen()
 {
     QWidget parent;
     TComboBox combo(&parent, QStringLiteral("c"), 0, 0, 100, 20, true);
-    combo.setItems({"one", "two"});
+    combo.setItems({u"one"_qs, u"two"_qs});
     QByteArray seen;
     combo.OnKeyPress = [&](char& key) {
         seen += key;
@@ -192,10 +193,10 @@ void ControlsTest::comboKeysWhileTheListIsOpen()
     combo.showPopup();
     QTRY_VERIFY(combo.view()->isVisible());
     QTest::keyClick(combo.view(), Qt::Key_Down);  // no character: the list moves
-    QTest::keyClicks(combo.view(), "ab");
+    QTest::keyClicks(combo.view(), u"ab"_qs);
     QVERIFY(combo.view()->isVisible());
     QCOMPARE(combo.Text(), QStringLiteral("ab"));
-    QTest::keyClicks(combo.view(), "Q");
+    QTest::keyClicks(combo.view(), u"Q"_qs);
     QTRY_VERIFY(!combo.view()->isVisible());
     int changes = 0;
     combo.OnChange = [&] { ++changes; };
@@ -211,7 +212,7 @@ void ControlsTest::comboEscapeClosesOpenList()
 {
     QWidget parent;
     TComboBox combo(&parent, QStringLiteral("c"), 0, 0, 100, 20, true);
-    combo.setItems({"one", "two"});
+    combo.setItems({u"one"_qs, u"two"_qs});
     combo.OnKeyPress = [](char& key) {
         if (key != 'o')
             key = 27;
@@ -222,7 +223,7 @@ void ControlsTest::comboEscapeClosesOpenList()
     QKeyEvent rejected(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
     QApplication::sendEvent(combo.lineEdit(), &rejected);
     QTRY_VERIFY(!combo.view()->isVisible());
-    QTest::keyClicks(combo.lineEdit(), "oQo");
+    QTest::keyClicks(combo.lineEdit(), u"oQo"_qs);
     QCOMPARE(combo.Text(), QStringLiteral("oo"));
 }
 
@@ -239,9 +240,9 @@ void ControlsTest::comboFiltersKeysOnceOnEitherPath()
             key = 27;
     };
     parent.show();
-    QTest::keyClicks(&combo, "aQb");
+    QTest::keyClicks(&combo, u"aQb"_qs);
     QTest::keyClick(&combo, Qt::Key_Return);
-    QTest::keyClicks(combo.lineEdit(), "cQ");
+    QTest::keyClicks(combo.lineEdit(), u"cQ"_qs);
     QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
     QCOMPARE(combo.Text(), QStringLiteral("abc"));
     QCOMPARE(seen, QByteArray("aQb\rcQ\r"));
@@ -289,11 +290,11 @@ void ControlsTest::pasteEndsAtTheFirstLineEnd()
     combo.lineEdit()->paste();
     QGuiApplication::clipboard()->setText(QStringLiteral("275\n00"));
     edit.paste();
-    QGuiApplication::clipboard()->setText(QString(QStringLiteral("ab")) + QChar(0) + "c");
+    QGuiApplication::clipboard()->setText(QString(QStringLiteral("ab")) + QChar(0) + u"c"_qs);
     edit.selectAll();
     edit.paste();
-    QCOMPARE(comboSeen, QStringList{"pasted.host"});
-    QCOMPARE(editSeen, QStringList({"275", "ab"}));
+    QCOMPARE(comboSeen, QStringList{u"pasted.host"_qs});
+    QCOMPARE(editSeen, QStringList({u"275"_qs, u"ab"_qs}));
 }
 
 void ControlsTest::pressedGlyphShowsWhileHeldDown()
@@ -350,7 +351,7 @@ void ControlsTest::serverTextInTheGamesReading()
     QCOMPARE(label.Caption(), caption);
     QCOMPARE(label.displayText(), QStringLiteral("[a]"));
     QCOMPARE(label.underlinedIndex(), 1);
-    QCOMPARE(label.width(), QFontMetrics(label.font()).horizontalAdvance("[a]"));
+    QCOMPARE(label.width(), QFontMetrics(label.font()).horizontalAdvance(u"[a]"_qs));
     label.setCaption(CodePage::toUnicode("\xc1&&"));
     QCOMPARE(label.displayText(), QStringLiteral("A&"));
     label.setTextReading(TextReading::CodePage);
