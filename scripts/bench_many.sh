@@ -20,7 +20,7 @@ runs="${BENCH_RUNS:-10}"
 
 readonly kServers=100 kFirstPort=28000 kReadyWithin=60 kLossPercent=10
 qwlocal="$build/tools/qwlocal/brannix-qwlocal"
-query="$build/src/cli/brannix-query"
+query="$build/brannix-query"
 
 # Server i: every tenth has 32 players with long names, the rest 0 to 8.
 players_of() { (( $1 % 10 == 0 )) && echo 32 || echo $(( ($1 - $1 / 10 - 1) % 9 )); }
@@ -139,14 +139,10 @@ inside() {
     [ "$network" = lossy ] && name="loopback, ${kLossPercent}% UDP loss"
     measure "$dir" "$name" "quakestat -qws (3 attempts, 0.5 s apart)" "$kQstatOk" \
         quakestat -retry 3 -json -P -R -f "$dir/qstat.list"
-    if [ -x "$query" ]; then
-        measure "$dir" "$name" "brannix-query (3 attempts, 1 s each)" "$kQueryOk" \
-            "$query" --retries 2 --json -f "$dir/query.list"
-        measure "$dir" "$name" "brannix-query (3 attempts, 0.5 s each)" "$kQueryOk" \
-            "$query" --retries 2 --timeout 500 --json -f "$dir/query.list"
-    else
-        echo "    brannix-query not built ($query): its rows are left out" >&2
-    fi
+    measure "$dir" "$name" "brannix-query (3 attempts, 1 s each)" "$kQueryOk" \
+        "$query" --retries 2 --json -f "$dir/query.list"
+    measure "$dir" "$name" "brannix-query (3 attempts, 0.5 s each)" "$kQueryOk" \
+        "$query" --retries 2 --timeout 500 --json -f "$dir/query.list"
     [ "$network" = lossy ] && loss_seen
     true
 }
