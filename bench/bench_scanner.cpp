@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The reply scanner and summary alone, over whole replies.
 #include "BenchReplies.h"
 #include "support/RecordingView.h"

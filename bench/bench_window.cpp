@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // Replies into the real main window on Qt's offscreen platform: from a
 // datagram waiting at the client to the end of the summary, and from Info
 // to the end of the summary against a server on 127.0.0.1, beside a plain

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // A long session in the real windows on Qt's offscreen platform: many
 // queries through Info, each waited for through the event loop, printing
 // the resident memory, the open file descriptors and the Qt objects at the

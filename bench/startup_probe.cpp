@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The program's start-up as main() does it, ending once the main window has
 // been painted for the first time: the harness of the start-up figures,
 // run under GNU time. Prints the milliseconds from BRANNIX_PROBE_T0 (the

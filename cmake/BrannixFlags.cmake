@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # One interface target carries the warning flags, the text-conversion rules
 # and the sanitizer switch; every target of ours links it.
 add_library(brannix_flags INTERFACE)

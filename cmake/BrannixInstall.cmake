@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Installs Brannix as a desktop application (program, launcher, menu entry,
 # AppStream metadata, icons, the licence) and configures CPack to build a
 # Debian package of it.

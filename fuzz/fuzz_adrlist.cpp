@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the address list reader: the lines of any file's bytes must be
 // the text before its first zero byte cut at its line ends, and writing the
 // entries read and reading them back must give the same bytes and entries.

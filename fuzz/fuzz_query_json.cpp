@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the report of brannix-query: the reply fuzzer's inputs (up to four
 // datagrams separated by FE FE FE FE) go through the status reply into the
 // command line's view and out through the JSON writer, in both readings of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // Fuzzes the reply scanner and summary: the input is up to four datagrams
 // of one query, separated by kSeparator, received in order into a
 // recording view. Besides the sanitizers it checks that every datagram

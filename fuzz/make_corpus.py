@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 """Writes the seed corpora of the fuzz targets into corpus/reply and
 corpus/adrlist. The files are checked in; run this again only to change them.
 Inputs of fuzz_reply hold up to four datagrams separated by FE FE FE FE."""

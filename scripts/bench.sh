@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Builds the benchmarks in Release into build/bench and prints every figure:
 # the scanner and summary alone, the replies into the real window, Info to
 # summary beside a plain UDP round trip (against a local echo and, when

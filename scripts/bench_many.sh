@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Many servers side by side: 100 real mvdsv + ktx servers on 127.0.0.1 (one
 # in ten with 32 long-named players, so its status reply comes in two
 # datagrams; the others with 0 to 8 players), asked by brannix-query and by

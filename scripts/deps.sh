@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian packages named in its arguments that are missing.
 # Sourced by run.sh and test.sh.
 brannix_install_missing() {

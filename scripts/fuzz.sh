@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Builds the fuzz targets with clang (AddressSanitizer, UndefinedBehavior-
 # Sanitizer and libFuzzer) into build/fuzz and runs each for the given number
 # of seconds (default 30) over a copy of its seed corpus. Exits non-zero when

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Sets up, builds and starts Brannix. Beside it, unless BRANNIX_NO_LOCAL_SERVER=1
 # or the port is taken, a real QuakeWorld server runs on 127.0.0.1:27500 for as
 # long as the program runs, so that choosing "localhost" and pressing Info

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Sets up, builds and runs every test of Brannix: the test suite, once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run.
 set -euo pipefail

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The program's start-up: the application title and the three windows in
 // their order, in a folder with and without an address list.
 #include "platform/ErrorReport.h"

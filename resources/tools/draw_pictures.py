@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 """Draws Brannix's pixel-art pictures and writes them as PNG files.
 
 Usage: draw_pictures.py [OUTPUT_ROOT]           write the pictures

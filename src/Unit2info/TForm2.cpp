@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 #include "Unit2info/TForm2.h"
 
 #include "Unit2info/AddressListFile.h"

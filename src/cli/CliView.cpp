@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 #include "cli/CliView.h"
 
 void CliView::setCell(ReplyGrid grid, int col, int row, std::string_view text)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // brannix-query: the status of QuakeWorld servers on the command line.
 #include "cli/CommandLine.h"
 #include "cli/ReportWriter.h"

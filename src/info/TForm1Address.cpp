@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // Address and port entry: the fields keep the title, the Info button and
 // the address state in step with their text.
 #include "info/TForm1.h"

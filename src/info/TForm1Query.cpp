@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The status query: Info, the countdown, and the client's data and error
 // events.
 #include "info/TForm1.h"

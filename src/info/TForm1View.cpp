@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The window's side of the reply: the scanner and summary write through
 // these operations; server bytes become widget text only here.
 #include "info/TForm1.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/TPanel.h"
 
 TPanel::TPanel(QWidget* parent, const QString& name, int left, int top, int width, int height,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The address list file: its bytes, its safe replacement and the main
 // window's start-up step that loads or creates it.
 #include "Unit2info/AddressListFile.h"

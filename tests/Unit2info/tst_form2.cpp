@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The Address List Editor, driven through its real controls.
 #include "Unit2info/AddressListFile.h"
 #include "Unit2info/TForm2.h"

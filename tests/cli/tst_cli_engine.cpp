@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The query engine against loopback peers, stepped from the test so that
 // each peer acts exactly when the request reached it.
 #include "cli/CliTestSupport.h"

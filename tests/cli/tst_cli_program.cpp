@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The built brannix-query: its command line, exit statuses and reports,
 // against loopback peers and a real local server.
 #include "cli/CliTestSupport.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The pieces of brannix-query without the network: the address rules, the
 // list reading, the reply content read back from the view and the reports.
 #include "cli/CliTestSupport.h"

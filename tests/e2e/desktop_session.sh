@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Runs the built program under a real window manager (openbox on Xvfb) and
 # drives it with real X events: opens the address list editor, makes its
 # save fail, and checks from the window manager's own lists that the error

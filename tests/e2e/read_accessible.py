@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 """Reads the running program's windows through the accessibility bus
 (AT-SPI) as a screen reader does, and checks what a listener would hear.
 

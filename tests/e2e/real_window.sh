@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Runs the built program in a real X window (Xvfb) against the local
 # QuakeWorld server, types the server's address and Enter with real key
 # events, waits for the reply in the window title and saves a screenshot.

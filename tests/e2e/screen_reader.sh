@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Runs the built program on its own X display under a real window manager
 # (openbox), with its own session bus and accessibility bus, asks the local
 # QuakeWorld server with real key and mouse events, and reads the window back

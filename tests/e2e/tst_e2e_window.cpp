@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The main window against a real QuakeWorld server on 127.0.0.1: what the
 // user sees after pressing Info, for real replies and real failures.
 #include "e2e/ReplyParts.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The local QuakeWorld server tool against the real mvdsv + ktx: what its
 // status replies look like, that its players stay joined, and that it
 // leaves no process or folder behind.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Helpers for the end-to-end scripts that run the built program on a real X
 # display (Xvfb). Sourced after the script has set WORK (its scratch folder)
 # and SKIP (the exit code ctest reads as "skipped"); the scripts that use the

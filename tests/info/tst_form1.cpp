@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The main window as it starts, and the address and port fields.
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"

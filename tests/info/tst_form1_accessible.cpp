@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // What a screen reader learns of the main window, before and after a reply.
 #include "info/PeerQuery.h"
 #include "platform/TStringGrid.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The status query through the main window against a UDP peer on 127.0.0.1.
 #include "info/PeerQuery.h"
 #include "platform/TBitBtn.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The pop-up menu's choice between the code page and the game's own
 // character set for the text a server sent.
 #include "info/PeerQuery.h"

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Builds the Debian package from the build and checks its name, maintainer,
 # dependencies, contents and its copyright file.
 # Usage: deb_package.sh BUILD_DIR WORK_DIR

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
 # Installs the build into a temporary prefix and checks the layout a desktop
 # expects, then runs the installed launcher against a stand-in program.
 # Usage: install_layout.sh BUILD_DIR WORK_DIR

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // What a screen reader learns of the painted controls and the windows.
 #include "platform/TForm.h"
 #include "platform/TGauge.h"

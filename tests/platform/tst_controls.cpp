@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The widget stand-ins: the semantics the windows rely on.
 #include "platform/Checked.h"
 #include "platform/CodePage.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 // The real message boxes: where they open, whom they belong to, and where
 // the focus goes when they close.
 #include "platform/Dialogs.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/UdpClient.h"
