@@ -18,7 +18,8 @@ LoopbackEcho::~LoopbackEcho()
 void LoopbackEcho::run()
 {
     while (!stop_) {
-        if (socket_.receiveInto(scratch_.data(), scratch_.size(), std::chrono::milliseconds(50)) >= 0)
+        if (socket_.receiveInto(scratch_.data(), scratch_.size(), std::chrono::milliseconds(50))
+            >= 0)
             socket_.reply(reply_);
     }
 }

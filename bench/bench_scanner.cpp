@@ -3,8 +3,8 @@
 
 // The reply scanner and summary alone, over whole replies.
 #include "BenchReplies.h"
-#include "support/RecordingView.h"
 #include "query/StatusReply.h"
+#include "support/RecordingView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +13,16 @@ namespace {
 // A view that keeps nothing: what the scan costs without any recording.
 class NullView : public ReplyView {
 public:
-    void setCell(ReplyGrid, int, int, std::string_view text) override { benchmark::DoNotOptimize(text); }
+    void setCell(ReplyGrid, int, int, std::string_view text) override
+    {
+        benchmark::DoNotOptimize(text);
+    }
     void addRow(ReplyGrid) override {}
     void keepRows(ReplyGrid, int) override {}
-    void setLabelText(ReplyLabel, std::string_view text) override { benchmark::DoNotOptimize(text); }
+    void setLabelText(ReplyLabel, std::string_view text) override
+    {
+        benchmark::DoNotOptimize(text);
+    }
     void showLabel(ReplyLabel) override {}
     void setTotalsColour(TotalsColour) override {}
     void markTitle(TitleMark) override {}

@@ -9,13 +9,13 @@
 #include "BenchReplies.h"
 #include "LoopbackEcho.h"
 
+#include "ProgramStrings.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
 #include "platform/TStringGrid.h"
 #include "platform/TTimer.h"
-#include "ProgramStrings.h"
 #include "query/StatusReply.h"
 #include "support/WorkFolder.h"
 
@@ -169,32 +169,44 @@ void registerRealServer()
         return;
     benchmark::RegisterBenchmark("InfoToSummary/real-server", infoToSummaryAt, std::uint16_t(port),
                                  true)
-        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(200);
     benchmark::RegisterBenchmark("InfoToSummaryHidden/real-server", infoToSummaryAt,
                                  std::uint16_t(port), false)
-        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
-    benchmark::RegisterBenchmark("PlainRoundTrip/real-server", plainRoundTripAt, std::uint16_t(port))
-        ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(200);
+    benchmark::RegisterBenchmark("PlainRoundTrip/real-server", plainRoundTripAt,
+                                 std::uint16_t(port))
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(200);
 }
 
 void registerAll()
 {
     for (const BenchReply& reply : benchReplies()) {
-        benchmark::RegisterBenchmark(("DatagramToSummary/" + reply.name).c_str(),
-                                     datagramToSummary, reply, false)
-            ->UseManualTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("DatagramToSummary/" + reply.name).c_str(), datagramToSummary,
+                                     reply, false)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("DatagramToSummaryPainted/" + reply.name).c_str(),
                                      datagramToSummary, reply, true)
-            ->UseManualTime()->Unit(benchmark::kMicrosecond);
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("InfoToSummary/" + reply.name).c_str(), infoToSummary, reply,
                                      true)
-            ->UseManualTime()->Unit(benchmark::kMicrosecond);
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("InfoToSummaryHidden/" + reply.name).c_str(), infoToSummary,
                                      reply, false)
-            ->UseManualTime()->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("PlainRoundTrip/" + reply.name).c_str(),
-                                     plainRoundTripOnly, reply)
-            ->UseManualTime()->Unit(benchmark::kMicrosecond);
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("PlainRoundTrip/" + reply.name).c_str(), plainRoundTripOnly,
+                                     reply)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     }
     registerRealServer();
 }

@@ -12,12 +12,12 @@
 //
 // Qt objects are counted by walking the tree of every top-level widget and
 // of the application object's children; each object is counted once.
+#include "Program.h"
 #include "platform/Dialogs.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
 #include "platform/TLabel.h"
 #include "query/StatusExchange.h"
-#include "Program.h"
 #include "support/WorkFolder.h"
 #include "udppeer/UdpPeer.h"
 
@@ -55,7 +55,8 @@ long residentKb()
 int openDescriptors()
 {
     // The listing itself holds one descriptor while it reads.
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()) - 1;
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size())
+           - 1;
 }
 
 void collect(QObject* object, std::set<const QObject*>& seen)
@@ -83,8 +84,8 @@ Figures measure()
 
 void print(const char* phase, int done, const Figures& f)
 {
-    std::printf("    %-18s %6d queries: RSS %7.2f MB, %3d descriptors, %5d Qt objects\n", phase, done,
-                f.residentKb / 1024.0, f.descriptors, f.objects);
+    std::printf("    %-18s %6d queries: RSS %7.2f MB, %3d descriptors, %5d Qt objects\n", phase,
+                done, f.residentKb / 1024.0, f.descriptors, f.objects);
     std::fflush(stdout);
 }
 
@@ -137,8 +138,7 @@ bool phase(const char* name, TForm1& form, const QString& host, const QString& p
     std::printf("    %s: RSS %+ld kB, descriptors %+d, Qt objects %+d: %s"
                 " (limits: under 1 MB and 0 descriptors); %.2f ms per query\n",
                 count > kStep ? "after the first 1000" : "since the start", grownKb, grownFds,
-                grownObjects,
-                kept ? "within the limits" : "GROWTH BEYOND THE LIMITS",
+                grownObjects, kept ? "within the limits" : "GROWTH BEYOND THE LIMITS",
                 double(clock.elapsed()) / count);
     return kept;
 }
@@ -174,8 +174,9 @@ int main(int argc, char** argv)
     bool kept = true;
     const QByteArray serverPort = qgetenv("BRANNIX_BENCH_SERVER_PORT");
     if (!serverPort.isEmpty()) {
-        kept &= phase("answered", form, QStringLiteral("127.0.0.1"), QString::fromLatin1(serverPort),
-                      scaled(10000), [&] { return !form.tot->isHidden() || !dialogs.empty(); });
+        kept &=
+            phase("answered", form, QStringLiteral("127.0.0.1"), QString::fromLatin1(serverPort),
+                  scaled(10000), [&] { return !form.tot->isHidden() || !dialogs.empty(); });
         if (!dialogs.empty()) {
             std::printf("    a query failed: %s\n", qPrintable(lastDialog()));
             return 1;

@@ -36,7 +36,8 @@ private:
         if (t0 > 0) {
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             const double ms =
-                double(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - t0) / 1e6;
+                double(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - t0)
+                / 1e6;
             std::printf("shown %.1f ms after start\n", ms);
         }
         QApplication::quit();

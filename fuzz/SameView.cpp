@@ -15,18 +15,15 @@ constexpr int kSettingsColumns = 2;
 constexpr std::size_t kPlayerCellWidth = 21;
 constexpr int kPlayerRowLast = 255;
 
-std::string gridName(ReplyGrid grid)
-{
-    return grid == ReplyGrid::Players ? "players" : "settings";
-}
+std::string gridName(ReplyGrid grid) { return grid == ReplyGrid::Players ? "players" : "settings"; }
 
 // A line with more than seven player fields writes past the last column,
 // which the window's grid drops; a settings field before any 0xFF header is
 // a value of row 0. Neither leaves the bounds checked here.
 std::string brokenCell(ReplyGrid grid, int col, int row, const std::string& text)
 {
-    const std::string where = gridName(grid) + " cell " + std::to_string(col) + ","
-                              + std::to_string(row);
+    const std::string where =
+        gridName(grid) + " cell " + std::to_string(col) + "," + std::to_string(row);
     if (grid == ReplyGrid::Settings)
         return col < kSettingsColumns ? std::string() : where + " lies outside the grid";
     if (row < 1 || row > kPlayerRowLast)

@@ -27,7 +27,8 @@ std::vector<std::string> datagramsOf(std::string_view input)
 {
     std::vector<std::string> datagrams;
     std::size_t cut;
-    while (datagrams.size() + 1 < kMaxDatagrams && (cut = input.find(kSeparator)) != std::string_view::npos) {
+    while (datagrams.size() + 1 < kMaxDatagrams
+           && (cut = input.find(kSeparator)) != std::string_view::npos) {
         datagrams.emplace_back(input.substr(0, cut));
         input.remove_prefix(cut + kSeparator.size());
     }
@@ -45,7 +46,8 @@ void check(const ServerResult& result, TextReading reading)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(writeJson({result}, reading), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
+    if (error.error != QJsonParseError::NoError || !document.isArray()
+        || document.array().size() != 1)
         fail("the report is not a JSON array of one server");
     const QJsonObject server = document.array().at(0).toObject();
     const QJsonArray players = server.value(QStringLiteral("players")).toArray();
@@ -64,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ServerResult result;
     result.address = QStringLiteral("fuzz");
     result.status = ServerResult::Status::Ok;
-    result.reply = readReply(datagramsOf(std::string_view(reinterpret_cast<const char*>(data), size)));
+    result.reply =
+        readReply(datagramsOf(std::string_view(reinterpret_cast<const char*>(data), size)));
     check(result, TextReading::CodePage);
     check(result, TextReading::QuakeWorld);
     return 0;

@@ -4,9 +4,9 @@
 #include "Program.h"
 #include "ProgramStrings.h"
 
+#include "pictures/Pictures.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
-#include "pictures/Pictures.h"
 
 #include <QApplication>
 

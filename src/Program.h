@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "info/TForm1.h"
 #include "Unit2info/TForm2.h"
 #include "Unit3in/TForm3.h"
+#include "info/TForm1.h"
 
 // Sets the application title (the error report's caption), ties the
 // windows to the desktop entry (window class, desktop file name, icon) and

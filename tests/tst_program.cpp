@@ -3,12 +3,12 @@
 
 // The program's start-up: the application title and the three windows in
 // their order, in a folder with and without an address list.
+#include "Program.h"
+#include "ProgramStrings.h"
 #include "platform/ErrorReport.h"
 #include "platform/TComboBox.h"
 #include "platform/TTimer.h"
-#include "Program.h"
 #include "support/WorkFolder.h"
-#include "ProgramStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,10 +37,7 @@ void ProgramTest::init()
     setUpApplication();
 }
 
-void ProgramTest::cleanup()
-{
-    folder_.reset();
-}
+void ProgramTest::cleanup() { folder_.reset(); }
 
 void ProgramTest::applicationTitle()
 {
@@ -82,7 +79,8 @@ void ProgramTest::firstStartCreatesTheList()
     ProgramWindows windows;
     QCOMPARE(folder_->dialogs.size(), std::size_t(1));
     QCOMPARE(folder_->dialogs[0].type, DialogType::Warning);
-    QCOMPARE(folder_->dialogs[0].text, QStringLiteral("Address List not found, creating...(adrlist.txt)"));
+    QCOMPARE(folder_->dialogs[0].text,
+             QStringLiteral("Address List not found, creating...(adrlist.txt)"));
     QFile file(QStringLiteral("adrlist.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("localhost\r\nquake.se\r\nqw.foppa.dk\r\ntroopers.fi\r\n"));
@@ -109,8 +107,10 @@ void ProgramTest::laterStartsAreSilent()
     file.close();
     ProgramWindows windows;
     QVERIFY(folder_->dialogs.empty());
-    QCOMPARE(windows.form1.addr->Items(), QStringList({QStringLiteral("Alpha"), QStringLiteral("zeta:27500")}));
-    QCOMPARE(windows.form2.ComboBox1->Items(), QStringList({QStringLiteral("zeta:27500"), QStringLiteral("Alpha")}));
+    QCOMPARE(windows.form1.addr->Items(),
+             QStringList({QStringLiteral("Alpha"), QStringLiteral("zeta:27500")}));
+    QCOMPARE(windows.form2.ComboBox1->Items(),
+             QStringList({QStringLiteral("zeta:27500"), QStringLiteral("Alpha")}));
 }
 
 QTEST_MAIN(ProgramTest)

@@ -17,7 +17,7 @@
 bool isAddressKey(char key)
 {
     return (key >= '0' && key <= '9') || (key >= 'a' && key <= 'z') || key == '_' || key == ':'
-        || key == '.' || key == KeyCode::Backspace;
+           || key == '.' || key == KeyCode::Backspace;
 }
 
 std::vector<std::string_view> splitAddressLines(std::string_view bytes)

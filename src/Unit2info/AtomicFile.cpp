@@ -92,7 +92,7 @@ bool fillAndReplace(QFile& temporary, const QByteArray& bytes, const QFileInfo& 
         return false;
     temporary.close();
     return temporary.error() == QFileDevice::NoError
-        && renameOver(temporary.fileName(), target.filePath());
+           && renameOver(temporary.fileName(), target.filePath());
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 
 #include "Unit3in/TForm3.h"
 
+#include "pictures/Pictures.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TPanel.h"
 #include "platform/TTimer.h"
-#include "pictures/Pictures.h"
 
 #include <QFontMetrics>
 
@@ -82,11 +82,11 @@ void TForm3::createLabels()
     Label2 = new TLabel(Panel3, QStringLiteral("Label2"), 10, 2, QStringLiteral("Made by:"));
     Label2->setLabelFont(Fonts::font(arial, 11));
     Label2->setFontColour(QColor(0, 128, 0));
-    Label1 = new TLabel(Panel3, QStringLiteral("Label1"), 72, 2,
-                        QStringLiteral("the Brannix project"));
+    Label1 =
+        new TLabel(Panel3, QStringLiteral("Label1"), 72, 2, QStringLiteral("the Brannix project"));
     Label1->setLabelFont(Fonts::font(arial, 11));
-    Label4 = new TLabel(Panel3, QStringLiteral("Label4"), 56, 78,
-                        QStringLiteral("brannix@example.org"));
+    Label4 =
+        new TLabel(Panel3, QStringLiteral("Label4"), 56, 78, QStringLiteral("brannix@example.org"));
     Label3 = new TLabel(Panel3, QStringLiteral("Label3"), 8, 84, QStringLiteral("E-Mail:"));
     Label3->setFontColour(QColor(0, 0, 255));
     Label8 = new TLabel(Panel3, QStringLiteral("Label8"), 56, 90,
@@ -124,10 +124,7 @@ void TForm3::TimerZTimer()
         ArrowStep = 0;
 }
 
-void TForm3::FormClose()
-{
-    TimerZ->setEnabled(false);
-}
+void TForm3::FormClose() { TimerZ->setEnabled(false); }
 
 void TForm3::FormKeyPress(char& key)
 {

@@ -44,14 +44,30 @@ std::optional<QByteArray> readList(const QString& name)
 }
 
 struct Options {
-    QCommandLineOption timeout{QStringLiteral("timeout"), QStringLiteral("Wait MS milliseconds for each attempt (default 1000)."), QStringLiteral("MS"), QStringLiteral("1000")};
-    QCommandLineOption retries{QStringLiteral("retries"), QStringLiteral("Ask again N times when no reply came (default 2)."), QStringLiteral("N"), QStringLiteral("2")};
-    QCommandLineOption inFlight{QStringLiteral("in-flight"), QStringLiteral("Wait for at most N servers at once (default 128)."), QStringLiteral("N"), QStringLiteral("128")};
-    QCommandLineOption players{QStringList{QStringLiteral("P"), QStringLiteral("players")}, QStringLiteral("List the players under each server.")};
-    QCommandLineOption settings{QStringList{QStringLiteral("R"), QStringLiteral("settings")}, QStringLiteral("List the server settings under each server.")};
-    QCommandLineOption json{QStringLiteral("json"), QStringLiteral("Write one JSON document instead of lines.")};
-    QCommandLineOption text{QStringLiteral("text"), QStringLiteral("Read server text as cp1252 (default) or qw, QuakeWorld's own characters."), QStringLiteral("cp1252|qw"), QStringLiteral("cp1252")};
-    QCommandLineOption file{QStringList{QStringLiteral("f"), QStringLiteral("file")}, QStringLiteral("Query the addresses of FILE, one a line (- for standard input)."), QStringLiteral("FILE")};
+    QCommandLineOption timeout{
+        QStringLiteral("timeout"),
+        QStringLiteral("Wait MS milliseconds for each attempt (default 1000)."),
+        QStringLiteral("MS"), QStringLiteral("1000")};
+    QCommandLineOption retries{QStringLiteral("retries"),
+                               QStringLiteral("Ask again N times when no reply came (default 2)."),
+                               QStringLiteral("N"), QStringLiteral("2")};
+    QCommandLineOption inFlight{QStringLiteral("in-flight"),
+                                QStringLiteral("Wait for at most N servers at once (default 128)."),
+                                QStringLiteral("N"), QStringLiteral("128")};
+    QCommandLineOption players{QStringList{QStringLiteral("P"), QStringLiteral("players")},
+                               QStringLiteral("List the players under each server.")};
+    QCommandLineOption settings{QStringList{QStringLiteral("R"), QStringLiteral("settings")},
+                                QStringLiteral("List the server settings under each server.")};
+    QCommandLineOption json{QStringLiteral("json"),
+                            QStringLiteral("Write one JSON document instead of lines.")};
+    QCommandLineOption text{
+        QStringLiteral("text"),
+        QStringLiteral("Read server text as cp1252 (default) or qw, QuakeWorld's own characters."),
+        QStringLiteral("cp1252|qw"), QStringLiteral("cp1252")};
+    QCommandLineOption file{
+        QStringList{QStringLiteral("f"), QStringLiteral("file")},
+        QStringLiteral("Query the addresses of FILE, one a line (- for standard input)."),
+        QStringLiteral("FILE")};
 };
 
 bool readNumbers(const QCommandLineParser& parser, const Options& options, EngineOptions& engine)
@@ -107,13 +123,15 @@ bool readAddresses(const QCommandLineParser& parser, const Options& options, QSt
 std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& exitCode)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Asks QuakeWorld servers for their status and reports it."));
+    parser.setApplicationDescription(
+        QStringLiteral("Asks QuakeWorld servers for their status and reports it."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const Options options;
-    parser.addOptions({options.timeout, options.retries, options.inFlight, options.players, options.settings,
-                       options.json, options.text, options.file});
-    parser.addPositionalArgument(QStringLiteral("ADDRESS"), QStringLiteral("host or host:port (default port 27500)."),
+    parser.addOptions({options.timeout, options.retries, options.inFlight, options.players,
+                       options.settings, options.json, options.text, options.file});
+    parser.addPositionalArgument(QStringLiteral("ADDRESS"),
+                                 QStringLiteral("host or host:port (default port 27500)."),
                                  QStringLiteral("[ADDRESS...]"));
     exitCode = kUsageError;
     if (!parser.parse(app.arguments())) {
@@ -123,7 +141,8 @@ std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& e
     if (parser.isSet(help) || parser.isSet(version)) {
         exitCode = 0;
         std::fputs(qPrintable(parser.isSet(help) ? parser.helpText()
-                                                 : app.applicationName() + u' ' + app.applicationVersion() + u'\n'),
+                                                 : app.applicationName() + u' '
+                                                       + app.applicationVersion() + u'\n'),
                    stdout);
         return std::nullopt;
     }

@@ -46,8 +46,11 @@ int millisecondsUntil(QueryEngine::Clock::time_point from, QueryEngine::Clock::t
 }  // namespace
 
 QueryEngine::QueryEngine(std::vector<sockaddr_in> servers, EngineOptions options)
-    : servers_(std::move(servers)), options_(options), queries_(servers_.size()),
-      outcomes_(servers_.size()), buffer_(kDatagramLimit)
+    : servers_(std::move(servers)),
+      options_(options),
+      queries_(servers_.size()),
+      outcomes_(servers_.size()),
+      buffer_(kDatagramLimit)
 {
     options_.inFlight = std::max(options_.inFlight, 1);
 }
@@ -136,8 +139,9 @@ void QueryEngine::send(std::size_t index, Clock::time_point now)
     const sockaddr_in& to = servers_[index];
     Query& query = queries_[index];
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const ssize_t sent = ::sendto(socket_, kStatusRequest.data(), kStatusRequest.size(), MSG_NOSIGNAL,
-                                      reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        const ssize_t sent =
+            ::sendto(socket_, kStatusRequest.data(), kStatusRequest.size(), MSG_NOSIGNAL,
+                     reinterpret_cast<const sockaddr*>(&to), sizeof to);
         if (sent >= 0) {
             ++outcomes_[index].attempts;
             query.sentAt = now;
@@ -193,7 +197,8 @@ void QueryEngine::readErrors()
             const auto* error = reinterpret_cast<const sock_extended_err*>(CMSG_DATA(part));
             const std::optional<std::size_t> index = activeQuery(offender);
             if (index && !queries_[*index].gathering)
-                finish(*index, QueryOutcome::State::Failed, SocketAddress::datagramError(int(error->ee_errno)));
+                finish(*index, QueryOutcome::State::Failed,
+                       SocketAddress::datagramError(int(error->ee_errno)));
         }
     }
 }
@@ -227,7 +232,8 @@ void QueryEngine::accept(std::size_t index, std::string datagram, Clock::time_po
     Query& query = queries_[index];
     QueryOutcome& outcome = outcomes_[index];
     auto& kept = outcome.datagrams;
-    if (kept.size() >= kMaxDatagramsPerReply || std::find(kept.begin(), kept.end(), datagram) != kept.end())
+    if (kept.size() >= kMaxDatagramsPerReply
+        || std::find(kept.begin(), kept.end(), datagram) != kept.end())
         return;  // a copy: the answer to another attempt, or duplicated on the way
     const bool continuation = !datagram.empty() && ReplyScanner::isContinuation(datagram);
     if (!continuation) {
@@ -252,7 +258,8 @@ void QueryEngine::accept(std::size_t index, std::string datagram, Clock::time_po
 QueryEngine::Clock::duration QueryEngine::quietGapFor(double pingMs) const
 {
     const double gapMs = std::clamp(pingMs / 2, options_.quietGapMinMs, options_.quietGapMaxMs);
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(gapMs));
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::milli>(gapMs));
 }
 
 void QueryEngine::finish(std::size_t index, QueryOutcome::State state, int winsockError)

@@ -43,7 +43,8 @@ void readSettings(const CliView& view, ReplyContent& content)
     for (int row = 1; row < view.rowCount(ReplyGrid::Settings); ++row) {
         const std::optional<std::string> key = view.cell(ReplyGrid::Settings, 0, row);
         if (key)
-            content.settings.emplace_back(*key, view.cell(ReplyGrid::Settings, 1, row).value_or(""));
+            content.settings.emplace_back(*key,
+                                          view.cell(ReplyGrid::Settings, 1, row).value_or(""));
     }
 }
 

@@ -14,10 +14,7 @@ namespace {
 
 enum PlayerColumn { UserId, Frags, Time, Ping, Name, Skin, Colours };
 
-QString text(std::string_view bytes, TextReading reading)
-{
-    return readServerText(bytes, reading);
-}
+QString text(std::string_view bytes, TextReading reading) { return readServerText(bytes, reading); }
 
 QJsonValue textOrNull(const std::optional<std::string>& bytes, TextReading reading)
 {
@@ -128,16 +125,20 @@ void addReply(QJsonObject& server, const ReplyContent& reply, TextReading readin
 QJsonObject serverJson(const ServerResult& result, TextReading reading)
 {
     const bool failed = result.status == ServerResult::Status::Error
-        || result.status == ServerResult::Status::Invalid;
+                        || result.status == ServerResult::Status::Invalid;
     QJsonObject server{
         {QStringLiteral("address"), result.address},
-        {QStringLiteral("host"), result.host.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.host)},
+        {QStringLiteral("host"),
+         result.host.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.host)},
         {QStringLiteral("port"), orNull(result.port)},
         {QStringLiteral("status"), statusName(result.status)},
-        {QStringLiteral("error_code"), result.errorCode != 0 ? QJsonValue(result.errorCode) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("error_text"), failed ? QJsonValue(result.errorText) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("ping_ms"), result.pingMs ? QJsonValue(std::round(*result.pingMs * 1000) / 1000)
-                                                  : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("error_code"),
+         result.errorCode != 0 ? QJsonValue(result.errorCode) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("error_text"),
+         failed ? QJsonValue(result.errorText) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("ping_ms"), result.pingMs
+                                        ? QJsonValue(std::round(*result.pingMs * 1000) / 1000)
+                                        : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("attempts"), result.attempts},
         {QStringLiteral("after_retry"), result.afterRetry},
     };
@@ -184,15 +185,18 @@ QString serverLine(const ServerResult& result, const LineWidths& widths, TextRea
     switch (result.status) {
     case ServerResult::Status::Ok: break;
     case ServerResult::Status::Timeout: return address + QStringLiteral("  timeout");
-    case ServerResult::Status::Error: return address + QStringLiteral("  error: ") + result.errorText;
-    case ServerResult::Status::Invalid: return address + QStringLiteral("  invalid: ") + result.errorText;
+    case ServerResult::Status::Error:
+        return address + QStringLiteral("  error: ") + result.errorText;
+    case ServerResult::Status::Invalid:
+        return address + QStringLiteral("  invalid: ") + result.errorText;
     }
     // Put together piece by piece: server text may hold "%1" itself.
     const ReplyContent& reply = *result.reply;
-    return address + QStringLiteral("  ") + playersText(reply, reading).rightJustified(widths.players)
-        + QStringLiteral("  ") + text(reply.map.value_or("???"), reading).leftJustified(widths.map)
-        + QStringLiteral("  ") + pingText(result).rightJustified(widths.ping) + QStringLiteral("  ")
-        + text(reply.name.value_or(""), reading);
+    return address + QStringLiteral("  ")
+           + playersText(reply, reading).rightJustified(widths.players) + QStringLiteral("  ")
+           + text(reply.map.value_or("???"), reading).leftJustified(widths.map)
+           + QStringLiteral("  ") + pingText(result).rightJustified(widths.ping)
+           + QStringLiteral("  ") + text(reply.name.value_or(""), reading);
 }
 
 QString cellText(const std::optional<std::string>& cell, TextReading reading)
@@ -203,12 +207,13 @@ QString cellText(const std::optional<std::string>& cell, TextReading reading)
 QString playerLine(const ReplyContent::PlayerCells& cells, TextReading reading)
 {
     return QStringLiteral("    ") + cellText(cells[UserId], reading).rightJustified(4) + u' '
-        + cellText(cells[Frags], reading).rightJustified(5) + u' '
-        + cellText(cells[Time], reading).rightJustified(4) + u' '
-        + cellText(cells[Ping], reading).rightJustified(4) + QStringLiteral("  ")
-        + text(unquoted(cells[Name].value_or("")), reading).leftJustified(16) + QStringLiteral("  ")
-        + text(unquoted(cells[Skin].value_or("")), reading).leftJustified(8) + QStringLiteral("  ")
-        + cellText(cells[Colours], reading);
+           + cellText(cells[Frags], reading).rightJustified(5) + u' '
+           + cellText(cells[Time], reading).rightJustified(4) + u' '
+           + cellText(cells[Ping], reading).rightJustified(4) + QStringLiteral("  ")
+           + text(unquoted(cells[Name].value_or("")), reading).leftJustified(16)
+           + QStringLiteral("  ")
+           + text(unquoted(cells[Skin].value_or("")), reading).leftJustified(8)
+           + QStringLiteral("  ") + cellText(cells[Colours], reading);
 }
 
 }  // namespace
@@ -235,7 +240,7 @@ QByteArray writeText(const std::vector<ServerResult>& results, const ReportOptio
         if (options.settings)
             for (const auto& [key, value] : result.reply->settings)
                 out += QStringLiteral("    ") + text(key, options.reading) + QStringLiteral(" = ")
-                    + text(value, options.reading) + u'\n';
+                       + text(value, options.reading) + u'\n';
     }
     return out.toUtf8();
 }

@@ -5,9 +5,9 @@
 
 #include "cli/QueryEngine.h"
 #include "platform/ServerAddress.h"
-#include "query/StatusExchange.h"
 #include "platform/SocketAddress.h"
 #include "platform/WinsockErrors.h"
+#include "query/StatusExchange.h"
 
 #include <arpa/inet.h>
 
@@ -32,7 +32,8 @@ std::vector<std::optional<Pending>> checkAddresses(std::vector<ServerResult>& re
     std::vector<std::optional<Pending>> pending(results.size());
     for (std::size_t i = 0; i < results.size(); ++i) {
         ServerResult& result = results[i];
-        const ServerAddress::Split split = ServerAddress::split(result.address, QString::number(kDefaultPort));
+        const ServerAddress::Split split =
+            ServerAddress::split(result.address, QString::number(kDefaultPort));
         if (!split.parts) {
             result.errorText = split.error;
             continue;
@@ -47,7 +48,8 @@ std::vector<std::optional<Pending>> checkAddresses(std::vector<ServerResult>& re
     return pending;
 }
 
-std::map<QString, SocketAddress::HostLookup> resolveHosts(const std::vector<std::optional<Pending>>& pending)
+std::map<QString, SocketAddress::HostLookup>
+resolveHosts(const std::vector<std::optional<Pending>>& pending)
 {
     std::map<QString, SocketAddress::HostLookup> hosts;
     for (const auto& entry : pending)
@@ -96,9 +98,7 @@ void takeOutcome(ServerResult& result, const QueryOutcome& outcome)
         result.errorText = Winsock::errorText(outcome.winsockError);
         return;
     case QueryOutcome::State::TimedOut:
-    case QueryOutcome::State::Pending:
-        result.status = ServerResult::Status::Timeout;
-        return;
+    case QueryOutcome::State::Pending: result.status = ServerResult::Status::Timeout; return;
     }
 }
 
@@ -128,7 +128,8 @@ std::vector<ServerResult> queryServers(const QStringList& addresses, const Engin
             continue;
         }
         result.host = QString::fromLatin1(::inet_ntoa(host.address));
-        const auto [found, added] = serverIndex.emplace(std::pair{host.address.s_addr, *result.port}, servers.size());
+        const auto [found, added] =
+            serverIndex.emplace(std::pair{host.address.s_addr, *result.port}, servers.size());
         if (added)
             servers.push_back(endpoint(host.address, *result.port));
         queryOf[i] = found->second;
@@ -138,7 +139,8 @@ std::vector<ServerResult> queryServers(const QStringList& addresses, const Engin
     if (const int error = engine.open(); error != 0) {
         for (std::size_t i = 0; i < results.size(); ++i)
             if (queryOf[i])
-                takeOutcome(results[i], QueryOutcome{QueryOutcome::State::Failed, error, 0, {}, false, {}});
+                takeOutcome(results[i],
+                            QueryOutcome{QueryOutcome::State::Failed, error, 0, {}, false, {}});
         return results;
     }
     engine.run();
@@ -150,6 +152,7 @@ std::vector<ServerResult> queryServers(const QStringList& addresses, const Engin
 
 bool allAnswered(const std::vector<ServerResult>& results)
 {
-    return std::all_of(results.begin(), results.end(),
-                       [](const ServerResult& result) { return result.status == ServerResult::Status::Ok; });
+    return std::all_of(results.begin(), results.end(), [](const ServerResult& result) {
+        return result.status == ServerResult::Status::Ok;
+    });
 }

@@ -5,6 +5,7 @@
 #include "ProgramStrings.h"
 
 #include "Unit2info/AddressListFile.h"
+#include "pictures/Pictures.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "platform/TBitBtn.h"
@@ -19,7 +20,6 @@
 #include "platform/TStringGrid.h"
 #include "platform/TTimer.h"
 #include "platform/UdpClient.h"
-#include "pictures/Pictures.h"
 
 #include <QContextMenuEvent>
 
@@ -49,8 +49,7 @@ TLabel* valueLabel(QWidget* parent, const QString& name, int left, int top, cons
 
 }  // namespace
 
-TForm1::TForm1()
-    : TForm(QStringLiteral("Form1"), kMainWindowTitle, 322, 307, BorderStyle::Single)
+TForm1::TForm1() : TForm(QStringLiteral("Form1"), kMainWindowTitle, 322, 307, BorderStyle::Single)
 {
     setFont(Fonts::font(QStringLiteral("Arial"), 11));
     createControls();
@@ -104,8 +103,8 @@ void TForm1::createAddressGroup()
     cp->setToolTip(QStringLiteral("Enter port..."));
     cp->setAccessibleName(Label1->displayText());
 
-    BitBtn1 = new TBitBtn(GroupBox1, QStringLiteral("BitBtn1"), 245, 16, 55, 21,
-                          QStringLiteral("Info"));
+    BitBtn1 =
+        new TBitBtn(GroupBox1, QStringLiteral("BitBtn1"), 245, 16, 55, 21, QStringLiteral("Info"));
     BitBtn1->setGlyph(Pictures::load(QStringLiteral("BitBtn1")), 2);
     BitBtn1->setToolTip(QStringLiteral("Press for looking..."));
     BitBtn1->setAccessibleName(BitBtn1->text());
@@ -159,7 +158,8 @@ void TForm1::createGrids()
 void TForm1::createMenu()
 {
     PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"));
-    PopupMenu1->addItem(QStringLiteral("About1"), QStringLiteral("About"), [this] { About1Click(); });
+    PopupMenu1->addItem(QStringLiteral("About1"), QStringLiteral("About"),
+                        [this] { About1Click(); });
     PopupMenu1->addItem(QStringLiteral("ListEditor1"), QStringLiteral("ListEditor"),
                         [this] { ListEditor1Click(); });
     PopupMenu1->addSeparator();
@@ -203,10 +203,7 @@ void TForm1::writeGridHeaders()
     StringGrid2->setCell(1, 0, QStringLiteral(" Value"));
 }
 
-void TForm1::contextMenuEvent(QContextMenuEvent* event)
-{
-    PopupMenu1->popup(event->globalPos());
-}
+void TForm1::contextMenuEvent(QContextMenuEvent* event) { PopupMenu1->popup(event->globalPos()); }
 
 void TForm1::GroupBox1DblClick() { ListEditor1Click(); }
 

@@ -32,7 +32,8 @@ QString TForm1::AddressTitle() const
 void TForm1::copyAddressBuffer()
 {
     const QByteArray text = CodePage::fromUnicode(addr->Text());
-    const std::size_t length = std::min<std::size_t>(std::size_t(text.size()), AddressBuffer.size() - 1);
+    const std::size_t length =
+        std::min<std::size_t>(std::size_t(text.size()), AddressBuffer.size() - 1);
     std::memcpy(AddressBuffer.data(), text.constData(), length);
     AddressBuffer[length] = '\0';
 }

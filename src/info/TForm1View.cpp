@@ -77,8 +77,8 @@ void TForm1::enableInputs()
 // code page's; what is shown changes at once, the reply stays as it came.
 void TForm1::QuakeWorldCharacters1Click()
 {
-    const TextReading reading = QuakeWorldCharacters1->isChecked() ? TextReading::QuakeWorld
-                                                                   : TextReading::CodePage;
+    const TextReading reading =
+        QuakeWorldCharacters1->isChecked() ? TextReading::QuakeWorld : TextReading::CodePage;
     for (TStringGrid* grid : {StringGrid1, StringGrid2})
         grid->setBodyReading(reading);
     for (TLabel* label : {Label2, mapn, timelim, fraglim})

@@ -6,10 +6,7 @@
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
-static void registerPictures()
-{
-    Q_INIT_RESOURCE(brannix);
-}
+static void registerPictures() { Q_INIT_RESOURCE(brannix); }
 
 namespace Pictures {
 

@@ -16,6 +16,6 @@ namespace CodePage {
 
 QString toUnicode(std::string_view bytes);
 QByteArray fromUnicode(const QString& text);  // '?' for what 1252 cannot hold
-char fromUnicode(QChar ch);                    // 0 for what 1252 cannot hold
+char fromUnicode(QChar ch);                   // 0 for what 1252 cannot hold
 
 }  // namespace CodePage

@@ -72,9 +72,8 @@ void runModalBox(const DialogRecord& record)
     QWidget* owner = ownerWindow();
     // On the heap: should the owner go while the box is open, it takes the
     // box with it.
-    const QPointer<QMessageBox> box =
-        new QMessageBox(iconFor(record.type), record.caption, record.text, QMessageBox::NoButton,
-                        owner);
+    const QPointer<QMessageBox> box = new QMessageBox(iconFor(record.type), record.caption,
+                                                      record.text, QMessageBox::NoButton, owner);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
     QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

@@ -26,10 +26,7 @@ QString withPeriod(const QString& message)
     return message;
 }
 
-void show(const QString& message)
-{
-    Dialogs::messageDlg(withPeriod(message), DialogType::Report);
-}
+void show(const QString& message) { Dialogs::messageDlg(withPeriod(message), DialogType::Report); }
 
 void guard(const std::function<void()>& handler)
 {

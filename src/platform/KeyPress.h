@@ -31,4 +31,5 @@ bool isTypedCharacter(const QKeyEvent& event);
 
 // Runs the handler (under the error report) for a key event that carries a
 // character. `wasEscape` tells whether the key typed was Escape itself.
-KeyVerdict runKeyPress(const KeyPressHandler& handler, const QKeyEvent& event, bool* wasEscape = nullptr);
+KeyVerdict runKeyPress(const KeyPressHandler& handler, const QKeyEvent& event,
+                       bool* wasEscape = nullptr);

@@ -32,10 +32,14 @@ struct EConvertError : EPlatformError {
 
 struct EFCreateError : EPlatformError {
     explicit EFCreateError(const QString& fileName)
-        : EPlatformError(QStringLiteral("Cannot create file %1").arg(fileName)) {}
+        : EPlatformError(QStringLiteral("Cannot create file %1").arg(fileName))
+    {
+    }
 };
 
 struct EFOpenError : EPlatformError {
     explicit EFOpenError(const QString& fileName)
-        : EPlatformError(QStringLiteral("Cannot open file %1").arg(fileName)) {}
+        : EPlatformError(QStringLiteral("Cannot open file %1").arg(fileName))
+    {
+    }
 };

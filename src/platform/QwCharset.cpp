@@ -12,7 +12,11 @@ constexpr char16_t kDot = 0x2022;
 char16_t readLowHalf(unsigned char byte)
 {
     switch (byte) {
-    case 0: case 5: case 14: case 15: case 28: return kDot;
+    case 0:
+    case 5:
+    case 14:
+    case 15:
+    case 28: return kDot;
     case 16: return u'[';
     case 17: return u']';
     case 29: return u'<';

@@ -10,7 +10,8 @@ namespace ServerAddress {
 
 QString tooLongText()
 {
-    return QStringLiteral("The server name is too long: at most %1 characters.").arg(kMaxHostLength);
+    return QStringLiteral("The server name is too long: at most %1 characters.")
+        .arg(kMaxHostLength);
 }
 
 Split split(const QString& address, const QString& defaultPort)

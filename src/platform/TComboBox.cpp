@@ -20,14 +20,17 @@ QStringList sortedCaseInsensitive(QStringList items)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(items.begin(), items.end(),
-                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::stable_sort(items.begin(), items.end(), [&](const QString& a, const QString& b) {
+        return collator.compare(a, b) < 0;
+    });
     return items;
 }
 
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
-    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    FixedHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height)
+    {
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -62,8 +65,8 @@ private:
     TComboBox* box_;
 };
 
-TComboBox::TComboBox(QWidget* parent, const QString& name, int left, int top, int width,
-                     int height, bool sorted)
+TComboBox::TComboBox(QWidget* parent, const QString& name, int left, int top, int width, int height,
+                     bool sorted)
     : QComboBox(parent), sorted_(sorted)
 {
     setObjectName(name);
@@ -194,4 +197,3 @@ bool TComboBox::filterKey(QKeyEvent* event, bool typedIntoList)
     event->ignore();
     return false;
 }
-

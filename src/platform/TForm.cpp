@@ -16,10 +16,10 @@ namespace {
 Qt::WindowFlags flagsFor(BorderStyle border)
 {
     if (border == BorderStyle::ToolWindow)
-        return Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-             | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        return Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+               | Qt::WindowCloseButtonHint;
     return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include "platform/ErrorReport.h"
 
-TGroupBox::TGroupBox(QWidget* parent, const QString& name, int left, int top, int width,
-                     int height, const QString& caption)
+TGroupBox::TGroupBox(QWidget* parent, const QString& name, int left, int top, int width, int height,
+                     const QString& caption)
     : QGroupBox(caption, parent)
 {
     setObjectName(name);

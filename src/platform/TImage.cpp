@@ -23,10 +23,7 @@ void TImage::setPicture(const QPixmap& picture, int width, int height)
     update();
 }
 
-void TImage::paintEvent(QPaintEvent*)
-{
-    QPainter(this).drawPixmap(0, 0, picture_);
-}
+void TImage::paintEvent(QPaintEvent*) { QPainter(this).drawPixmap(0, 0, picture_); }
 
 void TImage::mouseDoubleClickEvent(QMouseEvent* event)
 {

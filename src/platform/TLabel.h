@@ -15,8 +15,7 @@ class TLabel : public QWidget {
     Q_OBJECT
 
 public:
-    TLabel(QWidget* parent, const QString& name, int left, int top,
-           const QString& caption = {});
+    TLabel(QWidget* parent, const QString& name, int left, int top, const QString& caption = {});
 
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);

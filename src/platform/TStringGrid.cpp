@@ -48,7 +48,10 @@ void TStringGrid::setRowCount(int rows) { model_->setGridRowCount(rows); }
 
 QString TStringGrid::Cell(int col, int row) const { return model_->cell(col, row); }
 
-void TStringGrid::setCell(int col, int row, const QString& text) { model_->setCell(col, row, text); }
+void TStringGrid::setCell(int col, int row, const QString& text)
+{
+    model_->setCell(col, row, text);
+}
 
 void TStringGrid::setBodyReading(TextReading reading) { model_->setBodyReading(reading); }
 

@@ -5,8 +5,7 @@
 
 #include "platform/ErrorReport.h"
 
-TTimer::TTimer(QObject* parent, const QString& name, int intervalMs, bool enabled)
-    : QObject(parent)
+TTimer::TTimer(QObject* parent, const QString& name, int intervalMs, bool enabled) : QObject(parent)
 {
     setObjectName(name);
     timer_.setInterval(intervalMs);

@@ -26,10 +26,7 @@ constexpr int sendAttempts = 101;
 // the close looping.
 constexpr int maxDiscardedDatagrams = 4096;
 
-bool wouldBlock(int errnoValue)
-{
-    return errnoValue == EAGAIN || errnoValue == EWOULDBLOCK;
-}
+bool wouldBlock(int errnoValue) { return errnoValue == EAGAIN || errnoValue == EWOULDBLOCK; }
 
 }  // namespace
 

@@ -140,8 +140,9 @@ QString errorText(int error)
 
 int fromErrno(int errnoValue)
 {
-    const auto found = std::find_if(std::begin(errnoNumbers), std::end(errnoNumbers),
-                                    [errnoValue](const ErrnoEntry& e) { return e.errnoValue == errnoValue; });
+    const auto found =
+        std::find_if(std::begin(errnoNumbers), std::end(errnoNumbers),
+                     [errnoValue](const ErrnoEntry& e) { return e.errnoValue == errnoValue; });
     return found == std::end(errnoNumbers) ? errnoValue : found->number;
 }
 
@@ -149,23 +150,15 @@ int fromAddrInfoError(int gaiError, int savedErrno)
 {
     switch (gaiError) {
     case EAI_NONAME:
-    case EAI_SERVICE:
-        return WSAHOST_NOT_FOUND;
-    case EAI_AGAIN:
-        return WSATRY_AGAIN;
+    case EAI_SERVICE: return WSAHOST_NOT_FOUND;
+    case EAI_AGAIN: return WSATRY_AGAIN;
     case EAI_NODATA:
-    case EAI_ADDRFAMILY:
-        return WSANO_DATA;
-    case EAI_MEMORY:
-        return WSAENOBUFS;
-    case EAI_FAMILY:
-        return WSAEAFNOSUPPORT;
-    case EAI_SOCKTYPE:
-        return WSAESOCKTNOSUPPORT;
-    case EAI_SYSTEM:
-        return fromErrno(savedErrno);
-    default:
-        return WSANO_RECOVERY;
+    case EAI_ADDRFAMILY: return WSANO_DATA;
+    case EAI_MEMORY: return WSAENOBUFS;
+    case EAI_FAMILY: return WSAEAFNOSUPPORT;
+    case EAI_SOCKTYPE: return WSAESOCKTNOSUPPORT;
+    case EAI_SYSTEM: return fromErrno(savedErrno);
+    default: return WSANO_RECOVERY;
     }
 }
 

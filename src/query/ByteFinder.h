@@ -29,7 +29,7 @@ public:
 private:
     struct Hit {
         std::size_t from = std::string_view::npos;  // where the search began
-        std::size_t at = 0;                          // what it found
+        std::size_t at = 0;                         // what it found
     };
 
     std::size_t search(Byte byte, std::size_t from);

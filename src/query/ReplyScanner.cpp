@@ -19,8 +19,8 @@ constexpr char kBackslash = '\\';
 constexpr char kQuote = '"';
 constexpr char kSpace = ' ';
 
-constexpr std::size_t kCellLast = 20;            // every cell text reaches this index
-constexpr std::size_t kTokenStartLast = 255;     // the offset of a delimiter must fit 8 bits
+constexpr std::size_t kCellLast = 20;         // every cell text reaches this index
+constexpr std::size_t kTokenStartLast = 255;  // the offset of a delimiter must fit 8 bits
 constexpr std::uint8_t kLineCountLast = 255;
 
 // The tokens of a player line, by the number of tokens before them.
@@ -35,8 +35,12 @@ enum PlayerToken : std::uint8_t {
 };
 
 constexpr std::string_view kHeaderMark{"\xFF\xFF\xFF\xFF", 4};
-constexpr std::string_view kPrintHeader{"\xFF\xFF\xFF\xFF" "print", 9};
-constexpr std::string_view kContinuationHeader{"\xFF\xFF\xFF\xFF" "n", 5};
+constexpr std::string_view kPrintHeader{"\xFF\xFF\xFF\xFF"
+                                        "print",
+                                        9};
+constexpr std::string_view kContinuationHeader{"\xFF\xFF\xFF\xFF"
+                                               "n",
+                                               5};
 
 void fillCellWithSpaces(ReplyScanner::Buffer& buffer)
 {
@@ -47,7 +51,8 @@ void fillCellWithSpaces(ReplyScanner::Buffer& buffer)
 std::string_view fieldText(const ReplyScanner::Buffer& buffer, std::size_t end)
 {
     const void* zero = std::memchr(buffer.data(), 0, end);
-    return {buffer.data(), zero ? std::size_t(static_cast<const char*>(zero) - buffer.data()) : end};
+    return {buffer.data(),
+            zero ? std::size_t(static_cast<const char*>(zero) - buffer.data()) : end};
 }
 
 // One pass over one datagram. The counters and states of the settings line
@@ -137,7 +142,8 @@ private:
         if (players) {
             const std::size_t stored = storeRun(tokenBuffer_, i - lineStart_ - tokenStart_, i, end);
             if (stored > 0)
-                highestWritten_ = std::max(highestWritten_, i - lineStart_ - tokenStart_ + stored - 1);
+                highestWritten_ =
+                    std::max(highestWritten_, i - lineStart_ - tokenStart_ + stored - 1);
         }
         return end;
     }
@@ -312,8 +318,7 @@ private:
             if (field.starts_with("hostname"))
                 counters_.PendingHostname = Pending::ValueNext;
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -401,8 +406,7 @@ private:
 
 }  // namespace
 
-ReplyScanner::ReplyScanner(ScanPace pace)
-    : pace_(pace)
+ReplyScanner::ReplyScanner(ScanPace pace) : pace_(pace)
 {
     fieldBuffer_.fill(kSpace);
     tokenBuffer_.fill(kSpace);

@@ -10,7 +10,9 @@
 
 // The connectionless status request: four 0xFF bytes and "status",
 // no newline, no terminating zero.
-inline constexpr std::string_view kStatusRequest{"\xFF\xFF\xFF\xFF" "status", 10};
+inline constexpr std::string_view kStatusRequest{"\xFF\xFF\xFF\xFF"
+                                                 "status",
+                                                 10};
 
 // The game's own UDP port, offered while an address names none.
 inline constexpr int kDefaultPort = 27500;

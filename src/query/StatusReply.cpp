@@ -5,10 +5,7 @@
 
 #include "query/ReplySummary.h"
 
-void StatusReply::startQuery()
-{
-    counters_ = {};
-}
+void StatusReply::startQuery() { counters_ = {}; }
 
 bool StatusReply::continues(std::string_view datagram) const
 {

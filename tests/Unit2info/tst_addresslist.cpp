@@ -4,9 +4,9 @@
 // The address list file: its bytes, its safe replacement and the main
 // window's start-up step that loads or creates it.
 #include "Unit2info/AddressListFile.h"
+#include "Unit2info/FileSizeLimit.h"
 #include "platform/ErrorReport.h"
 #include "platform/TComboBox.h"
-#include "Unit2info/FileSizeLimit.h"
 #include "support/WorkFolder.h"
 
 #include <QtTest>
@@ -145,16 +145,17 @@ void AddressListTest::hostileFilesLoad_data()
     const int mb = 1 << 20;
     QTest::newRow("one 4 MB line")
         << QByteArray(4 * mb, 'q') << 1 << QString(4 * mb, u'q') << QString(4 * mb, u'q');
-    QTest::newRow("high bytes only")
-        << repeated("\x80\xff\xe9", mb) << 1
-        << QString(QStringLiteral("\u20ac\u00ff\u00e9")).repeated(mb)
-        << QString(QStringLiteral("\u20ac\u00ff\u00e9")).repeated(mb);
-    QTest::newRow("half a million CR-only lines")
-        << repeated("host\r", 500000) << 500000 << "host" << "host";
-    QTest::newRow("mixed line ends") << repeated("a\r\nb\nc\r\r", 300000) << 1200000 << "a" << "";
+    QTest::newRow("high bytes only") << repeated("\x80\xff\xe9", mb) << 1
+                                     << QString(QStringLiteral("\u20ac\u00ff\u00e9")).repeated(mb)
+                                     << QString(QStringLiteral("\u20ac\u00ff\u00e9")).repeated(mb);
+    QTest::newRow("half a million CR-only lines") << repeated("host\r", 500000) << 500000 << "host"
+                                                  << "host";
+    QTest::newRow("mixed line ends") << repeated("a\r\nb\nc\r\r", 300000) << 1200000 << "a"
+                                     << "";
     QTest::newRow("zero in the middle")
         << repeated("x:1\r\n", 400000) + QByteArray(1, '\0') + repeated("y\r\n", 400000) << 400000
-        << "x:1" << "x:1";
+        << "x:1"
+        << "x:1";
 }
 
 void AddressListTest::hostileFilesLoad()

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
+#include "Unit3in/TForm3.h"
 #include "platform/Fonts.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TPanel.h"
 #include "platform/TTimer.h"
-#include "Unit3in/TForm3.h"
 
 #include <QAccessible>
 #include <QFontMetrics>
@@ -49,7 +49,10 @@ private:
     }
     QPoint arrows() const { return {form->Label6->x(), form->Label7->x()}; }
 
-    static QList<TLabel*> labelsIn(const QWidget* parent) { return parent->findChildren<TLabel*>(); }
+    static QList<TLabel*> labelsIn(const QWidget* parent)
+    {
+        return parent->findChildren<TLabel*>();
+    }
 
     std::unique_ptr<TForm3> form;
 };
@@ -193,12 +196,15 @@ void Form3Test::controls_data()
     const QColor black(Qt::black);
     const QString sans = QStringLiteral("MS Sans Serif");
     const QString arial = QStringLiteral("Arial");
-    auto row = [](const char* name) -> QTestData& { return QTest::newRow(name) << QString::fromLatin1(name); };
+    auto row = [](const char* name) -> QTestData& {
+        return QTest::newRow(name) << QString::fromLatin1(name);
+    };
 
     row("Panel1") << "Form3" << QRect(0, 0, 248, 127) << "" << sans << 11 << black;
     row("Panel2") << "Panel1" << QRect(1, 1, 246, 125) << "" << sans << 11 << black;
     row("Panel3") << "Panel2" << QRect(3, 3, 240, 118) << "" << sans << 11 << black;
-    row("Label2") << "Panel3" << QRect(10, 2, 0, 0) << "Made by:" << arial << 11 << QColor(0, 128, 0);
+    row("Label2") << "Panel3" << QRect(10, 2, 0, 0) << "Made by:" << arial << 11
+                  << QColor(0, 128, 0);
     row("Label1") << "Panel3" << QRect(72, 2, 0, 0) << "" << arial << 11 << black;
     row("Image1") << "Panel3" << QRect(8, 32, 32, 33) << "" << sans << 11 << black;
     row("Label6") << "Panel3" << QRect(50, 32, 38, 32) << "<---" << sans << 27 << black;
@@ -268,7 +274,8 @@ void Form3Test::contactLinesUseNoRealAddress()
         auto it = address.globalMatch(label->Caption());
         while (it.hasNext()) {
             const QString domain = it.next().captured(1);
-            QVERIFY2(domain == QLatin1String("example.org") || domain.endsWith(QLatin1String(".example.org")),
+            QVERIFY2(domain == QLatin1String("example.org")
+                         || domain.endsWith(QLatin1String(".example.org")),
                      qPrintable(label->Caption()));
             ++addresses;
         }

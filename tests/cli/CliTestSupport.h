@@ -21,8 +21,10 @@
 
 namespace clitest {
 
-inline const QByteArray kHeader("\xFF\xFF\xFF\xFF" "n");
-inline const QByteArray kSampleReply = kHeader
+inline const QByteArray kHeader("\xFF\xFF\xFF\xFF"
+                                "n");
+inline const QByteArray kSampleReply =
+    kHeader
     + "\\hostname\\My Srv\\maxclients\\16\\map\\e1m1\\timelimit\\20\\fraglimit\\30\n"
       "3 12 45 50 \"Player\" \"base\" 4 13\n7 0 2 999 \"Big Guy\" \"\" 13 4\n";
 
@@ -35,10 +37,7 @@ inline sockaddr_in loopback(quint16 port)
     return address;
 }
 
-inline QString local(quint16 port)
-{
-    return QStringLiteral("127.0.0.1:%1").arg(port);
-}
+inline QString local(quint16 port) { return QStringLiteral("127.0.0.1:%1").arg(port); }
 
 // The two datagrams a real mvdsv server sent for 32 players.
 inline std::vector<QByteArray> splitReply32()
@@ -97,9 +96,6 @@ inline Run runQuery(const QStringList& arguments, const QByteArray& input = {})
     return QueryProcess(arguments, input).finish();
 }
 
-inline QJsonArray jsonOf(const QByteArray& out)
-{
-    return QJsonDocument::fromJson(out).array();
-}
+inline QJsonArray jsonOf(const QByteArray& out) { return QJsonDocument::fromJson(out).array(); }
 
 }  // namespace clitest

@@ -69,19 +69,23 @@ void TestCliEngine::outcome_data()
     const auto plain = QList<QByteArray>{kSampleReply};
     const auto split = splitReply32();
     QTest::newRow("reply") << int(Replies) << int(State::Answered) << 0 << 1 << false << plain;
-    QTest::newRow("no reply: every attempt") << int(Silent) << int(State::TimedOut) << 0 << 3 << false
-                                             << QList<QByteArray>{};
-    QTest::newRow("closed port, at once") << int(ClosedPort) << int(State::Failed) << int(Winsock::WSAECONNRESET)
-                                          << 1 << false << QList<QByteArray>{};
-    QTest::newRow("stranger ignored") << int(StrangerFirst) << int(State::Answered) << 0 << 1 << false << plain;
-    QTest::newRow("duplicate kept once") << int(RepliesTwice) << int(State::Answered) << 0 << 1 << false << plain;
+    QTest::newRow("no reply: every attempt")
+        << int(Silent) << int(State::TimedOut) << 0 << 3 << false << QList<QByteArray>{};
+    QTest::newRow("closed port, at once")
+        << int(ClosedPort) << int(State::Failed) << int(Winsock::WSAECONNRESET) << 1 << false
+        << QList<QByteArray>{};
+    QTest::newRow("stranger ignored")
+        << int(StrangerFirst) << int(State::Answered) << 0 << 1 << false << plain;
+    QTest::newRow("duplicate kept once")
+        << int(RepliesTwice) << int(State::Answered) << 0 << 1 << false << plain;
     QTest::newRow("60000 bytes") << int(Datagram60000) << int(State::Answered) << 0 << 1 << false
                                  << QList<QByteArray>{sized(60000)};
-    QTest::newRow("60001 bytes") << int(Datagram60001) << int(State::Failed) << int(Winsock::WSAEMSGSIZE) << 1
-                                 << false << QList<QByteArray>{};
+    QTest::newRow("60001 bytes") << int(Datagram60001) << int(State::Failed)
+                                 << int(Winsock::WSAEMSGSIZE) << 1 << false << QList<QByteArray>{};
     QTest::newRow("split reply") << int(SplitReply) << int(State::Answered) << 0 << 1 << false
                                  << QList<QByteArray>(split.begin(), split.end());
-    QTest::newRow("reply to the retry") << int(AnswersTheRetry) << int(State::Answered) << 0 << 2 << true << plain;
+    QTest::newRow("reply to the retry")
+        << int(AnswersTheRetry) << int(State::Answered) << 0 << 2 << true << plain;
 }
 
 void TestCliEngine::outcome()
@@ -103,7 +107,8 @@ void TestCliEngine::outcome()
     engine.step(0);
     if (scenario != ClosedPort) {
         const std::optional<QByteArray> request = peer.receive();
-        QCOMPARE(request, std::optional(QByteArray(kStatusRequest.data(), qsizetype(kStatusRequest.size()))));
+        QCOMPARE(request, std::optional(
+                              QByteArray(kStatusRequest.data(), qsizetype(kStatusRequest.size()))));
     }
     switch (scenario) {
     case Replies: peer.reply(kSampleReply); break;
@@ -114,10 +119,16 @@ void TestCliEngine::outcome()
         peer.reply(kSampleReply);
         break;
     }
-    case RepliesTwice: peer.reply(kSampleReply); peer.reply(kSampleReply); break;
+    case RepliesTwice:
+        peer.reply(kSampleReply);
+        peer.reply(kSampleReply);
+        break;
     case Datagram60000: peer.reply(sized(60000)); break;
     case Datagram60001: peer.reply(sized(60001)); break;
-    case SplitReply: for (const QByteArray& part : datagrams) peer.reply(part); break;
+    case SplitReply:
+        for (const QByteArray& part : datagrams)
+            peer.reply(part);
+        break;
     case AnswersTheRetry:
         for (int i = 0; i < 100 && engine.outcomes()[0].attempts < 2; ++i)
             engine.step(20);
@@ -144,7 +155,8 @@ void TestCliEngine::outcome()
 void TestCliEngine::lateReplyIsIgnored()
 {
     UdpPeer late, next;
-    QueryEngine engine({loopback(late.port()), loopback(next.port())}, EngineOptions{100, 0, 1, 50});
+    QueryEngine engine({loopback(late.port()), loopback(next.port())},
+                       EngineOptions{100, 0, 1, 50});
     QCOMPARE(engine.open(), 0);
     engine.step(0);
     QVERIFY(late.receive());
@@ -219,7 +231,8 @@ void TestCliEngine::oneSocketForManyServers()
     finish(engine);
     for (int i = 0; i < kServers; ++i)
         QCOMPARE(engine.outcomes()[std::size_t(i)].datagrams,
-                 std::vector<std::string>{(kHeader + "\\hostname\\" + QByteArray::number(i) + "\n").toStdString()});
+                 std::vector<std::string>{
+                     (kHeader + "\\hostname\\" + QByteArray::number(i) + "\n").toStdString()});
 }
 
 QTEST_GUILESS_MAIN(TestCliEngine)

@@ -62,13 +62,15 @@ void TestCliProgram::failures_data()
     QTest::newRow("closed port") << closed << closed + u"  error: Connection reset by peer"_qs
                                  << u"error"_qs << 10054 << 1;
     QTest::newRow("unresolvable host") << "no-such-host..invalid"
-                                       << "no-such-host..invalid  error: Host not found" << "error" << 11001 << 0;
+                                       << "no-such-host..invalid  error: Host not found"
+                                       << "error" << 11001 << 0;
     QTest::newRow("host over 80")
         << longHost
         << longHost + u"  invalid: The server name is too long: at most 80 characters."_qs
         << "invalid" << 0 << 0;
-    QTest::newRow("bad port") << "srv:27x" << "srv:27x  invalid: '27x' is not a valid integer value" << "invalid"
-                              << 0 << 0;
+    QTest::newRow("bad port") << "srv:27x"
+                              << "srv:27x  invalid: '27x' is not a valid integer value"
+                              << "invalid" << 0 << 0;
 }
 
 void TestCliProgram::failures()
@@ -209,7 +211,10 @@ void TestCliProgram::tenThousandLines()
     QByteArray list;
     for (int i = 0; i < kLines; ++i) {
         addresses << (i % 3 == 0 ? QStringLiteral("line%1:port").arg(i)
-                                 : QStringLiteral("127.1.%1.%2:%3").arg(i / 250).arg(i % 250 + 1).arg(holder.port()));
+                                 : QStringLiteral("127.1.%1.%2:%3")
+                                       .arg(i / 250)
+                                       .arg(i % 250 + 1)
+                                       .arg(holder.port()));
         list += addresses.back().toUtf8() + "\r\n";
     }
     QTemporaryFile file;
@@ -222,8 +227,8 @@ void TestCliProgram::tenThousandLines()
         const QString& line = lines[i];
         QVERIFY2(line.startsWith(addresses[i] + u"  "_qs), qPrintable(line));
         QVERIFY2(i % 3 == 0 ? line.endsWith(u"invalid: 'port' is not a valid integer value"_qs)
-                            : line.endsWith(u"  timeout"_qs) ||
-                                  line.endsWith(u"error: Connection reset by peer"_qs),
+                            : line.endsWith(u"  timeout"_qs)
+                                  || line.endsWith(u"error: Connection reset by peer"_qs),
                  qPrintable(line));
     }
 }
@@ -245,15 +250,18 @@ void TestCliProgram::realServer()
     QCOMPARE(text.exitCode, 0);
     const QStringList lines = linesOf(text.out);
     QVERIFY2(lines.size() > 5, text.out.constData());
-    QVERIFY2(QRegularExpression(u"^"_qs + QRegularExpression::escape(address) +
-                                u"  3/8  start  \\d+\\.\\d ms  CLI test server$"_qs)
+    QVERIFY2(QRegularExpression(u"^"_qs + QRegularExpression::escape(address)
+                                + u"  3/8  start  \\d+\\.\\d ms  CLI test server$"_qs)
                  .match(lines[0])
                  .hasMatch(),
              qPrintable(lines[0]));
     const QStringList names{u"Ranger"_qs, u"Big Guy"_qs, u"Sarge Lee"_qs};
     for (int i = 0; i < 3; ++i)
-        QVERIFY2(QRegularExpression(QStringLiteral("^ +%1 +0 +\\d+ +\\d+  %2 +base  ").arg(i + 1).arg(names[i]))
-                     .match(lines[i + 1]).hasMatch(), qPrintable(lines[i + 1]));
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^ +%1 +0 +\\d+ +\\d+  %2 +base  ").arg(i + 1).arg(names[i]))
+                     .match(lines[i + 1])
+                     .hasMatch(),
+                 qPrintable(lines[i + 1]));
     QVERIFY(lines.contains(u"    hostname = CLI test server"_qs));
     QVERIFY(lines.contains(u"    maxclients = 8"_qs));
     QVERIFY(lines.contains(u"    map = start"_qs));
@@ -273,8 +281,8 @@ void TestCliProgram::realServer()
         QCOMPARE(player[u"user_id"_qs].toInt(), i + 1);
         QCOMPARE(player[u"name"_qs].toString(), names[i]);
         QCOMPARE(player[u"skin"_qs].toString(), QStringLiteral("base"));
-        QVERIFY(player[u"ping"_qs].isDouble() && player[u"top_colour"_qs].isDouble() &&
-                player[u"bottom_colour"_qs].isDouble());
+        QVERIFY(player[u"ping"_qs].isDouble() && player[u"top_colour"_qs].isDouble()
+                && player[u"bottom_colour"_qs].isDouble());
     }
     const QJsonArray settings = reply[u"settings"_qs].toArray();
     QVERIFY(settings.contains(

@@ -35,7 +35,8 @@ ServerResult answered(const std::vector<QByteArray>& datagrams)
     return result;
 }
 
-QJsonObject jsonFor(const std::vector<QByteArray>& datagrams, TextReading reading = TextReading::CodePage)
+QJsonObject jsonFor(const std::vector<QByteArray>& datagrams,
+                    TextReading reading = TextReading::CodePage)
 {
     return jsonOf(writeJson({answered(datagrams)}, reading)).at(0).toObject();
 }
@@ -63,19 +64,33 @@ void TestCliUnits::addressRules_data()
     QTest::addColumn<QString>("error");
 
     const QString tooLong = ServerAddress::tooLongText();
-    QTest::newRow("host only") << "localhost" << "localhost" << 27500 << "";
-    QTest::newRow("host and port") << "10.0.0.1:27501" << "10.0.0.1" << 27501 << "";
-    QTest::newRow("service name") << "srv:echo" << "srv" << 7 << "";
-    QTest::newRow("hex after $") << "srv:$6B6C" << "srv" << 27500 << "";
-    QTest::newRow("hex after 0x") << "srv:0x6b6c" << "srv" << 27500 << "";
-    QTest::newRow("leading blanks") << "srv:  80" << "srv" << 80 << "";
-    QTest::newRow("second colon in the port") << "srv:1:2" << "srv" << -1 << "'1:2' is not a valid integer value";
-    QTest::newRow("letters") << "srv:abc" << "srv" << -1 << "'abc' is not a valid integer value";
-    QTest::newRow("empty port") << "srv:" << "srv" << -1 << "'' is not a valid integer value";
-    QTest::newRow("above 65535") << "srv:65536" << "srv" << -1 << "Range check error";
-    QTest::newRow("negative") << "srv:-1" << "srv" << -1 << "Range check error";
-    QTest::newRow("hex that wraps") << "srv:$FFFFFFFF" << "srv" << -1 << "Range check error";
-    QTest::newRow("beyond 32 bits") << "srv:99999999999" << "srv" << -1 << "'99999999999' is not a valid integer value";
+    QTest::newRow("host only") << "localhost"
+                               << "localhost" << 27500 << "";
+    QTest::newRow("host and port") << "10.0.0.1:27501"
+                                   << "10.0.0.1" << 27501 << "";
+    QTest::newRow("service name") << "srv:echo"
+                                  << "srv" << 7 << "";
+    QTest::newRow("hex after $") << "srv:$6B6C"
+                                 << "srv" << 27500 << "";
+    QTest::newRow("hex after 0x") << "srv:0x6b6c"
+                                  << "srv" << 27500 << "";
+    QTest::newRow("leading blanks") << "srv:  80"
+                                    << "srv" << 80 << "";
+    QTest::newRow("second colon in the port")
+        << "srv:1:2"
+        << "srv" << -1 << "'1:2' is not a valid integer value";
+    QTest::newRow("letters") << "srv:abc"
+                             << "srv" << -1 << "'abc' is not a valid integer value";
+    QTest::newRow("empty port") << "srv:"
+                                << "srv" << -1 << "'' is not a valid integer value";
+    QTest::newRow("above 65535") << "srv:65536"
+                                 << "srv" << -1 << "Range check error";
+    QTest::newRow("negative") << "srv:-1"
+                              << "srv" << -1 << "Range check error";
+    QTest::newRow("hex that wraps") << "srv:$FFFFFFFF"
+                                    << "srv" << -1 << "Range check error";
+    QTest::newRow("beyond 32 bits") << "srv:99999999999"
+                                    << "srv" << -1 << "'99999999999' is not a valid integer value";
     QTest::newRow("host of 80") << QString(80, u'h') + u":1"_qs << QString(80, u'h') << 1 << u""_qs;
     QTest::newRow("host of 81") << QString(81, u'h') + u":1"_qs << u""_qs << -1 << tooLong;
     QTest::newRow("host of 81, no port") << QString(81, u'h') << "" << -1 << tooLong;
@@ -87,7 +102,8 @@ void TestCliUnits::addressRules_data()
         << u"'"_qs + QString(254, u'1') + u"' is not a valid integer value"_qs;
     QTest::newRow("host of 300 with a port")
         << QString(300, u'h') + u":1"_qs << u""_qs << -1 << tooLong;
-    QTest::newRow("empty") << "" << "" << -1 << "Empty address";
+    QTest::newRow("empty") << ""
+                           << "" << -1 << "Empty address";
 }
 
 void TestCliUnits::addressRules()
@@ -120,7 +136,8 @@ void TestCliUnits::addressList_data()
         << QByteArray("\r\n\r\na\n\n\r\rb\r\n") << QStringList{u"a"_qs, u"b"_qs};
     QTest::newRow("zero byte ends the text")
         << QByteArray("a\nb\0c\n", 6) << QStringList{u"a"_qs, u"b"_qs};
-    QTest::newRow("code page") << QByteArray("caf\xE9\n") << QStringList{QStringLiteral("caf\u00e9")};
+    QTest::newRow("code page") << QByteArray("caf\xE9\n")
+                               << QStringList{QStringLiteral("caf\u00e9")};
 }
 
 void TestCliUnits::addressList()
@@ -148,8 +165,9 @@ void TestCliUnits::splitReplyHasEveryPlayerInOrder()
         QVERIFY(player[u"top_colour"_qs].isDouble());
         QVERIFY(player[u"bottom_colour"_qs].isDouble());
     }
-    const QStringList lines = QString::fromUtf8(writeText({answered(datagrams)}, {TextReading::CodePage, true, false}))
-                                  .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(writeText({answered(datagrams)}, {TextReading::CodePage, true, false}))
+            .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 33);
     QCOMPARE(lines[0], QStringLiteral("srv  32/32  start  7.0 ms  Brannix local test server"));
     for (int id = 1; id <= 32; ++id)
@@ -168,13 +186,14 @@ void TestCliUnits::serverLinesShareTheirColumns()
     ServerResult silent;
     silent.address = QStringLiteral("quiet.example.org:27501");
     silent.status = ServerResult::Status::Timeout;
-    const QStringList lines = QString::fromUtf8(writeText({first, second, silent}, {}))
-                                  .split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines, QStringList({
-                        u"a.example:27500           2/16  e1m1   12.3 ms  My Srv"_qs,
-                        u"srv                      32/32  start   0.0 ms  Brannix local test server"_qs,
-                        u"quiet.example.org:27501  timeout"_qs,
-                    }));
+    const QStringList lines =
+        QString::fromUtf8(writeText({first, second, silent}, {})).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines,
+             QStringList({
+                 u"a.example:27500           2/16  e1m1   12.3 ms  My Srv"_qs,
+                 u"srv                      32/32  start   0.0 ms  Brannix local test server"_qs,
+                 u"quiet.example.org:27501  timeout"_qs,
+             }));
 }
 
 void TestCliUnits::sampleReplyInJson()
@@ -218,7 +237,7 @@ void TestCliUnits::textAndQuakeWorldReadings()
     // "Ace" in the game's second colour, its brackets and a digit.
     const QByteArray name("\x10\xC1\xE3\xE5\x11\x12");
     const QByteArray reply = kHeader + "\\hostname\\" + name + "\\maxclients\\4\n1 0 0 9 \"" + name
-        + "\" \"base\" 0 0\n";
+                             + "\" \"base\" 0 0\n";
     const QJsonObject qw = jsonFor({reply}, TextReading::QuakeWorld);
     QCOMPARE(qw[u"name"_qs].toString(), QStringLiteral("[Ace]0"));
     QCOMPARE(qw[u"players"_qs].toArray().at(0).toObject()[u"name"_qs].toString(),

@@ -23,7 +23,8 @@ ReplyParts splitReply(const std::string& datagram, bool withSettings)
 {
     ReplyParts parts;
     std::vector<std::string> all = lines(datagram, parts.tail);
-    if (all.empty()) return parts;
+    if (all.empty())
+        return parts;
     if (withSettings) {
         std::istringstream fields(all.front());
         std::getline(fields, parts.header, '\\');
@@ -43,6 +44,7 @@ ReplyParts splitReply(const std::string& datagram, bool withSettings)
 const std::string* settingValue(const ReplyParts& reply, const std::string& key)
 {
     for (const auto& [k, v] : reply.settings)
-        if (k == key) return &v;
+        if (k == key)
+            return &v;
     return nullptr;
 }

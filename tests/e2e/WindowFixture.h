@@ -32,7 +32,8 @@ struct WindowFixture : Form1Fixture {
     // Waits for the first reply, then long enough for any datagram after it.
     bool waitForReply()
     {
-        if (!QTest::qWaitFor([this] { return !form->Timer2->Enabled(); }, 5000)) return false;
+        if (!QTest::qWaitFor([this] { return !form->Timer2->Enabled(); }, 5000))
+            return false;
         QTest::qWait(300);
         return true;
     }

@@ -5,6 +5,7 @@
 // user sees after pressing Info, for real replies and real failures.
 #include "e2e/ReplyParts.h"
 #include "e2e/ServerFixture.h"
+#include "e2e/WindowFixture.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
@@ -14,7 +15,6 @@
 #include "platform/TTimer.h"
 #include "query/StatusExchange.h"
 #include "udppeer/UdpPeer.h"
-#include "e2e/WindowFixture.h"
 
 #include <QTest>
 
@@ -29,10 +29,7 @@ namespace {
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 
-QString cell(const std::string& text)
-{
-    return QString::fromStdString(text).leftJustified(21);
-}
+QString cell(const std::string& text) { return QString::fromStdString(text).leftJustified(21); }
 
 // The first colour from index 1, the second right-aligned in indices 4 and 5.
 QString colourCell(int top, int bottom)
@@ -46,15 +43,20 @@ QString colourCell(int top, int bottom)
 
 QStringList expectedRow(int userId, const PlayerSetup& p)
 {
-    return {cell(" " + std::to_string(userId)), cell(" 0"), cell(" 0"), cell(" 999"),
-            cell(" \"" + p.name + "\""), cell("  \"" + p.skin + "\""),
+    return {cell(" " + std::to_string(userId)),
+            cell(" 0"),
+            cell(" 0"),
+            cell(" 999"),
+            cell(" \"" + p.name + "\""),
+            cell("  \"" + p.skin + "\""),
             colourCell(p.topColor, p.bottomColor)};
 }
 
 QStringList shownRow(const TStringGrid& grid, int row)
 {
     QStringList cells;
-    for (int col = 0; col < grid.ColCount(); ++col) cells << grid.Cell(col, row);
+    for (int col = 0; col < grid.ColCount(); ++col)
+        cells << grid.Cell(col, row);
     return cells;
 }
 
@@ -73,9 +75,10 @@ private slots:
     void failure();
 };
 
-#define SKIP_WITHOUT_SERVER()                                                                     \
-    if (const std::string missing = serverMissing(); !missing.empty())                            \
-        QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1").arg(QString::fromStdString(missing))))
+#define SKIP_WITHOUT_SERVER()                                                                      \
+    if (const std::string missing = serverMissing(); !missing.empty())                             \
+    QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1")                    \
+                         .arg(QString::fromStdString(missing))))
 
 void E2eWindowTest::realReply_data()
 {
@@ -183,11 +186,12 @@ void E2eWindowTest::failure_data()
     QTest::addColumn<QStringList>("labelsShown");
     // The refusal comes as a failed read inside the data event, whose
     // summary then shows the server name and an empty count.
-    QTest::newRow("nothing listening") << "127.0.0.1" << true << "Connection reset by peer"
-                                       << QStringList{QStringLiteral("Label2"), QStringLiteral("tot")};
+    QTest::newRow("nothing listening")
+        << "127.0.0.1" << true << "Connection reset by peer"
+        << QStringList{QStringLiteral("Label2"), QStringLiteral("tot")};
     // The empty label fails in the resolver itself: no name server is asked.
-    QTest::newRow("host not found") << "no-such-host..invalid" << false << "Host not found"
-                                    << QStringList{};
+    QTest::newRow("host not found")
+        << "no-such-host..invalid" << false << "Host not found" << QStringList{};
 }
 
 void E2eWindowTest::failure()
@@ -210,7 +214,8 @@ void E2eWindowTest::failure()
     QVERIFY(w.addr->isEnabled() && w.cp->isEnabled() && w.BitBtn1->isEnabled());
     QStringList shown;
     for (TLabel* label : {w.Label2, w.mapn, w.timelim, w.fraglim, w.tot})
-        if (label->isVisible()) shown << label->objectName();
+        if (label->isVisible())
+            shown << label->objectName();
     QCOMPARE(shown, labelsShown);
     if (labelsShown.contains(u"tot"_qs))
         QCOMPARE(w.tot->Caption(), QStringLiteral(" 0 / ??"));

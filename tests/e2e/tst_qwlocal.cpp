@@ -4,11 +4,11 @@
 // The local QuakeWorld server tool against the real mvdsv + ktx: what its
 // status replies look like, that its players stay joined, and that it
 // leaves no process or folder behind.
+#include "e2e/ReplyParts.h"
+#include "e2e/ServerFixture.h"
 #include "qwlocal/LocalServer.h"
 #include "qwlocal/MinimalBsp.h"
 #include "qwlocal/QwLocalError.h"
-#include "e2e/ReplyParts.h"
-#include "e2e/ServerFixture.h"
 #include "udppeer/UdpPeer.h"
 
 #include <QProcess>
@@ -37,8 +37,8 @@ const std::string kOutOfBandPrint("\xFF\xFF\xFF\xFFn", 5);
 
 std::string expectedLine(int userId, const PlayerSetup& p)
 {
-    return std::to_string(userId) + " 0 0 999 \"" + p.name + "\" \"" + p.skin + "\" " +
-           std::to_string(p.topColor) + " " + std::to_string(p.bottomColor);
+    return std::to_string(userId) + " 0 0 999 \"" + p.name + "\" \"" + p.skin + "\" "
+           + std::to_string(p.topColor) + " " + std::to_string(p.bottomColor);
 }
 
 std::vector<std::string> expectedLines(const std::vector<PlayerSetup>& players)
@@ -61,7 +61,8 @@ int leftoverBaseFolders(qint64 pid)
     const std::string prefix = kTempBasePrefix + std::to_string(pid) + "-";
     int count = 0;
     for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-        if (entry.path().filename().string().starts_with(prefix)) ++count;
+        if (entry.path().filename().string().starts_with(prefix))
+            ++count;
     return count;
 }
 
@@ -87,7 +88,8 @@ private:
 int32_t le32(const std::string& bytes, std::size_t at)
 {
     uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
     return static_cast<int32_t>(v);
 }
 
@@ -131,7 +133,8 @@ void QwLocalTest::minimalMapLumps_data()
     QTest::newRow("one clipnode") << int(ClipNodes) << 8;
     QTest::newRow("two leafs") << int(Leafs) << 56;
     QTest::newRow("one model") << int(Models) << 64;
-    for (int empty : {Vertexes, Visibility, Texinfo, Faces, Lighting, MarkSurfaces, Edges, SurfEdges})
+    for (int empty :
+         {Vertexes, Visibility, Texinfo, Faces, Lighting, MarkSurfaces, Edges, SurfEdges})
         QTest::addRow("empty lump %d", empty) << empty << 0;
 }
 
@@ -206,8 +209,8 @@ void QwLocalTest::longReplyComesInTwoDatagrams()
     auto all = first.playerLines;
     all.insert(all.end(), second.playerLines.begin(), second.playerLines.end());
     QCOMPARE(all, expectedLines(options.players));
-    qInfo("split after %zu players: %zu + %zu bytes", first.playerLines.size(),
-          replies[0].size(), replies[1].size());
+    qInfo("split after %zu players: %zu + %zu bytes", first.playerLines.size(), replies[0].size(),
+          replies[1].size());
 }
 
 void QwLocalTest::playersNeedKeepAlive_data()
@@ -229,7 +232,8 @@ void QwLocalTest::playersNeedKeepAlive()
     std::string error;
     const auto server = startServer(options, error);
     QVERIFY2(server, error.c_str());
-    if (!keepAlive) server->stopKeepAlive();
+    if (!keepAlive)
+        server->stopKeepAlive();
 
     QCOMPARE(playersListed(server->port()), std::size_t{2});
     std::this_thread::sleep_for(4s);
@@ -259,8 +263,8 @@ void QwLocalTest::failedStartLeavesNothing_data()
     QTest::addColumn<QByteArray>("modOverride");
     QTest::addColumn<QString>("message");
     QTest::newRow("port taken") << true << QByteArray() << "is already in use";
-    QTest::newRow("mod that does not load") << false << QByteArray("/etc/hostname")
-                                            << "mvdsv stopped while starting";
+    QTest::newRow("mod that does not load")
+        << false << QByteArray("/etc/hostname") << "mvdsv stopped while starting";
 }
 
 void QwLocalTest::failedStartLeavesNothing()
@@ -269,7 +273,8 @@ void QwLocalTest::failedStartLeavesNothing()
     QFETCH(QByteArray, modOverride);
     QFETCH(QString, message);
     PortBlocker blocker;
-    if (!modOverride.isEmpty()) qputenv("BRANNIX_QWLOCAL_MOD", modOverride);
+    if (!modOverride.isEmpty())
+        qputenv("BRANNIX_QWLOCAL_MOD", modOverride);
     ServerOptions options;
     options.port = takePort ? blocker.port() : 0;
     std::string error;
@@ -299,8 +304,10 @@ void QwLocalTest::commandLineRuns()
     QCOMPARE(playersListed(port), std::size_t{3});
     QCOMPARE(leftoverBaseFolders(tool.processId()), 1);
 
-    if (bySignal) tool.terminate();
-    else tool.closeWriteChannel();
+    if (bySignal)
+        tool.terminate();
+    else
+        tool.closeWriteChannel();
     QVERIFY(tool.waitForFinished(10000));
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.exitCode(), 0);
@@ -316,8 +323,9 @@ void QwLocalTest::commandLineRefuses_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("port taken") << QStringList{u"--port"_qs, u"%blocked"_qs} << QByteArray() << 1
                                 << "brannix-qwlocal: UDP port %blocked is already in use\n";
-    QTest::newRow("mvdsv missing") << QStringList{} << QByteArray("/nonexistent/mvdsv") << 1
-                                   << "brannix-qwlocal: mvdsv not found (install the Debian package mvdsv)\n";
+    QTest::newRow("mvdsv missing")
+        << QStringList{} << QByteArray("/nonexistent/mvdsv") << 1
+        << "brannix-qwlocal: mvdsv not found (install the Debian package mvdsv)\n";
     QTest::newRow("unknown option") << QStringList{u"--colour"_qs} << QByteArray() << 2
                                     << "brannix-qwlocal: unknown option --colour\n";
     QTest::newRow("name with a quote")

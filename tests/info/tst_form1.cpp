@@ -362,7 +362,8 @@ void Form1Test::menuCommands()
 {
     Form1Fixture f;
     TForm1& w = *f.form;
-    TForm editor(QStringLiteral("Form2"), QStringLiteral("editor"), 10, 10, BorderStyle::ToolWindow);
+    TForm editor(QStringLiteral("Form2"), QStringLiteral("editor"), 10, 10,
+                 BorderStyle::ToolWindow);
     TForm about(QStringLiteral("Form3"), QStringLiteral("about"), 10, 10, BorderStyle::ToolWindow);
     w.ListEditor = &editor;
     w.AboutBox = &about;

@@ -43,15 +43,22 @@ void Form1AccessibleTest::controlsHaveRolesAndNames_data()
     QTest::addColumn<QString>("description");
     QTest::newRow("addr") << "addr" << QAccessible::ComboBox << "QuakeWorld Server Address"
                           << "Enter adress... Or DoubleClick to Edit List";
-    QTest::newRow("cp") << "cp" << QAccessible::EditableText << "Port" << "Enter port...";
+    QTest::newRow("cp") << "cp" << QAccessible::EditableText << "Port"
+                        << "Enter port...";
     QTest::newRow("BitBtn1") << "BitBtn1" << QAccessible::Button << "Info"
                              << "Press for looking...";
-    QTest::newRow("BitBtn2") << "BitBtn2" << QAccessible::Button << "Edit Address List" << "";
-    QTest::newRow("Label1") << "Label1" << QAccessible::StaticText << "Port" << "";
-    QTest::newRow("Label3") << "Label3" << QAccessible::StaticText << "Timelimit:" << "";
-    QTest::newRow("map") << "map" << QAccessible::StaticText << "Map Name:" << "";
-    QTest::newRow("Label2") << "Label2" << QAccessible::StaticText << "" << "Server Name";
-    QTest::newRow("Gauge1") << "Gauge1" << QAccessible::ProgressBar << "" << "";
+    QTest::newRow("BitBtn2") << "BitBtn2" << QAccessible::Button << "Edit Address List"
+                             << "";
+    QTest::newRow("Label1") << "Label1" << QAccessible::StaticText << "Port"
+                            << "";
+    QTest::newRow("Label3") << "Label3" << QAccessible::StaticText << "Timelimit:"
+                            << "";
+    QTest::newRow("map") << "map" << QAccessible::StaticText << "Map Name:"
+                         << "";
+    QTest::newRow("Label2") << "Label2" << QAccessible::StaticText << ""
+                            << "Server Name";
+    QTest::newRow("Gauge1") << "Gauge1" << QAccessible::ProgressBar << ""
+                            << "";
     QTest::newRow("Image1") << "Image1" << QAccessible::Graphic << ""
                             << "DoubleClick to see About box...";
     QTest::newRow("StringGrid1") << "StringGrid1" << QAccessible::Table << ""
@@ -150,10 +157,12 @@ void Form1AccessibleTest::gridsExposeCellsAndHeaders()
     QCOMPARE(headers, row0);
     QVERIFY(players->cellAt(0, 4)->text(QAccessible::Name).contains(QStringLiteral("Player")));
 
-    QAccessibleTableInterface* settings = of(*f.form, QStringLiteral("StringGrid2"))->tableInterface();
+    QAccessibleTableInterface* settings =
+        of(*f.form, QStringLiteral("StringGrid2"))->tableInterface();
     QVERIFY(settings);
     QCOMPARE(settings->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("hostname"));
-    QCOMPARE(settings->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("Tom && <i>Jerry</i>"));
+    QCOMPARE(settings->cellAt(0, 1)->text(QAccessible::Name),
+             QStringLiteral("Tom && <i>Jerry</i>"));
 }
 
 QTEST_MAIN(Form1AccessibleTest)

@@ -161,7 +161,7 @@ void Form1FloodTest::floodAfterReply()
     QTRY_VERIFY_WITH_TIMEOUT(sent.load(), 60000);
     // Drained: the loopback keeps what its receive buffer holds, the rest
     // of the flood is dropped there.
-    for (int quiet = events.dataEvents; ; quiet = events.dataEvents) {
+    for (int quiet = events.dataEvents;; quiet = events.dataEvents) {
         QTest::qWait(300);
         if (events.dataEvents == quiet)
             break;
@@ -185,11 +185,14 @@ void Form1FloodTest::floodAfterReply()
 
     // A row costs the grids a few bytes (the cells of repeated rows are
     // written over); nothing may pile up per datagram.
-    const std::size_t rowsAdded = std::size_t(w.StringGrid1->RowCount() + w.StringGrid2->RowCount());
+    const std::size_t rowsAdded =
+        std::size_t(w.StringGrid1->RowCount() + w.StringGrid2->RowCount());
     const std::size_t grown = heapInUse() > heapBefore ? heapInUse() - heapBefore : 0;
     QVERIFY2(grown < 1024 * 1024 + 8 * rowsAdded,
              qPrintable(QStringLiteral("the heap grew by %1 bytes for %2 datagrams and %3 rows")
-                            .arg(grown).arg(datagrams).arg(rowsAdded)));
+                            .arg(grown)
+                            .arg(datagrams)
+                            .arg(rowsAdded)));
 }
 
 void Form1FloodTest::oversizedDatagram_data()
@@ -212,7 +215,7 @@ void Form1FloodTest::oversizedDatagram()
     UdpPeer peer;
     QVERIFY(queryPeer(f, peer));
     QByteArray datagram = kReply.left(kReply.size() - 1);  // no zero byte: no third line
-    datagram += QByteArray(size - datagram.size(), 'x');  // a player line without its end
+    datagram += QByteArray(size - datagram.size(), 'x');   // a player line without its end
     peer.reply(datagram);
     QTRY_VERIFY(!w.Timer2->Enabled());
     QTRY_VERIFY(!w.tot->isHidden());

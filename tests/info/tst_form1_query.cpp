@@ -147,8 +147,10 @@ void Form1QueryTest::badPortLeavesCountdownRunning_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("report");
-    QTest::newRow("letters") << "abc" << "'abc' is not a valid integer value.";
-    QTest::newRow("above 65535") << "70000" << "Range check error.";
+    QTest::newRow("letters") << "abc"
+                             << "'abc' is not a valid integer value.";
+    QTest::newRow("above 65535") << "70000"
+                                 << "Range check error.";
 }
 
 void Form1QueryTest::badPortLeavesCountdownRunning()
@@ -263,7 +265,8 @@ void Form1QueryTest::countdownByTicks()
     QCOMPARE(w.SocketOpen, 1);
 
     w.Timer2Timer();
-    QCOMPARE(f.dialogTexts(), QStringList{QStringLiteral("...TimeOut...Please check Address and Port...")});
+    QCOMPARE(f.dialogTexts(),
+             QStringList{QStringLiteral("...TimeOut...Please check Address and Port...")});
     QCOMPARE(f.dialogs[0].type, DialogType::Error);
     QVERIFY(gaugeShownDuringDialog);
     QCOMPARE(progressDuringDialog, 0);
@@ -283,7 +286,8 @@ void Form1QueryTest::timeoutInRealTime()
     clock.start();
     startQuery(f, u"127.0.0.1"_qs, portText(silent));
     QTRY_VERIFY_WITH_TIMEOUT(!f.dialogs.empty(), 20000);
-    QCOMPARE(f.dialogTexts(), QStringList{QStringLiteral("...TimeOut...Please check Address and Port...")});
+    QCOMPARE(f.dialogTexts(),
+             QStringList{QStringLiteral("...TimeOut...Please check Address and Port...")});
     // 201 ticks of 40 ms: a timer never fires early.
     QVERIFY(clock.elapsed() >= 201 * 40 - 40);
     QVERIFY(!w.Timer2->Enabled());

@@ -21,9 +21,10 @@ namespace {
 const QByteArray kHostname("\x10\xd1\xf7\x11 Arena\x87");
 const QByteArray kAdmin("\xc2\xef\xf3\xf3\x1c\x12");
 const QByteArray kName("\x10\xf4\xe8\xe5\x11\x1c\xce\xe5\xd7");
-const QByteArray kReply = "\xff\xff\xff\xffn\\hostname\\" + kHostname + "\\*admin\\" + kAdmin +
-                          "\\maxclients\\8\\map\\dm\x94\\timelimit\\20\\fraglimit\\\xb3\xb0\n"
-                          "3 12 45 50 \"" + kName + "\" \"base\" 4 13\n";
+const QByteArray kReply = "\xff\xff\xff\xffn\\hostname\\" + kHostname + "\\*admin\\" + kAdmin
+                          + "\\maxclients\\8\\map\\dm\x94\\timelimit\\20\\fraglimit\\\xb3\xb0\n"
+                            "3 12 45 50 \""
+                          + kName + "\" \"base\" 4 13\n";
 
 QString codePage(const QByteArray& bytes)
 {
@@ -44,25 +45,35 @@ QString playerCell(const QString& name) { return (u" \""_qs + name + u'"').leftJ
 // What the window shows of the reply's server text, in one list.
 QStringList shownServerText(const TForm1& w)
 {
-    return {w.Label2->displayText(),      w.mapn->displayText(),
-            w.timelim->displayText(),     w.fraglim->displayText(),
+    return {w.Label2->displayText(),        w.mapn->displayText(),
+            w.timelim->displayText(),       w.fraglim->displayText(),
             w.StringGrid2->shownCell(1, 1), w.StringGrid2->shownCell(1, 2),
             w.StringGrid1->shownCell(4, 1)};
 }
 
 const QStringList kCodePageReading = {
-    codePage(kHostname), u"dm\u201d"_qs, u"20"_qs, u"\u00b3\u00b0"_qs,
-    codePage(kHostname), codePage(kAdmin), playerCell(codePage(kName))};
-const QStringList kGameReading = {
-    u"[Qw] Arena#"_qs, u"dm2"_qs, u"20"_qs, u"30"_qs,
-    u"[Qw] Arena#"_qs, u"Boss\u20220"_qs, playerCell(u"[the]\u2022NeW"_qs)};
+    codePage(kHostname),        u"dm\u201d"_qs,      u"20"_qs,
+    u"\u00b3\u00b0"_qs,         codePage(kHostname), codePage(kAdmin),
+    playerCell(codePage(kName))};
+const QStringList kGameReading = {u"[Qw] Arena#"_qs,
+                                  u"dm2"_qs,
+                                  u"20"_qs,
+                                  u"30"_qs,
+                                  u"[Qw] Arena#"_qs,
+                                  u"Boss\u20220"_qs,
+                                  playerCell(u"[the]\u2022NeW"_qs)};
 
 // What the choice must leave alone.
 QStringList fixedTexts(const TForm1& w)
 {
-    return {w.Caption(),  w.addr->Text(),  w.cp->Text(),  w.tot->displayText(),
-            w.StringGrid1->shownCell(4, 0), w.StringGrid2->shownCell(1, 0),
-            w.Label3->displayText(),  w.map->displayText()};
+    return {w.Caption(),
+            w.addr->Text(),
+            w.cp->Text(),
+            w.tot->displayText(),
+            w.StringGrid1->shownCell(4, 0),
+            w.StringGrid2->shownCell(1, 0),
+            w.Label3->displayText(),
+            w.map->displayText()};
 }
 
 }  // namespace

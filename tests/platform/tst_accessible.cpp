@@ -46,11 +46,16 @@ void AccessibleTest::labelIsNamedByItsShownCaption_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "Map Name:" << "Map Name:";
-    QTest::newRow("marked letter") << "&Deleted" << "Deleted";
-    QTest::newRow("double ampersand") << "Tom && Jerry" << "Tom & Jerry";
-    QTest::newRow("markup stays text") << "<b>x</b>" << "<b>x</b>";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "Map Name:"
+                           << "Map Name:";
+    QTest::newRow("marked letter") << "&Deleted"
+                                   << "Deleted";
+    QTest::newRow("double ampersand") << "Tom && Jerry"
+                                      << "Tom & Jerry";
+    QTest::newRow("markup stays text") << "<b>x</b>"
+                                       << "<b>x</b>";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void AccessibleTest::labelIsNamedByItsShownCaption()

@@ -51,13 +51,20 @@ void ControlsTest::labelMnemonics_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("underlined");
-    QTest::newRow("plain") << "Map Name:" << "Map Name:" << -1;
-    QTest::newRow("marked letter") << "&Deleted" << "Deleted" << 0;
-    QTest::newRow("double ampersand") << "Tom && Jerry" << "Tom & Jerry" << -1;
-    QTest::newRow("first mark wins") << "a&b&c" << "abc" << 1;
-    QTest::newRow("trailing ampersand") << "x&" << "x&" << -1;
-    QTest::newRow("markup stays text") << "<b>bold</b> <img src=x>" << "<b>bold</b> <img src=x>" << -1;
-    QTest::newRow("spaces kept") << "  two  spaces " << "  two  spaces " << -1;
+    QTest::newRow("plain") << "Map Name:"
+                           << "Map Name:" << -1;
+    QTest::newRow("marked letter") << "&Deleted"
+                                   << "Deleted" << 0;
+    QTest::newRow("double ampersand") << "Tom && Jerry"
+                                      << "Tom & Jerry" << -1;
+    QTest::newRow("first mark wins") << "a&b&c"
+                                     << "abc" << 1;
+    QTest::newRow("trailing ampersand") << "x&"
+                                        << "x&" << -1;
+    QTest::newRow("markup stays text") << "<b>bold</b> <img src=x>"
+                                       << "<b>bold</b> <img src=x>" << -1;
+    QTest::newRow("spaces kept") << "  two  spaces "
+                                 << "  two  spaces " << -1;
 }
 
 void ControlsTest::labelMnemonics()
@@ -260,11 +267,13 @@ void ControlsTest::editingKeysAreNoCharacters_data()
     QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << "a" << true;
     QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << "\b" << true;
     QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << "\r" << true;
-    QTest::newRow("Delete as X11 sends it") << int(Qt::Key_Delete) << int(Qt::NoModifier) << "\x7f" << false;
+    QTest::newRow("Delete as X11 sends it")
+        << int(Qt::Key_Delete) << int(Qt::NoModifier) << "\x7f" << false;
     QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << "\t" << false;
     QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "\t" << false;
     QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16" << false;
-    QTest::newRow("AltGr letter") << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier) << "@" << true;
+    QTest::newRow("AltGr letter") << int(Qt::Key_At) << int(Qt::ControlModifier | Qt::AltModifier)
+                                  << "@" << true;
 }
 
 void ControlsTest::editingKeysAreNoCharacters()
@@ -376,15 +385,24 @@ void ControlsTest::reportPeriodRule_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "Range check error" << "Range check error.";
-    QTest::newRow("closing parenthesis") << "Cannot open (x)" << "Cannot open (x)";
-    QTest::newRow("exclamation") << "Stop!" << "Stop!";
-    QTest::newRow("quote") << "port 'x'" << "port 'x'";
-    QTest::newRow("conversion error") << "'' is not a valid integer value" << "'' is not a valid integer value.";
-    QTest::newRow("period") << "Done." << "Done.";
-    QTest::newRow("digit") << "Error 5" << "Error 5.";
-    QTest::newRow("slash sorts after the period") << "a/" << "a/.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "Range check error"
+                            << "Range check error.";
+    QTest::newRow("closing parenthesis") << "Cannot open (x)"
+                                         << "Cannot open (x)";
+    QTest::newRow("exclamation") << "Stop!"
+                                 << "Stop!";
+    QTest::newRow("quote") << "port 'x'"
+                           << "port 'x'";
+    QTest::newRow("conversion error") << "'' is not a valid integer value"
+                                      << "'' is not a valid integer value.";
+    QTest::newRow("period") << "Done."
+                            << "Done.";
+    QTest::newRow("digit") << "Error 5"
+                           << "Error 5.";
+    QTest::newRow("slash sorts after the period") << "a/"
+                                                  << "a/.";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void ControlsTest::reportPeriodRule()

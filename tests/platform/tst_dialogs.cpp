@@ -211,7 +211,8 @@ void DialogsTest::reportBoxBelongsToTheActiveWindow()
 void DialogsTest::boxWithNoWindowShown()
 {
     QVERIFY(!QApplication::activeWindow());
-    const auto seen = openAndClose([] { Dialogs::messageDlg(QStringLiteral("x"), DialogType::Warning); });
+    const auto seen =
+        openAndClose([] { Dialogs::messageDlg(QStringLiteral("x"), DialogType::Warning); });
     QVERIFY2(seen, "no modal box opened");
     QCOMPARE(seen->parent, nullptr);
     QCOMPARE(seen->modality, Qt::ApplicationModal);

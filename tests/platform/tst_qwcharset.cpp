@@ -27,15 +27,45 @@ void QwCharsetTest::readings_data()
         int byte;
         QString reading;
     } table[] = {
-        {0, dot},   {1, u"#"_qs},   {4, u"#"_qs},   {5, dot},       {6, u"#"_qs},
-        {13, u"#"_qs}, {14, dot},   {15, dot},      {16, u"["_qs},  {17, u"]"_qs},
-        {18, u"0"_qs}, {19, u"1"_qs}, {26, u"8"_qs}, {27, u"9"_qs}, {28, dot},
-        {29, u"<"_qs}, {30, u"="_qs}, {31, u">"_qs}, {32, u" "_qs}, {65, u"A"_qs},
-        {92, u"\\"_qs}, {126, u"~"_qs}, {127, u"<"_qs},
+        {0, dot},
+        {1, u"#"_qs},
+        {4, u"#"_qs},
+        {5, dot},
+        {6, u"#"_qs},
+        {13, u"#"_qs},
+        {14, dot},
+        {15, dot},
+        {16, u"["_qs},
+        {17, u"]"_qs},
+        {18, u"0"_qs},
+        {19, u"1"_qs},
+        {26, u"8"_qs},
+        {27, u"9"_qs},
+        {28, dot},
+        {29, u"<"_qs},
+        {30, u"="_qs},
+        {31, u">"_qs},
+        {32, u" "_qs},
+        {65, u"A"_qs},
+        {92, u"\\"_qs},
+        {126, u"~"_qs},
+        {127, u"<"_qs},
         // The high half: the same readings, in the second colour.
-        {128, dot},  {129, u"#"_qs}, {144, u"["_qs}, {145, u"]"_qs}, {146, u"0"_qs},
-        {155, u"9"_qs}, {156, dot}, {157, u"<"_qs}, {158, u"="_qs}, {159, u">"_qs},
-        {160, u" "_qs}, {193, u"A"_qs}, {244, u"t"_qs}, {254, u"~"_qs}, {255, u"<"_qs},
+        {128, dot},
+        {129, u"#"_qs},
+        {144, u"["_qs},
+        {145, u"]"_qs},
+        {146, u"0"_qs},
+        {155, u"9"_qs},
+        {156, dot},
+        {157, u"<"_qs},
+        {158, u"="_qs},
+        {159, u">"_qs},
+        {160, u" "_qs},
+        {193, u"A"_qs},
+        {244, u"t"_qs},
+        {254, u"~"_qs},
+        {255, u"<"_qs},
     };
     for (const auto& row : table)
         QTest::addRow("%d", row.byte) << row.byte << row.reading;
@@ -70,9 +100,9 @@ void QwCharsetTest::textReadings_data()
     QTest::newRow("hostname with a high byte")
         << QByteArray("zasadzka (red vs. blue)\x87") << u"zasadzka (red vs. blue)\u2021"_qs
         << u"zasadzka (red vs. blue)#"_qs;
-    QTest::newRow("digits and a bar") << QByteArray("\x12\x13\x1d\x1e\x1f")
-                                      << QString::fromUtf16(u"\u0012\u0013\u001d\u001e\u001f")
-                                      << u"01<=>"_qs;
+    QTest::newRow("digits and a bar")
+        << QByteArray("\x12\x13\x1d\x1e\x1f")
+        << QString::fromUtf16(u"\u0012\u0013\u001d\u001e\u001f") << u"01<=>"_qs;
     QTest::newRow("empty") << QByteArray() << QString() << QString();
 }
 

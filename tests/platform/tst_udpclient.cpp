@@ -169,8 +169,8 @@ void UdpClientTest::readTakesOneDatagram_data()
     QTest::newRow("one byte over") << sixteen << 15 << QByteArray() << Failures{messageTooLong};
     const QByteArray largest(kLargestRead, 'r');
     QTest::newRow("largest reply") << largest << kLargestRead << largest << Failures();
-    QTest::newRow("over the largest") << largest + 'r' << kLargestRead << QByteArray()
-                                      << Failures{messageTooLong};
+    QTest::newRow("over the largest")
+        << largest + 'r' << kLargestRead << QByteArray() << Failures{messageTooLong};
     QTest::newRow("empty datagram") << QByteArray() << kLargestRead << QByteArray() << Failures();
 }
 
@@ -399,12 +399,17 @@ void UdpClientTest::badPortThrows_data()
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("message");
     const QString range = QStringLiteral("Range check error");
-    QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("'abc' is not a valid integer value");
+    QTest::newRow("letters") << QStringLiteral("abc")
+                             << QStringLiteral("'abc' is not a valid integer value");
     QTest::newRow("empty") << QString() << QStringLiteral("'' is not a valid integer value");
-    QTest::newRow("trailing blank") << QStringLiteral("27500 ") << QStringLiteral("'27500 ' is not a valid integer value");
-    QTest::newRow("tcp-only service") << QStringLiteral("ssh") << QStringLiteral("'ssh' is not a valid integer value");
-    QTest::newRow("over 32 bits") << QStringLiteral("99999999999") << QStringLiteral("'99999999999' is not a valid integer value");
-    QTest::newRow("sign alone") << QStringLiteral("-") << QStringLiteral("'-' is not a valid integer value");
+    QTest::newRow("trailing blank")
+        << QStringLiteral("27500 ") << QStringLiteral("'27500 ' is not a valid integer value");
+    QTest::newRow("tcp-only service")
+        << QStringLiteral("ssh") << QStringLiteral("'ssh' is not a valid integer value");
+    QTest::newRow("over 32 bits") << QStringLiteral("99999999999")
+                                  << QStringLiteral("'99999999999' is not a valid integer value");
+    QTest::newRow("sign alone") << QStringLiteral("-")
+                                << QStringLiteral("'-' is not a valid integer value");
     QTest::newRow("above 65535") << QStringLiteral("70000") << range;
     QTest::newRow("just above") << QStringLiteral("65536") << range;
     QTest::newRow("negative") << QStringLiteral("-1") << range;

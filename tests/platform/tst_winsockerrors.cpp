@@ -36,7 +36,8 @@ void WinsockErrorsTest::texts_data()
     QTest::newRow("10093") << 10093 << QStringLiteral("Winsock not initialized");
     QTest::newRow("11001") << 11001 << QStringLiteral("Host not found");
     QTest::newRow("11002") << 11002 << QStringLiteral("Non authoritative - host not found");
-    QTest::newRow("11004") << 11004 << QStringLiteral("Valid name, no data record of requested type");
+    QTest::newRow("11004") << 11004
+                           << QStringLiteral("Valid name, no data record of requested type");
     const QString none = QStringLiteral("Not a Winsock error");
     QTest::newRow("far outside") << 99999 << none;
     QTest::newRow("zero") << 0 << none;

@@ -21,7 +21,8 @@
 namespace querytest {
 
 // Four 0xFF bytes and the reply type of a QuakeWorld status reply.
-inline const QByteArray kHeader = QByteArray("\xFF\xFF\xFF\xFF" "n");
+inline const QByteArray kHeader = QByteArray("\xFF\xFF\xFF\xFF"
+                                             "n");
 
 inline std::string_view bytes(const QByteArray& data)
 {
@@ -52,7 +53,8 @@ inline QString printable(std::string_view text)
 // A caption as a comparable text, "(not set)" when none was set.
 inline QString describe(const std::optional<std::string>& text)
 {
-    return text ? QLatin1Char('"') + printable(*text) + QLatin1Char('"') : QStringLiteral("(not set)");
+    return text ? QLatin1Char('"') + printable(*text) + QLatin1Char('"')
+                : QStringLiteral("(not set)");
 }
 
 inline QStringList dump(const RecordingView::CellMap& cells)
@@ -68,8 +70,9 @@ inline QStringList dump(const RecordingView::CellMap& cells)
 }
 
 // Key and value cells of the settings grid, one key a row from `firstRow`.
-inline RecordingView::CellMap settingsRows(
-    std::initializer_list<std::pair<std::string, std::string>> keysAndValues, int firstRow = 1)
+inline RecordingView::CellMap
+settingsRows(std::initializer_list<std::pair<std::string, std::string>> keysAndValues,
+             int firstRow = 1)
 {
     RecordingView::CellMap cells;
     int row = firstRow;
@@ -90,11 +93,12 @@ inline void addPlayerRow(RecordingView::CellMap& cells, int row, const PlayerCel
 }
 
 // The two players of the sample reply as their cells show them.
-inline const PlayerCells kPlayerCells{filled(" 3"), filled(" 12"), filled(" 45"), filled(" 50"),
-                                      filled(" \"Player\""), filled("  \"base\""),
+inline const PlayerCells kPlayerCells{filled(" 3"),    filled(" 12"),         filled(" 45"),
+                                      filled(" 50"),   filled(" \"Player\""), filled("  \"base\""),
                                       filled(" 4  13")};
-inline const PlayerCells kBigGuyCells{filled(" 7"), filled(" 0"), filled(" 2"), filled(" 999"),
-                                      filled(" \"Big Guy\""), filled("  \"\""), filled(" 13  4")};
+inline const PlayerCells kBigGuyCells{filled(" 7"),    filled(" 0"),           filled(" 2"),
+                                      filled(" 999"),  filled(" \"Big Guy\""), filled("  \"\""),
+                                      filled(" 13  4")};
 
 inline const QByteArray kSampleSettings =
     "\\hostname\\My Srv\\maxclients\\16\\map\\e1m1\\timelimit\\20\\fraglimit\\30\n";
@@ -119,7 +123,6 @@ inline QByteArray playerLines(int first, int count)
         lines += playerLine(id);
     return lines;
 }
-
 
 inline QString name(std::optional<TitleMark> mark)
 {

@@ -39,8 +39,8 @@ void IntegerTextTest::converts_data()
     QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483647 - 1) << true << true;
     QTest::newRow("overflow keeps the digits before")
         << QByteArray("2147483648") << 214748364 << true << false;
-    QTest::newRow("long overflow") << QByteArray("99999999999999999999") << 999999999 << true
-                                   << false;
+    QTest::newRow("long overflow")
+        << QByteArray("99999999999999999999") << 999999999 << true << false;
     QTest::newRow("negative overflow") << QByteArray("-2147483649") << -214748364 << true << false;
     QTest::newRow("hex overflow") << QByteArray("$123456789") << 0x12345678 << true << false;
 }

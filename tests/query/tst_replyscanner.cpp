@@ -77,13 +77,19 @@ Scanned scannedWithPlayers(std::initializer_list<PlayerCells> rows)
 
 PlayerCells cellsWithName(const std::string& name, const std::string& skin)
 {
-    return {filled(" 3"), filled(" 12"), filled(" 45"), filled(" 50"), name, skin, filled(" 4  13")};
+    return {filled(" 3"), filled(" 12"), filled(" 45"),   filled(" 50"),
+            name,         skin,          filled(" 4  13")};
 }
 
 PlayerCells plainPlayerCells(int id)
 {
-    return {filled(" " + std::to_string(id)), filled(" 0"), filled(" 0"), filled(" 50"),
-            filled(" \"p\""), filled("  \"base\""), filled(" 4  13")};
+    return {filled(" " + std::to_string(id)),
+            filled(" 0"),
+            filled(" 0"),
+            filled(" 50"),
+            filled(" \"p\""),
+            filled("  \"base\""),
+            filled(" 4  13")};
 }
 
 // Everything a scan left, as comparable text.
@@ -123,7 +129,10 @@ QByteArray mutated(const QByteArray& reply, std::mt19937& random)
         const char c = kSpecial[random() % sizeof kSpecial];
         switch (random() % 3) {
         case 0: out.insert(at, c); break;
-        case 1: if (at < out.size()) out[at] = c; break;
+        case 1:
+            if (at < out.size())
+                out[at] = c;
+            break;
         default: out.remove(at, int(random() % 8)); break;
         }
     }
@@ -192,7 +201,10 @@ void ReplyScannerTest::scansReply_data()
                                   2);
         s.settings[{1, 1}] = "";
         QTest::newRow("print header: empty value in row 1, keys from row 2")
-            << QByteArray("\xFF\xFF\xFF\xFF" "print\n") + kSampleSettings + kSamplePlayers << s;
+            << QByteArray("\xFF\xFF\xFF\xFF"
+                          "print\n")
+                   + kSampleSettings + kSamplePlayers
+            << s;
     }
 
     QTest::newRow("name starting with a space ends there")
@@ -207,7 +219,8 @@ void ReplyScannerTest::scansReply_data()
                {cellsWithName(" \"abcdefghijklmnopqrstuvwxyz\"", filled("  \"base\""))});
     QTest::newRow("8-bit name bytes pass unchanged")
         << replyWithPlayers("3 12 45 50 \"\x8d\xe4\xf5\xff\" \"base\" 4 13\n")
-        << scannedWithPlayers({cellsWithName(filled(" \"\x8d\xe4\xf5\xff\""), filled("  \"base\""))});
+        << scannedWithPlayers(
+               {cellsWithName(filled(" \"\x8d\xe4\xf5\xff\""), filled("  \"base\""))});
 
     {
         PlayerCells oneDigit = kPlayerCells;
@@ -249,8 +262,9 @@ void ReplyScannerTest::scansReply_data()
         s.maxClients = 8;
         s.maxClientsText = "8";
         QTest::newRow("keys are prefixes")
-            << kHeader + "\\hostnamex\\Srv\\mapname\\dm3\\timelimitx\\10\\fraglimits\\5"
-                         "\\maxclientsfoo\\8\n"
+            << kHeader
+                   + "\\hostnamex\\Srv\\mapname\\dm3\\timelimitx\\10\\fraglimits\\5"
+                     "\\maxclientsfoo\\8\n"
             << s;
     }
 
@@ -261,7 +275,8 @@ void ReplyScannerTest::scansReply_data()
         s.captions = {{ReplyLabel::ServerName, "mapping arena"}, {ReplyLabel::Map, "deathmatch"}};
         s.shown = {ReplyLabel::Map};
         QTest::newRow("value starting with map makes the next field the map")
-            << kHeader + "\\hostname\\mapping arena\\deathmatch\\1\n" << s;
+            << kHeader + "\\hostname\\mapping arena\\deathmatch\\1\n"
+            << s;
     }
 
     {
@@ -273,7 +288,8 @@ void ReplyScannerTest::scansReply_data()
         s.playerRows = 2;
         s.playerCount = 1;
         QTest::newRow("backslash in the first player line ends a settings field")
-            << kHeader + kSampleSettings + "3 12 45 50 \"a\\b\" \"base\" 4 13\n" << s;
+            << kHeader + kSampleSettings + "3 12 45 50 \"a\\b\" \"base\" 4 13\n"
+            << s;
     }
 
     QTest::newRow("header and a letter only writes nothing") << kHeader << Scanned{};
@@ -378,31 +394,32 @@ void ReplyScannerTest::staysWithinLimits_data()
         // The name's closing quote lies beyond the 255th byte of its line:
         // the line keeps the cells before the name, and nothing of the name
         // shows anywhere. The next line is cut again as usual.
-        Scanned s = scannedWithPlayers({plainPlayerCells(1), plainPlayerCells(2), plainPlayerCells(3)});
+        Scanned s =
+            scannedWithPlayers({plainPlayerCells(1), plainPlayerCells(2), plainPlayerCells(3)});
         for (int col = 4; col < 7; ++col)
             s.players.erase({col, 2});
         s.players[{0, 3}] = filled(" 3");
-        QTest::newRow("player token over 6000 bytes")
-            << replyWithPlayers(playerLine(1) + playerLine(2, "\"" + QByteArray(7000, 'n') + "\"")
-                                + playerLine(3))
-            << s;
+        QTest::newRow("player token over 6000 bytes") << replyWithPlayers(
+            playerLine(1) + playerLine(2, "\"" + QByteArray(7000, 'n') + "\"") + playerLine(3))
+                                                      << s;
     }
 
     {
-        Scanned s = scannedWithPlayers({plainPlayerCells(1), plainPlayerCells(2), plainPlayerCells(3)});
+        Scanned s =
+            scannedWithPlayers({plainPlayerCells(1), plainPlayerCells(2), plainPlayerCells(3)});
         for (int col = 4; col < 7; ++col)
             s.players.erase({col, 2});
         s.players[{0, 3}] = filled(" 3");
-        QTest::newRow("token delimiter 310 bytes into its line")
-            << replyWithPlayers(playerLine(1) + playerLine(2, "\"" + QByteArray(300, 'n') + "\"")
-                                + playerLine(3))
-            << s;
+        QTest::newRow("token delimiter 310 bytes into its line") << replyWithPlayers(
+            playerLine(1) + playerLine(2, "\"" + QByteArray(300, 'n') + "\"") + playerLine(3))
+                                                                 << s;
     }
 
     {
         // Every space is a token of its own: the delimiters at offsets 1 to
         // 255 give 255 cells, the next one is too far into the line.
-        Scanned s = scannedWithPlayers({plainPlayerCells(1), plainPlayerCells(2), plainPlayerCells(3)});
+        Scanned s =
+            scannedWithPlayers({plainPlayerCells(1), plainPlayerCells(2), plainPlayerCells(3)});
         for (int col = 0; col < 7; ++col)
             s.players.erase({col, 2});
         for (int col = 0; col < 255; ++col)
@@ -442,8 +459,9 @@ void ReplyScannerTest::runsMatchByteByByte_data()
     QTest::addColumn<QByteArray>("datagram");
 
     const QByteArray replies[] = {kSampleReply, kRealReply,
-                                  QByteArray("\xFF\xFF\xFF\xFF" "print\n") + kSampleSettings
-                                      + kSamplePlayers};
+                                  QByteArray("\xFF\xFF\xFF\xFF"
+                                             "print\n")
+                                      + kSampleSettings + kSamplePlayers};
     for (const QByteArray& reply : replies)
         for (int length = 0; length <= reply.size(); ++length)
             QTest::addRow("%s prefix %d", reply == kRealReply ? "real" : "sample", length)

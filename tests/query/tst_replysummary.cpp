@@ -46,39 +46,37 @@ void ReplySummaryTest::totals_data()
                              << TitleMark::Plain << 3;
     QTest::newRow("16 of 16") << reply("\\maxclients\\16", 16) << QByteArray(" 16 / 16") << red
                               << TitleMark::Full << 17;
-    QTest::newRow("20 of 16 clamped") << reply("\\maxclients\\16", 20) << QByteArray(" 16 / 16")
-                                      << red << TitleMark::Full << 17;
+    QTest::newRow("20 of 16 clamped")
+        << reply("\\maxclients\\16", 20) << QByteArray(" 16 / 16") << red << TitleMark::Full << 17;
     QTest::newRow("0 of 8") << reply("\\maxclients\\8", 0) << QByteArray(" 0 / 8") << blue
                             << TitleMark::Empty << 2;
-    QTest::newRow("16x shows ??") << reply("\\maxclients\\16x", 2) << QByteArray(" 2 / ??")
-                                  << blue << TitleMark::Plain << 3;
-    QTest::newRow("16x compares as 16") << reply("\\maxclients\\16x", 20)
-                                        << QByteArray(" 16 / ??") << red << TitleMark::Full << 17;
-    QTest::newRow("hexadecimal maximum") << reply("\\maxclients\\$10", 16)
-                                         << QByteArray(" 16 / 16") << red << TitleMark::Full << 17;
-    QTest::newRow("missing maxclients") << reply("", 2) << QByteArray(" 2 / ??") << blue
-                                        << TitleMark::Plain << 3;
-    QTest::newRow("missing maxclients, no players") << reply("", 0) << QByteArray(" 0 / ??")
-                                                    << blue << TitleMark::Empty << 2;
-    QTest::newRow("key without value") << reply("\\maxclients", 2) << QByteArray(" 2 / ") << blue
-                                       << TitleMark::Plain << 3;
+    QTest::newRow("16x shows ??") << reply("\\maxclients\\16x", 2) << QByteArray(" 2 / ??") << blue
+                                  << TitleMark::Plain << 3;
+    QTest::newRow("16x compares as 16")
+        << reply("\\maxclients\\16x", 20) << QByteArray(" 16 / ??") << red << TitleMark::Full << 17;
+    QTest::newRow("hexadecimal maximum")
+        << reply("\\maxclients\\$10", 16) << QByteArray(" 16 / 16") << red << TitleMark::Full << 17;
+    QTest::newRow("missing maxclients")
+        << reply("", 2) << QByteArray(" 2 / ??") << blue << TitleMark::Plain << 3;
+    QTest::newRow("missing maxclients, no players")
+        << reply("", 0) << QByteArray(" 0 / ??") << blue << TitleMark::Empty << 2;
+    QTest::newRow("key without value")
+        << reply("\\maxclients", 2) << QByteArray(" 2 / ") << blue << TitleMark::Plain << 3;
     QTest::newRow("abc is not known: no clamp, not full")
         << reply("\\maxclients\\abc", 2) << QByteArray(" 2 / ??") << blue << TitleMark::Plain << 3;
-    QTest::newRow("abc with no players") << reply("\\maxclients\\abc", 0) << QByteArray(" 0 / ??")
-                                         << blue << TitleMark::Empty << 2;
-    QTest::newRow("empty value is not known") << reply("\\maxclients\\", 2)
-                                              << QByteArray(" 2 / ??") << blue << TitleMark::Plain
-                                              << 3;
-    QTest::newRow("negative is not known") << reply("\\maxclients\\-5", 2)
-                                           << QByteArray(" 2 / ??") << blue << TitleMark::Plain
-                                           << 3;
+    QTest::newRow("abc with no players")
+        << reply("\\maxclients\\abc", 0) << QByteArray(" 0 / ??") << blue << TitleMark::Empty << 2;
+    QTest::newRow("empty value is not known")
+        << reply("\\maxclients\\", 2) << QByteArray(" 2 / ??") << blue << TitleMark::Plain << 3;
+    QTest::newRow("negative is not known")
+        << reply("\\maxclients\\-5", 2) << QByteArray(" 2 / ??") << blue << TitleMark::Plain << 3;
     QTest::newRow("maximum above 255 is never full")
         << reply("\\maxclients\\300", 20) << QByteArray(" 20 / 300") << blue << TitleMark::Plain
         << 21;
     QTest::newRow("maximum 0 cuts every player")
         << reply("\\maxclients\\0", 2) << QByteArray(" 0 / 0") << red << TitleMark::Full << 1;
-    QTest::newRow("empty read") << QByteArray() << QByteArray(" 0 / ??") << blue
-                                << TitleMark::Empty << 2;
+    QTest::newRow("empty read") << QByteArray() << QByteArray(" 0 / ??") << blue << TitleMark::Empty
+                                << 2;
 }
 
 void ReplySummaryTest::totals()
@@ -112,14 +110,14 @@ void ReplySummaryTest::fallbackCaptions_data()
     QTest::addColumn<bool>("mapShown");
 
     const QString fallback = describe("???");
-    QTest::newRow("no keys") << kHeader + "\\maxclients\\8\n" << fallback << fallback << fallback
-                             << false;
+    QTest::newRow("no keys") << kHeader + "\\maxclients\\8\n"
+                             << fallback << fallback << fallback << false;
     QTest::newRow("all keys") << kSampleReply << describe("e1m1") << describe("20")
                               << describe("30") << true;
     // A key whose value never came keeps the label as it was.
-    QTest::newRow("map key without value") << kHeader + "\\timelimit\\10\\map\n"
-                                           << describe(std::nullopt) << describe("10") << fallback
-                                           << false;
+    QTest::newRow("map key without value")
+        << kHeader + "\\timelimit\\10\\map\n"
+        << describe(std::nullopt) << describe("10") << fallback << false;
 }
 
 void ReplySummaryTest::fallbackCaptions()

@@ -85,8 +85,8 @@ void StatusReplyTest::splitReplyShowsAllPlayers()
     RecordingView::CellMap players;
     for (int id = 1; id <= 32; ++id)
         addPlayerRow(players, id,
-                     {filled(" " + std::to_string(id)), filled(" 0"), filled(" 0"),
-                      filled(" 999"), " \"Player_with_a_long_name_" + std::to_string(id - 1) + "\"",
+                     {filled(" " + std::to_string(id)), filled(" 0"), filled(" 0"), filled(" 999"),
+                      " \"Player_with_a_long_name_" + std::to_string(id - 1) + "\"",
                       filled("  \"base\""), filled(" 8  10")});
     QCOMPARE(dump(view.cells(ReplyGrid::Players)), dump(players));
     QCOMPARE(view.rowCount(ReplyGrid::Players), 33);
@@ -120,7 +120,8 @@ void StatusReplyTest::realSplitReply()
              describe(" \"Player 21 with a long name xxxx\""));
     QCOMPARE(describe(view.cell(ReplyGrid::Players, 6, 21)), describe(filled(" 6   6")));
     QCOMPARE(describe(view.cell(ReplyGrid::Players, 6, 32)), describe(filled(" 3   5")));
-    QCOMPARE(describe(view.labelText(ReplyLabel::ServerName)), describe("Brannix local test server"));
+    QCOMPARE(describe(view.labelText(ReplyLabel::ServerName)),
+             describe("Brannix local test server"));
     QCOMPARE(describe(view.labelText(ReplyLabel::Map)), describe("start"));
     QCOMPARE(describe(view.labelText(ReplyLabel::Timelimit)), describe("30"));
     QCOMPARE(describe(view.labelText(ReplyLabel::Fraglimit)), describe("???"));
@@ -131,25 +132,26 @@ void StatusReplyTest::realSplitReply()
 
 void StatusReplyTest::datagramSequences_data()
 {
-    QTest::addColumn<QList<QByteArray>>("before");   // datagrams of an earlier query
+    QTest::addColumn<QList<QByteArray>>("before");     // datagrams of an earlier query
     QTest::addColumn<QList<QByteArray>>("datagrams");  // datagrams of the current query
-    QTest::addColumn<QList<int>>("userIds");         // by row, from row 1
+    QTest::addColumn<QList<int>>("userIds");           // by row, from row 1
     QTest::addColumn<int>("playerRows");
     QTest::addColumn<int>("settingsRows");
     QTest::addColumn<QByteArray>("totals");
     QTest::addColumn<TitleMark>("title");
 
-    const QByteArray printSample =
-        QByteArray("\xFF\xFF\xFF\xFF" "print\n") + kSampleSettings + kSamplePlayers;
+    const QByteArray printSample = QByteArray("\xFF\xFF\xFF\xFF"
+                                              "print\n")
+                                   + kSampleSettings + kSamplePlayers;
 
     QTest::newRow("continuation appends below the rows shown")
-        << QList<QByteArray>{} << QList<QByteArray>{kSplitFirst, kSplitSecond} << range(1, 32)
-        << 33 << 7 << QByteArray(" 32 / 32") << TitleMark::Full;
+        << QList<QByteArray>{} << QList<QByteArray>{kSplitFirst, kSplitSecond} << range(1, 32) << 33
+        << 7 << QByteArray(" 32 / 32") << TitleMark::Full;
     // Without a reply of this query to continue, the header and the first
     // player line make the settings line.
     QTest::newRow("continuation of a new query is a reply of its own")
-        << QList<QByteArray>{kSplitFirst} << QList<QByteArray>{kSplitSecond} << range(24, 32)
-        << 10 << 2 << QByteArray(" 9 / ??") << TitleMark::Plain;
+        << QList<QByteArray>{kSplitFirst} << QList<QByteArray>{kSplitSecond} << range(24, 32) << 10
+        << 2 << QByteArray(" 9 / ??") << TitleMark::Plain;
     const QByteArray emptySettings = kHeader + "\n" + kSamplePlayers;
     QTest::newRow("empty settings line first: players from row 1")
         << QList<QByteArray>{kSplitFirst} << QList<QByteArray>{emptySettings} << QList<int>{3, 7}
@@ -168,26 +170,25 @@ void StatusReplyTest::datagramSequences_data()
         const QByteArray cutFirst = kSplitFirst.chopped(1);
         QTest::newRow("continuation that begins with the cut line's newline")
             << QList<QByteArray>{}
-            << QList<QByteArray>{cutFirst, kHeader + "\n" + longNameLines(23, 32)}
-            << range(1, 32) << 33 << 7 << QByteArray(" 32 / 32") << TitleMark::Full;
+            << QList<QByteArray>{cutFirst, kHeader + "\n" + longNameLines(23, 32)} << range(1, 32)
+            << 33 << 7 << QByteArray(" 32 / 32") << TitleMark::Full;
     }
     QTest::newRow("duplicate reply raises the row counts again")
-        << QList<QByteArray>{} << QList<QByteArray>{kSampleReply, kSampleReply}
-        << QList<int>{3, 7} << 4 << 12 << QByteArray(" 2 / 16") << TitleMark::Plain;
+        << QList<QByteArray>{} << QList<QByteArray>{kSampleReply, kSampleReply} << QList<int>{3, 7}
+        << 4 << 12 << QByteArray(" 2 / 16") << TitleMark::Plain;
     QTest::newRow("print header begins a new reply")
         << QList<QByteArray>{} << QList<QByteArray>{kSplitFirst, printSample}
-        << QList<int>{3, 7} + range(3, 22) << 24 << 12 << QByteArray(" 2 / 16")
-        << TitleMark::Plain;
+        << QList<int>{3, 7} + range(3, 22) << 24 << 12 << QByteArray(" 2 / 16") << TitleMark::Plain;
     QTest::newRow("full then neither empty nor full restores the plain title")
         << QList<QByteArray>{}
         << QList<QByteArray>{kHeader + "\\maxclients\\2\n" + kSamplePlayers, kSampleReply}
         << QList<int>{3, 7} << 4 << 8 << QByteArray(" 2 / 16") << TitleMark::Plain;
     QTest::newRow("empty read after a reply")
-        << QList<QByteArray>{} << QList<QByteArray>{kSampleReply, QByteArray()}
-        << QList<int>{3, 7} << 3 << 7 << QByteArray(" 0 / ??") << TitleMark::Empty;
+        << QList<QByteArray>{} << QList<QByteArray>{kSampleReply, QByteArray()} << QList<int>{3, 7}
+        << 3 << 7 << QByteArray(" 0 / ??") << TitleMark::Empty;
     QTest::newRow("header-only continuation adds nothing")
-        << QList<QByteArray>{} << QList<QByteArray>{kSplitFirst, kHeader} << range(1, 22) << 23
-        << 7 << QByteArray(" 22 / 32") << TitleMark::Plain;
+        << QList<QByteArray>{} << QList<QByteArray>{kSplitFirst, kHeader} << range(1, 22) << 23 << 7
+        << QByteArray(" 22 / 32") << TitleMark::Plain;
     {
         // 254 players fill the reply; the continuation's first line is cut
         // into row 255 but not counted, the rest is not read.

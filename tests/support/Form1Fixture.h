@@ -3,10 +3,10 @@
 
 #pragma once
 
-#include "platform/ErrorReport.h"
-#include "info/TForm1.h"
-#include "support/WorkFolder.h"
 #include "ProgramStrings.h"
+#include "info/TForm1.h"
+#include "platform/ErrorReport.h"
+#include "support/WorkFolder.h"
 
 #include <memory>
 

@@ -21,40 +21,22 @@ void RecordingView::setCell(ReplyGrid grid, int col, int row, std::string_view t
     ++gridOf(grid).writes;
 }
 
-void RecordingView::addRow(ReplyGrid grid)
-{
-    ++gridOf(grid).rowCount;
-}
+void RecordingView::addRow(ReplyGrid grid) { ++gridOf(grid).rowCount; }
 
-void RecordingView::keepRows(ReplyGrid grid, int rows)
-{
-    gridOf(grid).rowCount = rows;
-}
+void RecordingView::keepRows(ReplyGrid grid, int rows) { gridOf(grid).rowCount = rows; }
 
 void RecordingView::setLabelText(ReplyLabel label, std::string_view text)
 {
     labelOf(label).text.emplace(text);
 }
 
-void RecordingView::showLabel(ReplyLabel label)
-{
-    labelOf(label).shown = true;
-}
+void RecordingView::showLabel(ReplyLabel label) { labelOf(label).shown = true; }
 
-void RecordingView::setTotalsColour(TotalsColour colour)
-{
-    colour_ = colour;
-}
+void RecordingView::setTotalsColour(TotalsColour colour) { colour_ = colour; }
 
-void RecordingView::markTitle(TitleMark mark)
-{
-    title_ = mark;
-}
+void RecordingView::markTitle(TitleMark mark) { title_ = mark; }
 
-void RecordingView::enableInputs()
-{
-    inputsEnabled_ = true;
-}
+void RecordingView::enableInputs() { inputsEnabled_ = true; }
 
 void RecordingView::resetForQuery()
 {

@@ -38,9 +38,9 @@ QByteArray WorkFolder::read(const QString& name)
 
 QStringList WorkFolder::contents() const
 {
-    return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                           | QDir::NoDotAndDotDot,
-                                       QDir::Name);
+    return QDir(dir_.path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
 }
 
 void WorkFolder::blockWithDirectory(const QString& name) const

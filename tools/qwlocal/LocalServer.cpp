@@ -25,7 +25,8 @@ const char* const kShortNames[] = {"Ranger", "Big Guy", "Sarge Lee", "Old Tom"};
 std::string longName(int index)
 {
     std::string name = "Player " + std::to_string(index + 1) + " with a long name ";
-    while (name.size() < kMaxNameLength) name += "x";
+    while (name.size() < kMaxNameLength)
+        name += "x";
     return name.substr(0, kMaxNameLength);
 }
 
@@ -40,7 +41,8 @@ std::string lastLine(const std::filesystem::path& file)
     std::ifstream in(file);
     std::string line, last;
     while (std::getline(in, line))
-        if (!line.empty()) last = line;
+        if (!line.empty())
+            last = line;
     return last;
 }
 
@@ -48,7 +50,8 @@ bool answersStatus(uint16_t port)
 {
     const auto replies =
         asQwLocalError([port] { return udppeer::queryStatus(port, kProbeWait, kProbeWait); });
-    return !replies.empty() && replies.front().starts_with(std::string_view("\xFF\xFF\xFF\xFFn", 5));
+    return !replies.empty()
+           && replies.front().starts_with(std::string_view("\xFF\xFF\xFF\xFFn", 5));
 }
 
 }  // namespace
@@ -64,14 +67,16 @@ std::vector<PlayerSetup> playersNamed(const std::vector<std::string>& names)
 std::vector<PlayerSetup> defaultPlayers(int count, bool longNames)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back(longNames ? longName(i) : shortName(i));
+    for (int i = 0; i < count; ++i)
+        names.push_back(longNames ? longName(i) : shortName(i));
     return playersNamed(names);
 }
 
 LocalServer::LocalServer(ServerOptions options) : options_(std::move(options))
 {
     const ServerBinaries binaries = locateServerBinaries();
-    if (options_.port == 0) options_.port = asQwLocalError(udppeer::pickFreeUdpPort);
+    if (options_.port == 0)
+        options_.port = asQwLocalError(udppeer::pickFreeUdpPort);
     if (!asQwLocalError([this] { return udppeer::udpPortFree(options_.port); }))
         throw QwLocalError("UDP port " + std::to_string(options_.port) + " is already in use");
     base_ = std::make_unique<TempBase>(binaries.mod);
@@ -96,17 +101,29 @@ void LocalServer::stopKeepAlive()
         stopping_ = true;
     }
     wake_.notify_all();
-    if (keepAlive_.joinable()) keepAlive_.join();
+    if (keepAlive_.joinable())
+        keepAlive_.join();
 }
 
 std::vector<std::string> LocalServer::commandLine(const ServerBinaries& binaries) const
 {
-    std::vector<std::string> args{binaries.server.string(), "-basedir", base_->root().string(),
-                                  "-game", "ktx", "-progtype", "1",
-                                  "-port", std::to_string(options_.port),
-                                  "+hostname", options_.hostname, "+map", "start"};
-    if (options_.maxClients) args.insert(args.end(), {"+maxclients", std::to_string(*options_.maxClients)});
-    if (options_.timeLimit) args.insert(args.end(), {"+timelimit", std::to_string(*options_.timeLimit)});
+    std::vector<std::string> args{binaries.server.string(),
+                                  "-basedir",
+                                  base_->root().string(),
+                                  "-game",
+                                  "ktx",
+                                  "-progtype",
+                                  "1",
+                                  "-port",
+                                  std::to_string(options_.port),
+                                  "+hostname",
+                                  options_.hostname,
+                                  "+map",
+                                  "start"};
+    if (options_.maxClients)
+        args.insert(args.end(), {"+maxclients", std::to_string(*options_.maxClients)});
+    if (options_.timeLimit)
+        args.insert(args.end(), {"+timelimit", std::to_string(*options_.timeLimit)});
     for (std::size_t i = 0; i + 1 < options_.extraCommands.size(); i += 2)
         args.insert(args.end(), {"+" + options_.extraCommands[i], options_.extraCommands[i + 1]});
     return args;
@@ -117,7 +134,8 @@ void LocalServer::waitUntilAnswering()
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
     while (!answersStatus(options_.port)) {
         checkCancelled();
-        if (server_->exitCode()) throw QwLocalError(serverFailure());
+        if (server_->exitCode())
+            throw QwLocalError(serverFailure());
         if (std::chrono::steady_clock::now() > deadline)
             throw QwLocalError("mvdsv did not answer on UDP port " + std::to_string(options_.port));
     }
@@ -139,7 +157,8 @@ void LocalServer::joinPlayers()
         try {
             players_.push_back(std::make_unique<FakePlayer>(options_.port, player, qport++));
         } catch (const QwLocalError&) {
-            if (server_->exitCode()) throw QwLocalError(serverFailure());
+            if (server_->exitCode())
+                throw QwLocalError(serverFailure());
             throw;
         }
     }
@@ -149,7 +168,8 @@ void LocalServer::keepAliveLoop()
 {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, options_.keepAliveInterval, [this] { return stopping_; }))
-        for (auto& player : players_) player->keepAlive();
+        for (auto& player : players_)
+            player->keepAlive();
 }
 
 void LocalServer::checkCancelled() const

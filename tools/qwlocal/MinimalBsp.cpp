@@ -33,20 +33,25 @@ public:
     }
     void box16()
     {
-        for (int i = 0; i < 3; ++i) i16(-kExtent);
-        for (int i = 0; i < 3; ++i) i16(kExtent);
+        for (int i = 0; i < 3; ++i)
+            i16(-kExtent);
+        for (int i = 0; i < 3; ++i)
+            i16(kExtent);
     }
     void boxF()
     {
-        for (int i = 0; i < 3; ++i) f32(-kExtent);
-        for (int i = 0; i < 3; ++i) f32(kExtent);
+        for (int i = 0; i < 3; ++i)
+            f32(-kExtent);
+        for (int i = 0; i < 3; ++i)
+            f32(kExtent);
     }
     std::string take() { return std::move(text_); }
 
 private:
     void put(uint32_t v, int width)
     {
-        for (int i = 0; i < width; ++i) u8(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < width; ++i)
+            u8(static_cast<uint8_t>(v >> (8 * i)));
     }
     std::string text_;
 };
@@ -63,8 +68,10 @@ std::string entities()
 std::string floorPlane()
 {
     Bytes b;
-    b.f32(0); b.f32(0); b.f32(1);  // normal
-    b.f32(0);                      // distance
+    b.f32(0);
+    b.f32(0);
+    b.f32(1);  // normal
+    b.f32(0);  // distance
     b.i32(kPlaneAxisZ);
     return b.take();
 }
@@ -99,7 +106,8 @@ std::string leaf(int contents)
     b.box16();
     b.i16(0);  // first mark surface
     b.i16(0);  // mark surface count
-    for (int i = 0; i < 4; ++i) b.u8(0);  // ambient levels
+    for (int i = 0; i < 4; ++i)
+        b.u8(0);  // ambient levels
     return b.take();
 }
 
@@ -107,11 +115,13 @@ std::string worldModel()
 {
     Bytes b;
     b.boxF();
-    for (int i = 0; i < 3; ++i) b.f32(0);  // origin
-    for (int i = 0; i < 4; ++i) b.i32(0);  // head nodes
-    b.i32(1);                              // visible leafs
-    b.i32(0);                              // first face
-    b.i32(0);                              // face count
+    for (int i = 0; i < 3; ++i)
+        b.f32(0);  // origin
+    for (int i = 0; i < 4; ++i)
+        b.i32(0);  // head nodes
+    b.i32(1);      // visible leafs
+    b.i32(0);      // first face
+    b.i32(0);      // face count
     return b.take();
 }
 

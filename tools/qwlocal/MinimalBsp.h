@@ -10,8 +10,21 @@ namespace qwlocal {
 
 // Lump numbers of a version 29 map, in file order.
 enum BspLump {
-    Entities, Planes, Textures, Vertexes, Visibility, Nodes, Texinfo, Faces,
-    Lighting, ClipNodes, Leafs, MarkSurfaces, Edges, SurfEdges, Models,
+    Entities,
+    Planes,
+    Textures,
+    Vertexes,
+    Visibility,
+    Nodes,
+    Texinfo,
+    Faces,
+    Lighting,
+    ClipNodes,
+    Leafs,
+    MarkSurfaces,
+    Edges,
+    SurfEdges,
+    Models,
     LumpCount
 };
 

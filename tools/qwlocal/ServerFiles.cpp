@@ -36,7 +36,8 @@ std::vector<fs::path> pathEntries()
     std::vector<fs::path> dirs{"/usr/games", "/usr/local/games"};
     std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
     for (std::string dir; std::getline(path, dir, ':');)
-        if (!dir.empty()) dirs.emplace_back(dir);
+        if (!dir.empty())
+            dirs.emplace_back(dir);
     return dirs;
 }
 
@@ -44,24 +45,28 @@ std::vector<fs::path> pathEntries()
 std::optional<fs::path> searchMod()
 {
     const fs::path known = "/usr/lib/quakeworld/ktx/qwprogs.so";
-    if (fs::exists(known)) return known;
+    if (fs::exists(known))
+        return known;
     for (const fs::path root : {"/usr/lib/quakeworld", "/usr/local/lib/quakeworld",
                                 "/usr/share/games/quake", "/usr/local/share/games/quake"}) {
         std::error_code ec;
         for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-            if (it->path().filename() == "qwprogs.so") return it->path();
+            if (it->path().filename() == "qwprogs.so")
+                return it->path();
     }
     return std::nullopt;
 }
 
 fs::path makeTempDir()
 {
-    const std::string pattern = (fs::temp_directory_path() /
-        (kTempBasePrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+    const std::string pattern =
+        (fs::temp_directory_path() / (kTempBasePrefix + std::to_string(::getpid()) + "-XXXXXX"))
+            .string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data()))
-        throw QwLocalError("cannot create a temporary folder in " + fs::temp_directory_path().string());
+        throw QwLocalError("cannot create a temporary folder in "
+                           + fs::temp_directory_path().string());
     return fs::path(name.data());
 }
 
@@ -72,7 +77,8 @@ std::optional<fs::path> findServerProgram()
     if (auto chosen = fromEnvironment("BRANNIX_QWLOCAL_MVDSV"))
         return isExecutable(*chosen) ? chosen : std::nullopt;
     for (const auto& dir : pathEntries())
-        if (isExecutable(dir / "mvdsv")) return dir / "mvdsv";
+        if (isExecutable(dir / "mvdsv"))
+            return dir / "mvdsv";
     return std::nullopt;
 }
 

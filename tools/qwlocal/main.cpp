@@ -27,11 +27,13 @@ extern "C" void onStopSignal(int)
 
 void installSignalHandlers()
 {
-    if (::pipe(wakePipe) != 0) throw qwlocal::QwLocalError("cannot create a pipe");
+    if (::pipe(wakePipe) != 0)
+        throw qwlocal::QwLocalError("cannot create a pipe");
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(s, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -41,9 +43,10 @@ void waitForStop(bool watchStdin)
     char buffer[256];
     while (!stopRequested) {
         pollfd fds[2] = {{wakePipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        if (::poll(fds, watchStdin ? 2 : 1, -1) < 0 && errno != EINTR) return;
-        if (watchStdin && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) &&
-            ::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+        if (::poll(fds, watchStdin ? 2 : 1, -1) < 0 && errno != EINTR)
+            return;
+        if (watchStdin && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))
+            && ::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
             return;
     }
 }

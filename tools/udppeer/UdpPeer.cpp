@@ -78,7 +78,9 @@ UdpPeer UdpPeer::connectedTo(std::uint16_t port)
 }
 
 UdpPeer::UdpPeer(UdpPeer&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), bound_(other.bound_), port_(other.port_),
+    : fd_(std::exchange(other.fd_, -1)),
+      bound_(other.bound_),
+      port_(other.port_),
       lastSender_(other.lastSender_)
 {
 }
@@ -114,7 +116,8 @@ long UdpPeer::receiveInto(char* buffer, std::size_t size, std::chrono::milliseco
     if (!waitReadable(timeout))
         return -1;
     socklen_t length = sizeof lastSender_;
-    return long(::recvfrom(fd_, buffer, size, 0, reinterpret_cast<sockaddr*>(&lastSender_), &length));
+    return long(
+        ::recvfrom(fd_, buffer, size, 0, reinterpret_cast<sockaddr*>(&lastSender_), &length));
 }
 
 void UdpPeer::reply(std::string_view bytes) { sendTo(lastSender_, bytes); }
@@ -164,7 +167,9 @@ std::vector<std::string> queryStatus(std::uint16_t port, std::chrono::millisecon
                                      std::chrono::milliseconds quiet)
 {
     UdpPeer peer = UdpPeer::connectedTo(port);
-    peer.sendRetrying(std::string_view("\xFF\xFF\xFF\xFF" "status", 10));
+    peer.sendRetrying(std::string_view("\xFF\xFF\xFF\xFF"
+                                       "status",
+                                       10));
     std::vector<std::string> replies;
     for (auto wait = firstWait; auto datagram = peer.receive(wait); wait = quiet)
         replies.push_back(std::move(*datagram));

@@ -83,9 +83,10 @@ sockaddr_in loopback(std::uint16_t port);
 
 // Every datagram the server sends for one status request: waits up to
 // firstWait for the first, then collects more until quiet passes without one.
-std::vector<std::string> queryStatus(std::uint16_t port,
-                                     std::chrono::milliseconds firstWait = std::chrono::milliseconds(1000),
-                                     std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
+std::vector<std::string>
+queryStatus(std::uint16_t port,
+            std::chrono::milliseconds firstWait = std::chrono::milliseconds(1000),
+            std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
 
 // Whether a UDP socket may bind the port on every interface (as a server does).
 bool udpPortFree(std::uint16_t port);
