@@ -3,22 +3,31 @@
 
 #include "cli/ReportWriter.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
+
+// Keys stay in the order written: the address first, the players and the
+// settings last.
+using Json = nlohmann::ordered_json;
 
 enum PlayerColumn { UserId, Frags, Time, Ping, Name, Skin, Colours };
 
 QString text(std::string_view bytes, TextReading reading) { return readServerText(bytes, reading); }
 
-QJsonValue textOrNull(const std::optional<std::string>& bytes, TextReading reading)
+// JSON strings are UTF-8.
+std::string utf8(std::string_view bytes, TextReading reading)
 {
-    return bytes ? QJsonValue(text(*bytes, reading)) : QJsonValue(QJsonValue::Null);
+    return text(bytes, reading).toStdString();
+}
+
+Json textOrNull(const std::optional<std::string>& bytes, TextReading reading)
+{
+    return bytes ? Json(utf8(*bytes, reading)) : Json(nullptr);
 }
 
 // The protocol's quotes around a name or skin are not part of it.
@@ -32,23 +41,25 @@ std::string_view unquoted(std::string_view field)
 }
 
 // A plain decimal integer becomes a number; anything else stays text.
-QJsonValue numberOrText(std::string_view field, TextReading reading)
+Json numberOrText(std::string_view field, TextReading reading)
 {
-    bool ok = false;
-    const qint64 number = QByteArray(field.data(), qsizetype(field.size())).toLongLong(&ok, 10);
-    if (ok && !field.empty() && field.find(' ') == std::string_view::npos)
-        return QJsonValue(number);
-    return QJsonValue(text(field, reading));
+    long long number = 0;
+    const char* end = field.data() + field.size();
+    const std::string_view digits = !field.empty() && field.front() == '+' ? field.substr(1) : field;
+    const auto [stop, error] = std::from_chars(digits.data(), end, number);
+    if (!digits.empty() && error == std::errc() && stop == end)
+        return Json(number);
+    return Json(utf8(field, reading));
 }
 
-QJsonValue cellValue(const std::optional<std::string>& cell, TextReading reading)
+Json cellValue(const std::optional<std::string>& cell, TextReading reading)
 {
-    return cell ? numberOrText(*cell, reading) : QJsonValue(QJsonValue::Null);
+    return cell ? numberOrText(*cell, reading) : Json(nullptr);
 }
 
-QJsonValue quotedCellValue(const std::optional<std::string>& cell, TextReading reading)
+Json quotedCellValue(const std::optional<std::string>& cell, TextReading reading)
 {
-    return cell ? QJsonValue(text(unquoted(*cell), reading)) : QJsonValue(QJsonValue::Null);
+    return cell ? Json(utf8(unquoted(*cell), reading)) : Json(nullptr);
 }
 
 // The colour cell holds the top colour, then the bottom one.
@@ -60,91 +71,91 @@ std::pair<std::string_view, std::string_view> colours(std::string_view cell)
     return {cell.substr(0, space), trimmed(cell.substr(space))};
 }
 
-QJsonObject playerJson(const ReplyContent::PlayerCells& cells, TextReading reading)
+Json playerJson(const ReplyContent::PlayerCells& cells, TextReading reading)
 {
-    QJsonObject player;
-    player[QStringLiteral("user_id")] = cellValue(cells[UserId], reading);
-    player[QStringLiteral("frags")] = cellValue(cells[Frags], reading);
-    player[QStringLiteral("time")] = cellValue(cells[Time], reading);
-    player[QStringLiteral("ping")] = cellValue(cells[Ping], reading);
-    player[QStringLiteral("name")] = quotedCellValue(cells[Name], reading);
-    player[QStringLiteral("skin")] = quotedCellValue(cells[Skin], reading);
-    QJsonValue top(QJsonValue::Null), bottom(QJsonValue::Null);
+    Json top(nullptr), bottom(nullptr);
     if (cells[Colours]) {
         const auto [first, second] = colours(*cells[Colours]);
         top = numberOrText(first, reading);
         if (!second.empty())
             bottom = numberOrText(second, reading);
     }
-    player[QStringLiteral("top_colour")] = top;
-    player[QStringLiteral("bottom_colour")] = bottom;
-    return player;
+    return Json{
+        {"user_id", cellValue(cells[UserId], reading)},
+        {"frags", cellValue(cells[Frags], reading)},
+        {"time", cellValue(cells[Time], reading)},
+        {"ping", cellValue(cells[Ping], reading)},
+        {"name", quotedCellValue(cells[Name], reading)},
+        {"skin", quotedCellValue(cells[Skin], reading)},
+        {"top_colour", std::move(top)},
+        {"bottom_colour", std::move(bottom)},
+    };
 }
 
-QJsonArray settingsJson(const ReplyContent& reply, TextReading reading)
+Json playersJson(const ReplyContent& reply, TextReading reading)
 {
-    QJsonArray settings;
+    Json players = Json::array();
+    for (const ReplyContent::PlayerCells& cells : reply.playerRows)
+        players.push_back(playerJson(cells, reading));
+    return players;
+}
+
+Json settingsJson(const ReplyContent& reply, TextReading reading)
+{
+    Json settings = Json::array();
     for (const auto& [key, value] : reply.settings)
-        settings.append(QJsonObject{{QStringLiteral("key"), text(key, reading)},
-                                    {QStringLiteral("value"), text(value, reading)}});
+        settings.push_back(Json{{"key", utf8(key, reading)}, {"value", utf8(value, reading)}});
     return settings;
 }
 
-QString statusName(ServerResult::Status status)
+const char* statusName(ServerResult::Status status)
 {
     switch (status) {
-    case ServerResult::Status::Ok: return QStringLiteral("ok");
-    case ServerResult::Status::Timeout: return QStringLiteral("timeout");
-    case ServerResult::Status::Error: return QStringLiteral("error");
-    case ServerResult::Status::Invalid: return QStringLiteral("invalid");
+    case ServerResult::Status::Ok: return "ok";
+    case ServerResult::Status::Timeout: return "timeout";
+    case ServerResult::Status::Error: return "error";
+    case ServerResult::Status::Invalid: return "invalid";
     }
-    return {};
+    return "";
 }
 
 template <typename T>
-QJsonValue orNull(const std::optional<T>& value)
+Json orNull(const std::optional<T>& value)
 {
-    return value ? QJsonValue(qint64(*value)) : QJsonValue(QJsonValue::Null);
+    return value ? Json(*value) : Json(nullptr);
 }
 
-void addReply(QJsonObject& server, const ReplyContent& reply, TextReading reading)
+void addReply(Json& server, const ReplyContent& reply, TextReading reading)
 {
-    server[QStringLiteral("name")] = textOrNull(reply.name, reading);
-    server[QStringLiteral("map")] = textOrNull(reply.map, reading);
-    server[QStringLiteral("time_limit")] = textOrNull(reply.timeLimit, reading);
-    server[QStringLiteral("frag_limit")] = textOrNull(reply.fragLimit, reading);
-    server[QStringLiteral("player_count")] = reply.players;
-    server[QStringLiteral("players")] = playersJson(reply, reading);
-    const QJsonValue maximum = numberOrText(reply.maximumText, reading);
-    server[QStringLiteral("maximum")] = maximum.isDouble() ? maximum : QJsonValue(QJsonValue::Null);
-    server[QStringLiteral("empty")] = reply.empty;
-    server[QStringLiteral("full")] = reply.full;
-    server[QStringLiteral("settings")] = settingsJson(reply, reading);
+    server["name"] = textOrNull(reply.name, reading);
+    server["map"] = textOrNull(reply.map, reading);
+    server["time_limit"] = textOrNull(reply.timeLimit, reading);
+    server["frag_limit"] = textOrNull(reply.fragLimit, reading);
+    server["player_count"] = reply.players;
+    const Json maximum = numberOrText(reply.maximumText, reading);
+    server["maximum"] = maximum.is_number() ? maximum : Json(nullptr);
+    server["empty"] = reply.empty;
+    server["full"] = reply.full;
+    server["players"] = playersJson(reply, reading);
+    server["settings"] = settingsJson(reply, reading);
 }
 
-QJsonObject serverJson(const ServerResult& result, TextReading reading)
+Json serverJson(const ServerResult& result)
 {
     const bool failed = result.status == ServerResult::Status::Error
                         || result.status == ServerResult::Status::Invalid;
-    QJsonObject server{
-        {QStringLiteral("address"), result.address},
-        {QStringLiteral("host"),
-         result.host.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(result.host)},
-        {QStringLiteral("port"), orNull(result.port)},
-        {QStringLiteral("status"), statusName(result.status)},
-        {QStringLiteral("error_code"),
-         result.errorCode != 0 ? QJsonValue(result.errorCode) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("error_text"),
-         failed ? QJsonValue(result.errorText) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("ping_ms"), result.pingMs
-                                        ? QJsonValue(std::round(*result.pingMs * 1000) / 1000)
-                                        : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("attempts"), result.attempts},
-        {QStringLiteral("after_retry"), result.afterRetry},
+    const Json ping = result.pingMs ? Json(std::round(*result.pingMs * 1000) / 1000) : Json(nullptr);
+    return Json{
+        {"address", result.address.toStdString()},
+        {"host", result.host.isEmpty() ? Json(nullptr) : Json(result.host.toStdString())},
+        {"port", orNull(result.port)},
+        {"status", statusName(result.status)},
+        {"error_code", result.errorCode != 0 ? Json(result.errorCode) : Json(nullptr)},
+        {"error_text", failed ? Json(result.errorText.toStdString()) : Json(nullptr)},
+        {"ping_ms", ping},
+        {"attempts", result.attempts},
+        {"after_retry", result.afterRetry},
     };
-    if (result.reply)
-        addReply(server, *result.reply, reading);
-    return server;
 }
 
 // The columns of the server lines, as wide as their widest entry.
@@ -218,14 +229,6 @@ QString playerLine(const ReplyContent::PlayerCells& cells, TextReading reading)
 
 }  // namespace
 
-QJsonArray playersJson(const ReplyContent& reply, TextReading reading)
-{
-    QJsonArray players;
-    for (const ReplyContent::PlayerCells& cells : reply.playerRows)
-        players.append(playerJson(cells, reading));
-    return players;
-}
-
 QByteArray writeText(const std::vector<ServerResult>& results, const ReportOptions& options)
 {
     QString out;
@@ -247,8 +250,13 @@ QByteArray writeText(const std::vector<ServerResult>& results, const ReportOptio
 
 QByteArray writeJson(const std::vector<ServerResult>& results, TextReading reading)
 {
-    QJsonArray servers;
-    for (const ServerResult& result : results)
-        servers.append(serverJson(result, reading));
-    return QJsonDocument(servers).toJson(QJsonDocument::Indented);
+    Json servers = Json::array();
+    for (const ServerResult& result : results) {
+        Json server = serverJson(result);
+        if (result.reply)
+            addReply(server, *result.reply, reading);
+        servers.push_back(std::move(server));
+    }
+    const std::string document = servers.dump(4) + '\n';
+    return QByteArray(document.data(), qsizetype(document.size()));
 }

@@ -7,7 +7,6 @@
 #include "platform/QwCharset.h"
 
 #include <QByteArray>
-#include <QJsonArray>
 
 #include <vector>
 
@@ -23,6 +22,3 @@ QByteArray writeText(const std::vector<ServerResult>& results, const ReportOptio
 
 // One JSON array, a server an element, in the order of the input; UTF-8.
 QByteArray writeJson(const std::vector<ServerResult>& results, TextReading reading);
-
-// The players of one reply as they appear in the JSON report.
-QJsonArray playersJson(const ReplyContent& reply, TextReading reading);
