@@ -32,7 +32,7 @@ void readPlayers(const CliView& view, ReplyContent& content)
 {
     for (int row = 1; row <= content.players; ++row) {
         ReplyContent::PlayerCells cells;
-        for (int col = 0; col < ReplyContent::kPlayerColumns; ++col)
+        for (int col = 0; col < kPlayerColumns; ++col)
             cells[std::size_t(col)] = trimmedCell(view, ReplyGrid::Players, col, row);
         content.playerRows.push_back(std::move(cells));
     }

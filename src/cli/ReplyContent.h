@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "query/ReplyView.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -13,7 +15,7 @@
 // What the window would show of one server's reply, as the reply's 8-bit
 // bytes: the cells trimmed of the grid's padding, nothing decoded yet.
 struct ReplyContent {
-    static constexpr int kPlayerColumns = 7;  // id, frags, time, ping, name, skin, colours
+    // A player's cells, indexed by PlayerColumn.
     using PlayerCells = std::array<std::optional<std::string>, kPlayerColumns>;
 
     std::optional<std::string> name;  // Label2, shown after every reply

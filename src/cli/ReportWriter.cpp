@@ -15,8 +15,6 @@ namespace {
 // settings last.
 using Json = nlohmann::ordered_json;
 
-enum PlayerColumn { UserId, Frags, Time, Ping, Name, Skin, Colours };
-
 QString text(std::string_view bytes, TextReading reading) { return readServerText(bytes, reading); }
 
 // JSON strings are UTF-8.
@@ -45,7 +43,8 @@ Json numberOrText(std::string_view field, TextReading reading)
 {
     long long number = 0;
     const char* end = field.data() + field.size();
-    const std::string_view digits = !field.empty() && field.front() == '+' ? field.substr(1) : field;
+    const std::string_view digits =
+        !field.empty() && field.front() == '+' ? field.substr(1) : field;
     const auto [stop, error] = std::from_chars(digits.data(), end, number);
     if (!digits.empty() && error == std::errc() && stop == end)
         return Json(number);
@@ -74,19 +73,19 @@ std::pair<std::string_view, std::string_view> colours(std::string_view cell)
 Json playerJson(const ReplyContent::PlayerCells& cells, TextReading reading)
 {
     Json top(nullptr), bottom(nullptr);
-    if (cells[Colours]) {
-        const auto [first, second] = colours(*cells[Colours]);
+    if (cells[ColoursColumn]) {
+        const auto [first, second] = colours(*cells[ColoursColumn]);
         top = numberOrText(first, reading);
         if (!second.empty())
             bottom = numberOrText(second, reading);
     }
     return Json{
-        {"user_id", cellValue(cells[UserId], reading)},
-        {"frags", cellValue(cells[Frags], reading)},
-        {"time", cellValue(cells[Time], reading)},
-        {"ping", cellValue(cells[Ping], reading)},
-        {"name", quotedCellValue(cells[Name], reading)},
-        {"skin", quotedCellValue(cells[Skin], reading)},
+        {"user_id", cellValue(cells[UserIdColumn], reading)},
+        {"frags", cellValue(cells[FragsColumn], reading)},
+        {"time", cellValue(cells[TimeColumn], reading)},
+        {"ping", cellValue(cells[PingColumn], reading)},
+        {"name", quotedCellValue(cells[NameColumn], reading)},
+        {"skin", quotedCellValue(cells[SkinColumn], reading)},
         {"top_colour", std::move(top)},
         {"bottom_colour", std::move(bottom)},
     };
@@ -144,7 +143,8 @@ Json serverJson(const ServerResult& result)
 {
     const bool failed = result.status == ServerResult::Status::Error
                         || result.status == ServerResult::Status::Invalid;
-    const Json ping = result.pingMs ? Json(std::round(*result.pingMs * 1000) / 1000) : Json(nullptr);
+    const Json ping =
+        result.pingMs ? Json(std::round(*result.pingMs * 1000) / 1000) : Json(nullptr);
     return Json{
         {"address", result.address.toStdString()},
         {"host", result.host.isEmpty() ? Json(nullptr) : Json(result.host.toStdString())},
@@ -217,14 +217,14 @@ QString cellText(const std::optional<std::string>& cell, TextReading reading)
 
 QString playerLine(const ReplyContent::PlayerCells& cells, TextReading reading)
 {
-    return QStringLiteral("    ") + cellText(cells[UserId], reading).rightJustified(4) + u' '
-           + cellText(cells[Frags], reading).rightJustified(5) + u' '
-           + cellText(cells[Time], reading).rightJustified(4) + u' '
-           + cellText(cells[Ping], reading).rightJustified(4) + QStringLiteral("  ")
-           + text(unquoted(cells[Name].value_or("")), reading).leftJustified(16)
+    return QStringLiteral("    ") + cellText(cells[UserIdColumn], reading).rightJustified(4) + u' '
+           + cellText(cells[FragsColumn], reading).rightJustified(5) + u' '
+           + cellText(cells[TimeColumn], reading).rightJustified(4) + u' '
+           + cellText(cells[PingColumn], reading).rightJustified(4) + QStringLiteral("  ")
+           + text(unquoted(cells[NameColumn].value_or("")), reading).leftJustified(16)
            + QStringLiteral("  ")
-           + text(unquoted(cells[Skin].value_or("")), reading).leftJustified(8)
-           + QStringLiteral("  ") + cellText(cells[Colours], reading);
+           + text(unquoted(cells[SkinColumn].value_or("")), reading).leftJustified(8)
+           + QStringLiteral("  ") + cellText(cells[ColoursColumn], reading);
 }
 
 }  // namespace

@@ -143,10 +143,11 @@ void TForm1::createValueLabels()
 
 void TForm1::createGrids()
 {
-    StringGrid1 = new TStringGrid(Panel1, QStringLiteral("StringGrid1"), 8, 64, 305, 137, 7, 2);
+    StringGrid1 =
+        new TStringGrid(Panel1, QStringLiteral("StringGrid1"), 8, 64, 305, 137, kPlayerColumns, 2);
     StringGrid1->setToolTip(QStringLiteral("Informatoin About Players"));
-    const int playerWidths[] = {40, 29, 24, 29, 70, 55, 31};
-    for (int col = 0; col < 7; ++col)
+    const int playerWidths[kPlayerColumns] = {40, 29, 24, 29, 70, 55, 31};
+    for (int col = 0; col < kPlayerColumns; ++col)
         StringGrid1->setColWidth(col, playerWidths[col]);
 
     StringGrid2 = new TStringGrid(Panel1, QStringLiteral("StringGrid2"), 8, 216, 305, 81, 2, 2);
@@ -196,8 +197,9 @@ void TForm1::FormCreate()
 
 void TForm1::writeGridHeaders()
 {
-    const char* players[] = {" UserID", "Frags", "Time", " Ping", " Name", " Skin", "Color"};
-    for (int col = 0; col < 7; ++col)
+    const char* players[kPlayerColumns] = {" UserID", "Frags", "Time", " Ping",
+                                           " Name",   " Skin", "Color"};
+    for (int col = 0; col < kPlayerColumns; ++col)
         StringGrid1->setCell(col, 0, QString::fromLatin1(players[col]));
     StringGrid2->setCell(0, 0, QStringLiteral(" Param"));
     StringGrid2->setCell(1, 0, QStringLiteral(" Value"));

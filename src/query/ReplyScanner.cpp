@@ -23,17 +23,6 @@ constexpr std::size_t kCellLast = 20;         // every cell text reaches this in
 constexpr std::size_t kTokenStartLast = 255;  // the offset of a delimiter must fit 8 bits
 constexpr std::uint8_t kLineCountLast = 255;
 
-// The tokens of a player line, by the number of tokens before them.
-enum PlayerToken : std::uint8_t {
-    UserIdToken,
-    FragsToken,
-    TimeToken,
-    PingToken,
-    NameToken,
-    SkinToken,
-    ColoursToken,
-};
-
 constexpr std::string_view kHeaderMark{"\xFF\xFF\xFF\xFF", 4};
 constexpr std::string_view kPrintHeader{"\xFF\xFF\xFF\xFF"
                                         "print",
@@ -170,7 +159,7 @@ private:
         if (players) {
             const bool inQuotes = tokenDelimiter_ == kQuote;
             end = std::min(end, finder_.next(inQuotes ? ByteFinder::Quote : ByteFinder::Space, i));
-            if (tokenIndex_ == NameToken && !inQuotes) {
+            if (tokenIndex_ == NameColumn && !inQuotes) {
                 // The byte two places after a quote changes the delimiter.
                 const std::size_t quote = finder_.next(ByteFinder::Quote, i >= 2 ? i - 2 : 0);
                 if (quote < data_.size())
@@ -327,9 +316,9 @@ private:
     void playerByte(std::size_t i, char c)
     {
         // From the second character of the name on, only a quote ends it.
-        if (tokenIndex_ == NameToken && i >= 2 && data_[i - 2] == kQuote)
+        if (tokenIndex_ == NameColumn && i >= 2 && data_[i - 2] == kQuote)
             tokenDelimiter_ = kQuote;
-        const bool skinOpening = tokenIndex_ == SkinToken && c == kSpace && at(i + 1) == kQuote;
+        const bool skinOpening = tokenIndex_ == SkinColumn && c == kSpace && at(i + 1) == kQuote;
         const std::size_t index = i - lineStart_ - tokenStart_;
         if (index <= ReplyScanner::kBufferLast) {
             tokenBuffer_[index] = c;
@@ -353,13 +342,13 @@ private:
             return;
         }
         const std::uint8_t completed = tokenIndex_;
-        if (completed != SkinToken)
+        if (completed != SkinColumn)
             tokenDelimiter_ = kSpace;
         ++tokenIndex_;
         tokenStart_ = std::uint8_t(offset);
-        if (completed == UserIdToken)
+        if (completed == UserIdColumn)
             tokenBuffer_[0] = kSpace;
-        if (completed == ColoursToken)
+        if (completed == ColoursColumn)
             foldSecondColour(i);
         const std::size_t last = std::max(kCellLast, highestWritten_);
         view_.setCell(ReplyGrid::Players, completed, counters_.PlayerCount + 1,

@@ -13,6 +13,19 @@ enum class ReplyGrid {
     Settings,  // StringGrid2
 };
 
+// The player grid's columns: one for each token of a player line, in the
+// line's order; the top and bottom colours share the last one.
+enum PlayerColumn : int {
+    UserIdColumn,
+    FragsColumn,
+    TimeColumn,
+    PingColumn,
+    NameColumn,
+    SkinColumn,
+    ColoursColumn,
+};
+inline constexpr int kPlayerColumns = ColoursColumn + 1;
+
 enum class ReplyLabel {
     ServerName,  // Label2
     Map,         // mapn
