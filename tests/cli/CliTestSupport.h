@@ -15,6 +15,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -64,11 +65,18 @@ struct Run {
     bool finished = false;
 };
 
-// Starts brannix-query; finish() waits for it.
+// Starts brannix-query; finish() waits for it. A descriptor limit, when
+// given, holds for the program as `ulimit -n` would.
 class QueryProcess {
 public:
-    explicit QueryProcess(const QStringList& arguments, const QByteArray& input = {})
+    explicit QueryProcess(const QStringList& arguments, const QByteArray& input = {},
+                          rlim_t maxDescriptors = 0)
     {
+        if (maxDescriptors > 0)
+            process_.setChildProcessModifier([maxDescriptors] {
+                const rlimit limit{maxDescriptors, maxDescriptors};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            });
         process_.start(QStringLiteral(BRANNIX_QUERY_EXE), arguments);
         process_.waitForStarted();
         if (!input.isEmpty()) {

@@ -202,7 +202,9 @@ void TestCliProgram::emptyList()
 }
 
 // Every third line cannot be queried; the rest go to loopback addresses
-// where nothing listens on the port this test holds on 127.0.0.1.
+// where nothing listens on the port this test holds on 127.0.0.1. A
+// thousand of them are in flight at once within 32 descriptors: one socket
+// serves them all.
 void TestCliProgram::tenThousandLines()
 {
     constexpr int kLines = 10000;
@@ -218,8 +220,12 @@ void TestCliProgram::tenThousandLines()
         list += addresses.back().toUtf8() + "\r\n";
     }
     QTemporaryFile file;
-    const Run run = runQuery({u"--timeout"_qs, u"100"_qs, u"--retries"_qs, u"0"_qs,
-                              u"--in-flight"_qs, u"1000"_qs, u"-f"_qs, writeList(file, list)});
+    constexpr rlim_t kDescriptors = 32;
+    const Run run = QueryProcess({u"--timeout"_qs, u"100"_qs, u"--retries"_qs, u"0"_qs,
+                                  u"--in-flight"_qs, u"1000"_qs, u"-f"_qs, writeList(file, list)},
+                                 {}, kDescriptors)
+                        .finish();
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = linesOf(run.out);
     QCOMPARE(lines.size(), kLines);
