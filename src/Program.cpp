@@ -12,7 +12,6 @@
 
 namespace {
 // The window class and the name of the menu entry, brannix.desktop.
-const QString kProgramName = QStringLiteral("brannix");
 }  // namespace
 
 void setUpApplication()

@@ -12,3 +12,5 @@
 inline const QString kApplicationTitle = QStringLiteral("Brannix v.2 By Tolvar");
 // The main window's title while no server's name is shown.
 inline const QString kMainWindowTitle = QStringLiteral("Brannix v.3");
+// The program's short name: its window class and its desktop entry's name.
+inline const QString kProgramName = QStringLiteral("brannix");

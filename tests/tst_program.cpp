@@ -52,8 +52,8 @@ void ProgramTest::applicationTitle()
 // append to every title; each window shows the program's icon.
 void ProgramTest::windowsBelongToTheDesktopEntry()
 {
-    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("brannix"));
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("brannix"));
+    QCOMPARE(QCoreApplication::applicationName(), kProgramName);
+    QCOMPARE(QGuiApplication::desktopFileName(), kProgramName);
     QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 
     ProgramWindows windows;

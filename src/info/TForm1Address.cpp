@@ -8,13 +8,13 @@
 #include "Unit2info/AddressListFile.h"
 #include "platform/CodePage.h"
 #include "platform/KeyPress.h"
+#include "platform/ServerAddress.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -50,7 +50,7 @@ void TForm1::addrChange()
         if (colon >= 0) {
             // Only the host part counts, and one too long to count is
             // refused by Info all the same.
-            HostLength = std::min<qsizetype>(colon + 1, std::numeric_limits<std::uint8_t>::max());
+            HostLength = std::min<qsizetype>(colon + 1, ServerAddress::kMaxAddressLength);
         } else {
             const Checked<std::uint8_t> length = text.size();
             HostLength = qsizetype(length) + 1;

@@ -16,9 +16,6 @@ namespace QwCharset {
 QChar toUnicode(unsigned char byte);
 QString toUnicode(std::string_view bytes);
 
-// Whether the game draws this byte in its second colour.
-constexpr bool isSecondColour(unsigned char byte) { return byte >= 0x80; }
-
 }  // namespace QwCharset
 
 // How text that came from a server is turned into characters.

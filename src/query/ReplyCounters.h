@@ -7,9 +7,6 @@
 #include <optional>
 #include <string>
 
-// What the scan of a reply leaves for the summary. A reply split over
-// several datagrams keeps one set of counters: its continuations add
-// players to it.
 // Where the reply stands with one settings key that the window shows.
 enum class Pending : std::uint8_t {
     Absent,      // the key has not appeared
@@ -17,6 +14,9 @@ enum class Pending : std::uint8_t {
     ValueTaken,  // a value was taken (a later key field awaits the next one again)
 };
 
+// What the scan of a reply leaves for the summary. A reply split over
+// several datagrams keeps one set of counters: its continuations add
+// players to it.
 struct ReplyCounters {
     Pending PendingHostname = Pending::Absent;
     Pending PendingMap = Pending::Absent;

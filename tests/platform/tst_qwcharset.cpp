@@ -77,7 +77,6 @@ void QwCharsetTest::readings()
     QFETCH(QString, reading);
     const auto b = static_cast<unsigned char>(byte);
     QCOMPARE(QString(QwCharset::toUnicode(b)), reading);
-    QCOMPARE(QwCharset::isSecondColour(b), byte >= 128);
 }
 
 void QwCharsetTest::highHalfReadsAsLowHalf()
