@@ -21,9 +21,11 @@ runs="${BENCH_RUNS:-10}"
 only="${1:-all}"
 case "$only" in
     all | long-session) ;;
-    *) echo "usage: $0 [long-session]" >&2; exit 2 ;;
+    *) echo "usage: $0 [long-session | many]" >&2; exit 2 ;;
 esac
-brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev time xvfb xauth qstat
+brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev
+# GNU time, Xvfb and qstat serve only the figures beside the long session.
+[ "$only" = long-session ] || brannix_install_missing time xvfb qstat
 brannix_install_missing "${BRANNIX_SERVER_PACKAGES[@]}" \
     || echo "==> mvdsv/ktx could not be installed: no figures against a real server"
 

@@ -9,7 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/deps.sh"
 
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" \
-    xvfb xauth xdotool imagemagick x11-utils desktop-file-utils dpkg-dev file \
+    xvfb xdotool imagemagick x11-utils desktop-file-utils dpkg-dev file \
     openbox dbus-x11 appstream at-spi2-core python3-pyatspi man-db groff-base
 brannix_install_missing "${BRANNIX_SERVER_PACKAGES[@]}" \
     || echo "==> mvdsv/ktx could not be installed: the real-server tests will be skipped"

@@ -29,12 +29,12 @@ struct WindowFixture : Form1Fixture {
     // Enters the address and port as the user would and presses Info.
     void query(const QString& host, const QString& port) { startQuery(*form, host, port); }
 
-    // Waits for the first reply, then long enough for any datagram after it.
+    // Waits until the first reply has been read.
     bool waitForReply()
     {
-        if (!QTest::qWaitFor([this] { return !form->Timer2->Enabled(); }, 5000))
-            return false;
-        QTest::qWait(300);
-        return true;
+        return QTest::qWaitFor([this] { return !form->Timer2->Enabled(); }, 5000);
     }
+
+    // Gives a datagram or dialog that should not come the time to come anyway.
+    static void settle() { QTest::qWait(300); }
 };

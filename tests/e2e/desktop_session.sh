@@ -142,8 +142,6 @@ check_box_on_top() {
 
 box_gone() { ! xdotool search --onlyvisible --name "^$REPORT_TITLE\$" >/dev/null 2>&1; }
 
-about_window() { find_titled ABOUT "About..."; }
-
 start_display
 start_bus
 start_window_manager
@@ -167,9 +165,7 @@ xdotool key Return
 wait_for box_gone || fail "Enter did not close the box"
 wait_for is_active "$EDITOR" || fail "the focus went to $(active_window), not back to the editor ($EDITOR)"
 
-# The About window opens on a double click of the small picture at the top right.
-xdotool mousemove --window "$MAIN" 306 4 click --repeat 2 --delay 80 1
-wait_for about_window || fail "the About window did not open"
+open_about_window "$MAIN"
 check_title "$ABOUT" "About..."
 check_class "$ABOUT"
 check_icon "$ABOUT"

@@ -12,7 +12,6 @@ set -u
 
 BRANNIX=$1 QWLOCAL=$2 ARTEFACTS=$3 COPY_TO=${4:-}
 SKIP=77
-WIDTH=322 HEIGHT=307
 
 . "$(dirname "$0")/x_session.sh"
 require_tools Xvfb xdotool import identify
@@ -30,8 +29,6 @@ type_address() {
     xdotool key Return
 }
 
-title_is() { [ "$(xdotool getwindowname "$WINDOW")" = "$1" ]; }
-
 start_display
 start_server --hostname "Brannix window test" --players 2 --maxclients 2
 start_program_window "$BRANNIX"
@@ -48,10 +45,8 @@ SIZE=$(identify -format '%wx%h' "$SHOT")
 
 # The README's picture: the main window with its reply and, beside it, the
 # About window opened by a double click on the small picture at its top right.
-about_window() { ABOUT=$(xdotool search --onlyvisible --name '^About\.\.\.$' 2>/dev/null | head -1); [ -n "$ABOUT" ]; }
 compose_readme_picture() {
-    xdotool mousemove --window "$WINDOW" 306 4 click --repeat 2 --delay 80 1
-    wait_for about_window || fail "the About window did not open"
+    open_about_window "$WINDOW"
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
     xdotool windowmove "$ABOUT" $((X + WIDTH + 12)) $((Y + 40))
     sleep 0.5

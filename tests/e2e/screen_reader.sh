@@ -13,7 +13,6 @@ set -u
 
 BRANNIX=$1 QWLOCAL=$2 READER=$3
 SKIP=77
-WIDTH=322 HEIGHT=307
 BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
 PYTHON=/usr/bin/python3  # Debian's, which has pyatspi
 HOSTNAME="Brannix && a reader" SHOWN="Brannix & a reader" TIMELIMIT=25 MAP=start
@@ -26,12 +25,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/brannix-reader-XXXXXX")
 XVFB_PID= WM_PID= SERVER_PID= APP_PID= A11Y_PID= DBUS_SESSION_BUS_PID=
 
 cleanup() {
-    for pid in $APP_PID $A11Y_PID $SERVER_PID $WM_PID; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
-    [ -n "$DBUS_SESSION_BUS_PID" ] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-    rm -rf "$WORK"
+    stop_and_remove_work $APP_PID $A11Y_PID $SERVER_PID $WM_PID $DBUS_SESSION_BUS_PID $XVFB_PID
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
@@ -54,8 +48,6 @@ ask_with_info() {
     type_server_address
     xdotool mousemove --window "$WINDOW" 280 35 click 1
 }
-
-title_is() { [ "$(xdotool getwindowname "$WINDOW")" = "$1" ]; }
 
 start_display
 start_buses

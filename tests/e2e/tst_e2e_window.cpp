@@ -21,6 +21,7 @@
 using namespace qwlocal;
 using udppeer::pickFreeUdpPort;
 using udppeer::queryStatus;
+using udppeer::queryStatusExpecting;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
@@ -116,6 +117,7 @@ void E2eWindowTest::realReply()
     const QString port = QString::number(server->port());
     f.query(QStringLiteral("127.0.0.1"), port);
     QVERIFY(f.waitForReply());
+    f.settle();
     TForm1& w = *f.form;
 
     const int keys = static_cast<int>(reply.settings.size());
@@ -153,7 +155,7 @@ void E2eWindowTest::replyInTwoDatagrams()
     std::string error;
     const auto server = startServer(options, error);
     QVERIFY2(server, error.c_str());
-    const auto replies = queryStatus(server->port());
+    const auto replies = queryStatusExpecting(server->port(), 2);
     QCOMPARE(replies.size(), std::size_t{2});
     const auto& settings = splitReply(replies.front(), true).settings;
 
@@ -161,6 +163,9 @@ void E2eWindowTest::replyInTwoDatagrams()
     f.query(QStringLiteral("127.0.0.1"), QString::number(server->port()));
     QVERIFY(f.waitForReply());
     TForm1& w = *f.form;
+    // The players of the second datagram are added when it arrives.
+    QTRY_COMPARE_WITH_TIMEOUT(w.StringGrid1->RowCount(), 33, 10000);
+    f.settle();
     QCOMPARE(w.StringGrid1->RowCount(), 33);
     for (int i = 0; i < 32; ++i)
         QCOMPARE(shownRow(*w.StringGrid1, i + 1), expectedRow(i + 1, options.players[i]));
@@ -203,7 +208,7 @@ void E2eWindowTest::failure()
     WindowFixture f;
     f.query(host, QString::number(freePort ? pickFreeUdpPort() : kDefaultPort));
     QVERIFY(QTest::qWaitFor([&f] { return !f.dialogs.empty(); }, 5000));
-    QTest::qWait(300);
+    f.settle();
     QVERIFY2(f.dialogs.size() == 1, qPrintable(f.joinedDialogTexts()));
     QCOMPARE(f.dialogs[0].type, DialogType::Error);
     QCOMPARE(f.dialogs[0].caption, QStringLiteral("Error"));

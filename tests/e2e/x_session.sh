@@ -4,8 +4,10 @@
 # Helpers for the end-to-end scripts that run the built program on a real X
 # display (Xvfb). Sourced after the script has set WORK (its scratch folder)
 # and SKIP (the exit code ctest reads as "skipped"); the scripts that use the
-# local QuakeWorld server also set QWLOCAL, and find_window needs WIDTH and
-# HEIGHT (the main window's size).
+# local QuakeWorld server also set QWLOCAL.
+
+# The main window's size, by which find_window tells it from the others.
+WIDTH=322 HEIGHT=307
 
 # Stops the processes named (in that order) and removes the scratch folder.
 stop_and_remove_work() {
@@ -102,6 +104,17 @@ find_window() {
         fi
     done
     return 1
+}
+
+title_is() { [ "$(xdotool getwindowname "$WINDOW")" = "$1" ]; }
+
+about_window() { ABOUT=$(xdotool search --onlyvisible --name '^About\.\.\.$' 2>/dev/null | head -1); [ -n "$ABOUT" ]; }
+
+# The About window opens on a double click of the small picture at the top
+# right of the main window; sets ABOUT.
+open_about_window() {  # <main window>
+    xdotool mousemove --window "$1" 306 4 click --repeat 2 --delay 80 1
+    wait_for about_window || fail "the About window did not open"
 }
 
 # start_program, then waits for the main window.

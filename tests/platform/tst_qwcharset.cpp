@@ -102,6 +102,13 @@ void QwCharsetTest::textReadings_data()
     QTest::newRow("digits and a bar")
         << QByteArray("\x12\x13\x1d\x1e\x1f")
         << QString::fromUtf16(u"\u0012\u0013\u001d\u001e\u001f") << u"01<=>"_qs;
+    // The code page leaves 0x81, 0x8D, 0x8F, 0x90 and 0x9D undefined: they
+    // stay the C1 characters of the same value, so that reread() gets the
+    // byte back; 0x91 next to them is a defined quotation mark.
+    QTest::newRow("bytes the code page leaves undefined")
+        << QByteArray("\x90\x91\x9d\x81\x8d\x8f")
+        << QString::fromUtf16(u"\u0090\u2018\u009d\u0081\u008d\u008f")
+        << u"[]<##\u2022"_qs;
     QTest::newRow("empty") << QByteArray() << QString() << QString();
 }
 

@@ -18,7 +18,6 @@ void RecordingView::setCell(ReplyGrid grid, int col, int row, std::string_view t
     Cell& cell = cols[std::size_t(col)];
     cell.text.assign(text);
     cell.written = true;
-    ++gridOf(grid).writes;
 }
 
 void RecordingView::addRow(ReplyGrid grid) { ++gridOf(grid).rowCount; }
@@ -45,7 +44,6 @@ void RecordingView::resetForQuery()
             for (Cell& cell : cols)
                 cell.written = false;
         grid.rowCount = 2;
-        grid.writes = 0;
     }
     for (Label& label : labels_)
         label.shown = false;

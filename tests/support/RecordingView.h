@@ -37,7 +37,6 @@ public:
     std::optional<std::string> cell(ReplyGrid grid, int col, int row) const;
     CellMap cells(ReplyGrid grid) const;
     int rowCount(ReplyGrid grid) const { return gridOf(grid).rowCount; }
-    long cellWrites(ReplyGrid grid) const { return gridOf(grid).writes; }  // since the reset
 
     std::optional<std::string> labelText(ReplyLabel label) const;
     bool shown(ReplyLabel label) const { return labelOf(label).shown; }
@@ -55,7 +54,6 @@ private:
         // allocate once a cell has been written.
         std::vector<std::vector<Cell>> rows;
         int rowCount = 2;
-        long writes = 0;
     };
     struct Label {
         std::optional<std::string> text;

@@ -163,17 +163,24 @@ std::uint16_t UdpPeer::unusedPort()
     return probe.port();
 }
 
-std::vector<std::string> queryStatus(std::uint16_t port, std::chrono::milliseconds firstWait,
-                                     std::chrono::milliseconds quiet)
+std::vector<std::string> queryStatusExpecting(std::uint16_t port, std::size_t expected,
+                                              std::chrono::milliseconds patience,
+                                              std::chrono::milliseconds quiet)
 {
     UdpPeer peer = UdpPeer::connectedTo(port);
     peer.sendRetrying(std::string_view("\xFF\xFF\xFF\xFF"
                                        "status",
                                        10));
     std::vector<std::string> replies;
-    for (auto wait = firstWait; auto datagram = peer.receive(wait); wait = quiet)
+    while (auto datagram = peer.receive(replies.size() < expected ? patience : quiet))
         replies.push_back(std::move(*datagram));
     return replies;
+}
+
+std::vector<std::string> queryStatus(std::uint16_t port, std::chrono::milliseconds firstWait,
+                                     std::chrono::milliseconds quiet)
+{
+    return queryStatusExpecting(port, 1, firstWait, quiet);
 }
 
 bool udpPortFree(std::uint16_t port)

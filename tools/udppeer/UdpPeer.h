@@ -88,6 +88,13 @@ queryStatus(std::uint16_t port,
             std::chrono::milliseconds firstWait = std::chrono::milliseconds(1000),
             std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
 
+// The same for a reply known to come in `expected` datagrams: waits up to
+// patience for each of those, then collects any more until quiet passes.
+std::vector<std::string>
+queryStatusExpecting(std::uint16_t port, std::size_t expected,
+                     std::chrono::milliseconds patience = std::chrono::milliseconds(5000),
+                     std::chrono::milliseconds quiet = std::chrono::milliseconds(300));
+
 // Whether a UDP socket may bind the port on every interface (as a server does).
 bool udpPortFree(std::uint16_t port);
 
