@@ -6,6 +6,7 @@
 // command line's view and out through the JSON writer, in both readings of
 // server text. The JSON must parse and hold every player the summary
 // counted, each one an object.
+#include "FuzzInput.h"
 #include "cli/ReportWriter.h"
 
 #include <QJsonArray>
@@ -19,22 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::string_view kSeparator{"\xFE\xFE\xFE\xFE", 4};
-constexpr std::size_t kMaxDatagrams = 4;
-
-std::vector<std::string> datagramsOf(std::string_view input)
-{
-    std::vector<std::string> datagrams;
-    std::size_t cut;
-    while (datagrams.size() + 1 < kMaxDatagrams
-           && (cut = input.find(kSeparator)) != std::string_view::npos) {
-        datagrams.emplace_back(input.substr(0, cut));
-        input.remove_prefix(cut + kSeparator.size());
-    }
-    datagrams.emplace_back(input);
-    return datagrams;
-}
 
 [[noreturn]] void fail(const char* what)
 {
@@ -66,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ServerResult result;
     result.address = QStringLiteral("fuzz");
     result.status = ServerResult::Status::Ok;
-    result.reply =
-        readReply(datagramsOf(std::string_view(reinterpret_cast<const char*>(data), size)));
+    const std::vector<std::string_view> datagrams =
+        datagramsOf(std::string_view(reinterpret_cast<const char*>(data), size));
+    result.reply = readReply(std::vector<std::string>(datagrams.begin(), datagrams.end()));
     check(result, TextReading::CodePage);
     check(result, TextReading::QuakeWorld);
     return 0;

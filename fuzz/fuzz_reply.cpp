@@ -8,6 +8,7 @@
 // its byte-by-byte steps show, and that a datagram which begins a reply
 // (any datagram but the continuation of a reply past its settings line)
 // shows the same whatever datagrams came before it.
+#include "FuzzInput.h"
 #include "SameView.h"
 #include "query/StatusReply.h"
 
@@ -18,23 +19,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::string_view kSeparator{"\xFE\xFE\xFE\xFE", 4};
-constexpr std::size_t kMaxDatagrams = 4;
-
-std::vector<std::string_view> datagramsOf(std::string_view input)
-{
-    std::vector<std::string_view> datagrams;
-    while (datagrams.size() + 1 < kMaxDatagrams) {
-        const std::size_t cut = input.find(kSeparator);
-        if (cut == std::string_view::npos)
-            break;
-        datagrams.push_back(input.substr(0, cut));
-        input.remove_prefix(cut + kSeparator.size());
-    }
-    datagrams.push_back(input);
-    return datagrams;
-}
 
 [[noreturn]] void fail(const char* what, const std::string& detail, std::size_t datagram)
 {

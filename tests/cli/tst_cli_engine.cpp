@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <arpa/inet.h>
+
 #include <thread>
 
 using namespace clitest;
@@ -46,7 +48,7 @@ void finish(QueryEngine& engine)
 
 }  // namespace
 
-class TestCliEngine : public QObject {
+class CliEngineTest : public QObject {
     Q_OBJECT
 private slots:
     void outcome_data();
@@ -57,7 +59,7 @@ private slots:
     void oneSocketForManyServers();
 };
 
-void TestCliEngine::outcome_data()
+void CliEngineTest::outcome_data()
 {
     QTest::addColumn<int>("scenario");
     QTest::addColumn<int>("state");
@@ -88,7 +90,7 @@ void TestCliEngine::outcome_data()
         << int(AnswersTheRetry) << int(State::Answered) << 0 << 2 << true << plain;
 }
 
-void TestCliEngine::outcome()
+void CliEngineTest::outcome()
 {
     QFETCH(int, scenario);
     QFETCH(int, state);
@@ -152,7 +154,7 @@ void TestCliEngine::outcome()
 
 // With one query at a time, the first server's reply comes while the second
 // is being asked: it must not count for either.
-void TestCliEngine::lateReplyIsIgnored()
+void CliEngineTest::lateReplyIsIgnored()
 {
     UdpPeer late, next;
     QueryEngine engine({loopback(late.port()), loopback(next.port())},
@@ -173,7 +175,7 @@ void TestCliEngine::lateReplyIsIgnored()
     QCOMPARE(engine.outcomes()[1].datagrams, std::vector<std::string>{kSampleReply.toStdString()});
 }
 
-void TestCliEngine::restOfASplitReplyWithinTheQuietGap_data()
+void CliEngineTest::restOfASplitReplyWithinTheQuietGap_data()
 {
     QTest::addColumn<double>("gapMs");
     QTest::addColumn<int>("pauseMs");
@@ -186,7 +188,7 @@ void TestCliEngine::restOfASplitReplyWithinTheQuietGap_data()
 
 // The rest of a split reply counts while it comes within the quiet gap
 // after the datagram before it; the run does not wait longer than that.
-void TestCliEngine::restOfASplitReplyWithinTheQuietGap()
+void CliEngineTest::restOfASplitReplyWithinTheQuietGap()
 {
     QFETCH(double, gapMs);
     QFETCH(int, pauseMs);
@@ -211,7 +213,7 @@ void TestCliEngine::restOfASplitReplyWithinTheQuietGap()
 
 // Every request of a run leaves from the same port, and each server gets
 // its own reply back.
-void TestCliEngine::oneSocketForManyServers()
+void CliEngineTest::oneSocketForManyServers()
 {
     constexpr int kServers = 50;
     std::vector<std::unique_ptr<UdpPeer>> peers;
@@ -235,5 +237,5 @@ void TestCliEngine::oneSocketForManyServers()
                      (kHeader + "\\hostname\\" + QByteArray::number(i) + "\n").toStdString()});
 }
 
-QTEST_GUILESS_MAIN(TestCliEngine)
+QTEST_GUILESS_MAIN(CliEngineTest)
 #include "tst_cli_engine.moc"

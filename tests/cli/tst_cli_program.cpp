@@ -9,12 +9,61 @@
 #include "e2e/ServerFixture.h"
 
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryFile>
 #include <QtTest>
+
+#include <sys/resource.h>
 
 using namespace clitest;
 
 namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool finished = false;
+};
+
+// Starts brannix-query; finish() waits for it. A descriptor limit, when
+// given, holds for the program as `ulimit -n` would.
+class QueryProcess {
+public:
+    explicit QueryProcess(const QStringList& arguments, const QByteArray& input = {},
+                          rlim_t maxDescriptors = 0)
+    {
+        if (maxDescriptors > 0)
+            process_.setChildProcessModifier([maxDescriptors] {
+                const rlimit limit{maxDescriptors, maxDescriptors};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            });
+        process_.start(QStringLiteral(BRANNIX_QUERY_EXE), arguments);
+        process_.waitForStarted();
+        if (!input.isEmpty()) {
+            process_.write(input);
+            process_.waitForBytesWritten();
+        }
+        process_.closeWriteChannel();
+    }
+    Run finish(int timeoutMs = 60000)
+    {
+        Run run;
+        run.finished = process_.waitForFinished(timeoutMs);
+        run.exitCode = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+        run.out = process_.readAllStandardOutput();
+        run.err = process_.readAllStandardError();
+        return run;
+    }
+
+private:
+    QProcess process_;
+};
+
+Run runQuery(const QStringList& arguments, const QByteArray& input = {})
+{
+    return QueryProcess(arguments, input).finish();
+}
 
 QStringList linesOf(const QByteArray& out)
 {
@@ -29,16 +78,41 @@ QString writeList(QTemporaryFile& file, const QByteArray& bytes)
     return file.fileName();
 }
 
+// The program with these options against one loopback peer that answers
+// its request with `reply`.
+Run answeredOnce(const QStringList& options, const QByteArray& reply)
+{
+    UdpPeer peer;
+    QueryProcess process(options + QStringList{local(peer.port())});
+    if (peer.receive())
+        peer.reply(reply);
+    return process.finish();
+}
+
+// One row for each way of writing an option.
+void bothSpellings(const QString& longName, const QString& shortName)
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("long") << longName;
+    QTest::newRow("short") << shortName;
+}
+
 }  // namespace
 
-class TestCliProgram : public QObject {
+class CliProgramTest : public QObject {
     Q_OBJECT
 private slots:
     void failures_data();
     void failures();
     void usageErrors_data();
     void usageErrors();
+    void versionOption_data();
+    void versionOption();
+    void helpOption_data();
+    void helpOption();
     void exitStatusWhenAllAnswer();
+    void mixedListKeepsItsOrder();
+    void quakeWorldText();
     void splitReplyThroughTheProgram();
     void manyServersFromOneList();
     void emptyList();
@@ -46,7 +120,7 @@ private slots:
     void realServer();
 };
 
-void TestCliProgram::failures_data()
+void CliProgramTest::failures_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("line");
@@ -73,7 +147,7 @@ void TestCliProgram::failures_data()
                               << "invalid" << 0 << 0;
 }
 
-void TestCliProgram::failures()
+void CliProgramTest::failures()
 {
     QFETCH(QString, address);
     QFETCH(QString, line);
@@ -96,7 +170,7 @@ void TestCliProgram::failures()
     QCOMPARE(server.contains(u"players"_qs), false);
 }
 
-void TestCliProgram::usageErrors_data()
+void CliProgramTest::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("complaint");
@@ -114,7 +188,7 @@ void TestCliProgram::usageErrors_data()
                                   << u"/nonexistent/list"_qs;
 }
 
-void TestCliProgram::usageErrors()
+void CliProgramTest::usageErrors()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, complaint);
@@ -124,9 +198,74 @@ void TestCliProgram::usageErrors()
     QVERIFY2(run.err.contains(complaint.toUtf8()), run.err.constData());
 }
 
+void CliProgramTest::versionOption_data() { bothSpellings(u"--version"_qs, u"-v"_qs); }
+
+void CliProgramTest::versionOption()
+{
+    QFETCH(QString, option);
+    const Run run = runQuery({option});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("brannix-query " BRANNIX_VERSION "\n"));
+    QCOMPARE(run.err, QByteArray());
+}
+
+void CliProgramTest::helpOption_data() { bothSpellings(u"--help"_qs, u"-h"_qs); }
+
+void CliProgramTest::helpOption()
+{
+    QFETCH(QString, option);
+    const Run run = runQuery({option});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    for (const char* name : {"-h, --help", "-v, --version", "--timeout <MS>", "--retries <N>",
+                             "--in-flight <N>", "-P, --players", "-R, --settings", "--json",
+                             "--text <cp1252|qw>", "-f, --file <FILE>", "ADDRESS"})
+        QVERIFY2(run.out.contains(name), name);
+}
+
+// A silent server before one that answers: the answer comes first, the
+// report still follows the order given, and the silent one fails the run.
+void CliProgramTest::mixedListKeepsItsOrder()
+{
+    UdpPeer silent, answering;
+    QueryProcess process({u"--timeout"_qs, u"200"_qs, u"--retries"_qs, u"0"_qs,
+                          local(silent.port()), local(answering.port())});
+    QVERIFY(silent.receive());
+    QVERIFY(answering.receive());
+    answering.reply(kSampleReply);
+    const Run run = process.finish();
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = linesOf(run.out);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], local(silent.port()) + u"  timeout"_qs);
+    QVERIFY2(lines[1].startsWith(local(answering.port()) + u"  2/16  e1m1  "_qs)
+                 && lines[1].endsWith(u" ms  My Srv"_qs),
+             qPrintable(lines[1]));
+}
+
+// QuakeWorld's own characters: 0x10 and 0x11 are its brackets, a byte with
+// the high bit set is the letter below it in the game's second colour.
+void CliProgramTest::quakeWorldText()
+{
+    const QByteArray reply = kHeader + "\\hostname\\\x10\xd1\xf7\x11 Srv\\maxclients\\4\n"
+                             + "1 0 0 9 \"\xc1\xe3\xe5\" \"base\" 0 0\n";
+    const Run text = answeredOnce({u"--text"_qs, u"qw"_qs, u"-P"_qs}, reply);
+    QCOMPARE(text.exitCode, 0);
+    const QStringList lines = linesOf(text.out);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].endsWith(u" ms  [Qw] Srv"_qs), qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains(u"  Ace  "_qs), qPrintable(lines[1]));
+
+    const Run json = answeredOnce({u"--text"_qs, u"qw"_qs, u"--json"_qs}, reply);
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject server = jsonOf(json.out).at(0).toObject();
+    QCOMPARE(server[u"name"_qs].toString(), u"[Qw] Srv"_qs);
+    QCOMPARE(server[u"players"_qs].toArray().at(0).toObject()[u"name"_qs].toString(), u"Ace"_qs);
+}
+
 // Answered servers, one given twice and one from standard input: exit 0,
 // every line in the order given.
-void TestCliProgram::exitStatusWhenAllAnswer()
+void CliProgramTest::exitStatusWhenAllAnswer()
 {
     UdpPeer a, b;
     QueryProcess process({u"-f"_qs, u"-"_qs, local(a.port()), local(a.port())},
@@ -145,7 +284,7 @@ void TestCliProgram::exitStatusWhenAllAnswer()
     QVERIFY(lines[2].startsWith(local(b.port()) + line));
 }
 
-void TestCliProgram::splitReplyThroughTheProgram()
+void CliProgramTest::splitReplyThroughTheProgram()
 {
     UdpPeer peer;
     QueryProcess process({u"--json"_qs, local(peer.port())});
@@ -164,7 +303,7 @@ void TestCliProgram::splitReplyThroughTheProgram()
     }
 }
 
-void TestCliProgram::manyServersFromOneList()
+void CliProgramTest::manyServersFromOneList()
 {
     constexpr int kServers = 200;
     std::vector<std::unique_ptr<UdpPeer>> peers;
@@ -192,7 +331,7 @@ void TestCliProgram::manyServersFromOneList()
     }
 }
 
-void TestCliProgram::emptyList()
+void CliProgramTest::emptyList()
 {
     QTemporaryFile file;
     const Run run = runQuery({u"-f"_qs, writeList(file, "\r\n\n")});
@@ -205,7 +344,7 @@ void TestCliProgram::emptyList()
 // where nothing listens on the port this test holds on 127.0.0.1. A
 // thousand of them are in flight at once within 32 descriptors: one socket
 // serves them all.
-void TestCliProgram::tenThousandLines()
+void CliProgramTest::tenThousandLines()
 {
     constexpr int kLines = 10000;
     UdpPeer holder;
@@ -239,7 +378,7 @@ void TestCliProgram::tenThousandLines()
     }
 }
 
-void TestCliProgram::realServer()
+void CliProgramTest::realServer()
 {
     if (const std::string missing = serverMissing(); !missing.empty())
         QSKIP(missing.c_str());
@@ -295,5 +434,5 @@ void TestCliProgram::realServer()
         QJsonObject{{u"key"_qs, u"hostname"_qs}, {u"value"_qs, u"CLI test server"_qs}}));
 }
 
-QTEST_GUILESS_MAIN(TestCliProgram)
+QTEST_GUILESS_MAIN(CliProgramTest)
 #include "tst_cli_program.moc"

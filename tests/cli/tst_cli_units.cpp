@@ -43,7 +43,7 @@ QJsonObject jsonFor(const std::vector<QByteArray>& datagrams,
 
 }  // namespace
 
-class TestCliUnits : public QObject {
+class CliUnitsTest : public QObject {
     Q_OBJECT
 private slots:
     void addressRules_data();
@@ -56,7 +56,7 @@ private slots:
     void textAndQuakeWorldReadings();
 };
 
-void TestCliUnits::addressRules_data()
+void CliUnitsTest::addressRules_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("host");
@@ -106,7 +106,7 @@ void TestCliUnits::addressRules_data()
                            << "" << -1 << "Empty address";
 }
 
-void TestCliUnits::addressRules()
+void CliUnitsTest::addressRules()
 {
     QFETCH(QString, address);
     QFETCH(QString, host);
@@ -124,7 +124,7 @@ void TestCliUnits::addressRules()
     QCOMPARE(resolved.number ? int(*resolved.number) : -1, port);
 }
 
-void TestCliUnits::addressList_data()
+void CliUnitsTest::addressList_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("addresses");
@@ -140,14 +140,14 @@ void TestCliUnits::addressList_data()
                                << QStringList{QStringLiteral("caf\u00e9")};
 }
 
-void TestCliUnits::addressList()
+void CliUnitsTest::addressList()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, addresses);
     QCOMPARE(addressesOf(bytes), addresses);
 }
 
-void TestCliUnits::splitReplyHasEveryPlayerInOrder()
+void CliUnitsTest::splitReplyHasEveryPlayerInOrder()
 {
     const std::vector<QByteArray> datagrams = splitReply32();
     QCOMPARE(datagrams.size(), std::size_t(2));
@@ -176,7 +176,7 @@ void TestCliUnits::splitReplyHasEveryPlayerInOrder()
 
 // One table: every column starts where the one above it starts, whatever
 // the widths of the addresses, counts, maps and pings.
-void TestCliUnits::serverLinesShareTheirColumns()
+void CliUnitsTest::serverLinesShareTheirColumns()
 {
     ServerResult first = answered({kSampleReply});
     first.address = QStringLiteral("a.example:27500");
@@ -196,7 +196,7 @@ void TestCliUnits::serverLinesShareTheirColumns()
              }));
 }
 
-void TestCliUnits::sampleReplyInJson()
+void CliUnitsTest::sampleReplyInJson()
 {
     const QJsonObject server = jsonFor({kSampleReply});
     QCOMPARE(server[u"status"_qs].toString(), QStringLiteral("ok"));
@@ -232,7 +232,7 @@ void TestCliUnits::sampleReplyInJson()
     QVERIFY(empty[u"name"_qs].isNull());
 }
 
-void TestCliUnits::textAndQuakeWorldReadings()
+void CliUnitsTest::textAndQuakeWorldReadings()
 {
     // "Ace" in the game's second colour, its brackets and a digit.
     const QByteArray name("\x10\xC1\xE3\xE5\x11\x12");
@@ -243,10 +243,8 @@ void TestCliUnits::textAndQuakeWorldReadings()
     QCOMPARE(qw[u"players"_qs].toArray().at(0).toObject()[u"name"_qs].toString(),
              QStringLiteral("[Ace]0"));
     const QJsonObject codePage = jsonFor({reply});
-    QCOMPARE(codePage[u"name"_qs].toString(),
-             readServerText(name.toStdString(), TextReading::CodePage));
     QCOMPARE(codePage[u"name"_qs].toString(), QStringLiteral("\x10\u00c1\u00e3\u00e5\x11\x12"));
 }
 
-QTEST_GUILESS_MAIN(TestCliUnits)
+QTEST_GUILESS_MAIN(CliUnitsTest)
 #include "tst_cli_units.moc"

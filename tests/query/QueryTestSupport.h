@@ -7,6 +7,7 @@
 
 #include "support/Fixtures.h"
 #include "support/RecordingView.h"
+#include "support/SampleReply.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,10 +20,6 @@
 #include <utility>
 
 namespace querytest {
-
-// Four 0xFF bytes and the reply type of a QuakeWorld status reply.
-inline const QByteArray kHeader = QByteArray("\xFF\xFF\xFF\xFF"
-                                             "n");
 
 inline std::string_view bytes(const QByteArray& data)
 {
@@ -99,12 +96,6 @@ inline const PlayerCells kPlayerCells{filled(" 3"),    filled(" 12"),         fi
 inline const PlayerCells kBigGuyCells{filled(" 7"),    filled(" 0"),           filled(" 2"),
                                       filled(" 999"),  filled(" \"Big Guy\""), filled("  \"\""),
                                       filled(" 13  4")};
-
-inline const QByteArray kSampleSettings =
-    "\\hostname\\My Srv\\maxclients\\16\\map\\e1m1\\timelimit\\20\\fraglimit\\30\n";
-inline const QByteArray kSamplePlayers =
-    "3 12 45 50 \"Player\" \"base\" 4 13\n7 0 2 999 \"Big Guy\" \"\" 13 4\n";
-inline const QByteArray kSampleReply = kHeader + kSampleSettings + kSamplePlayers;
 
 // A reply as mvdsv 0.35 with ktx 1.42 sends it, a zero byte after the last
 // newline included.

@@ -4,7 +4,6 @@
 #include "query/QueryTestSupport.h"
 #include "query/StatusReply.h"
 
-#include <QFile>
 #include <QTest>
 
 using namespace querytest;
@@ -108,11 +107,8 @@ void StatusReplyTest::realSplitReply()
     StatusReply reply;
     RecordingView view;
     reply.startQuery();
-    for (const char* name : {"mvdsv-32-players-1.bin", "mvdsv-32-players-2.bin"}) {
-        QFile file(QStringLiteral(BRANNIX_QUERY_TEST_DATA "/") + QLatin1String(name));
-        QVERIFY2(file.open(QIODevice::ReadOnly), name);
-        reply.receive(bytes(file.readAll()), view);
-    }
+    for (const char* name : {"mvdsv-32-players-1.bin", "mvdsv-32-players-2.bin"})
+        reply.receive(bytes(fixtureBytes(name)), view);
 
     QCOMPARE(userIdsByRow(view), range(1, 32));
     QCOMPARE(view.rowCount(ReplyGrid::Players), 33);
