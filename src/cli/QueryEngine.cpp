@@ -129,6 +129,8 @@ void QueryEngine::expire(Clock::time_point now)
             finish(index, QueryOutcome::State::Answered);
         else if (outcomes_[index].attempts <= options_.retries)
             send(index, now);
+        else if (!outcomes_[index].datagrams.empty())
+            answerWithoutBeginning(index);
         else
             finish(index, QueryOutcome::State::TimedOut);
     }
@@ -248,11 +250,27 @@ void QueryEngine::accept(std::size_t index, std::string datagram, Clock::time_po
         --awaiting_;
     } else {
         kept.push_back(std::move(datagram));  // before the first datagram it waits for it
-        if (!query.gathering)
+        if (!query.gathering) {
+            if (!query.restPingMs)
+                query.restPingMs =
+                    std::chrono::duration<double, std::milli>(now - query.sentAt).count();
             return;
+        }
     }
     const auto timeout = std::chrono::milliseconds(options_.timeoutMs);
     query.deadline = std::min(now + query.quietGap, query.firstDatagramAt + timeout);
+}
+
+// Only datagrams shaped as the rest of a split reply came, and no attempt is
+// left: the beginning was lost, or the server's reply has an empty settings
+// line, which looks the same. The status reply reads them as the window
+// would, as a reply of its own.
+void QueryEngine::answerWithoutBeginning(std::size_t index)
+{
+    QueryOutcome& outcome = outcomes_[index];
+    outcome.pingMs = queries_[index].restPingMs;
+    outcome.afterRetry = queries_[index].restAfterRetry;
+    finish(index, QueryOutcome::State::Answered);
 }
 
 QueryEngine::Clock::duration QueryEngine::quietGapFor(double pingMs) const

@@ -69,6 +69,10 @@ private:
         Clock::duration quietGap{};  // how long the rest of a split reply may take
         bool started = false;
         bool gathering = false;  // the reply's first datagram is in
+        // The first datagram shaped as the rest of a reply, while no
+        // beginning has come: when it came, and whether after a retry.
+        std::optional<double> restPingMs;
+        bool restAfterRetry = false;
     };
 
     void startQueries(Clock::time_point now);
@@ -80,6 +84,7 @@ private:
     void accept(std::size_t index, std::string datagram, Clock::time_point now);
     void finish(std::size_t index, QueryOutcome::State state, int winsockError = 0);
     Clock::duration quietGapFor(double pingMs) const;
+    void answerWithoutBeginning(std::size_t index);
     std::optional<std::size_t> activeQuery(const sockaddr_in& from) const;
 
     std::vector<sockaddr_in> servers_;

@@ -31,7 +31,11 @@ enum Scenario {
     Datagram60001,
     SplitReply,
     AnswersTheRetry,
+    EmptySettingsLine,
+    RestBeforeItsBeginning,
 };
+
+const QByteArray kEmptySettingsReply = kHeader + "\n3 12 45 50 \"Player\" \"base\" 4 13\n";
 
 QByteArray sized(int size)
 {
@@ -88,6 +92,15 @@ void CliEngineTest::outcome_data()
                                  << QList<QByteArray>(split.begin(), split.end());
     QTest::newRow("reply to the retry")
         << int(AnswersTheRetry) << int(State::Answered) << 0 << 2 << true << plain;
+    // Shaped as the rest of a split reply: it is the answer once no attempt
+    // brought a beginning, and the status reply reads it as a reply of its own.
+    QTest::newRow("only an empty settings line")
+        << int(EmptySettingsLine) << int(State::Answered) << 0 << 3 << false
+        << QList<QByteArray>{kEmptySettingsReply};
+    // The beginning was lost: the retry brings the whole reply.
+    QTest::newRow("rest before its beginning")
+        << int(RestBeforeItsBeginning) << int(State::Answered) << 0 << 2 << true
+        << QList<QByteArray>(split.begin(), split.end());
 }
 
 void CliEngineTest::outcome()
@@ -103,7 +116,12 @@ void CliEngineTest::outcome()
     QVERIFY(peer.isBound());
     const quint16 port = scenario == ClosedPort ? UdpPeer::unusedPort() : peer.port();
     // Long attempts: a closed port that waited for them would show 3 attempts.
-    const int timeout = scenario == Silent || scenario == AnswersTheRetry ? 150 : 3000;
+    // Short attempts where the test waits for them to run out.
+    const int timeout =
+        scenario == Silent || scenario == EmptySettingsLine || scenario == RestBeforeItsBeginning
+            ? 150
+        : scenario == AnswersTheRetry ? 500
+                                      : 3000;
     QueryEngine engine({loopback(port)}, EngineOptions{timeout, 2, 8, 50});
     QCOMPARE(engine.open(), 0);
     engine.step(0);
@@ -136,6 +154,15 @@ void CliEngineTest::outcome()
             engine.step(20);
         QVERIFY(peer.receive());
         peer.reply(kSampleReply);
+        break;
+    case EmptySettingsLine: peer.reply(kEmptySettingsReply); break;
+    case RestBeforeItsBeginning:
+        peer.reply(datagrams[1]);
+        for (int i = 0; i < 100 && engine.outcomes()[0].attempts < 2; ++i)
+            engine.step(20);
+        QVERIFY(peer.receive());
+        for (const QByteArray& part : datagrams)
+            peer.reply(part);
         break;
     default: break;
     }
