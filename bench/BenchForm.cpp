@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "BenchForm.h"
+#include "bench/BenchForm.h"
 
 #include "platform/TStringGrid.h"
 

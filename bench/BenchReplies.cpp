@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "BenchReplies.h"
+#include "bench/BenchReplies.h"
 
 #include <cstdio>
 #include <cstdlib>

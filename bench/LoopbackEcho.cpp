@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "LoopbackEcho.h"
+#include "bench/LoopbackEcho.h"
 
 #include <chrono>
 

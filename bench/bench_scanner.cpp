@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // The reply scanner and summary alone, over whole replies.
-#include "BenchReplies.h"
+#include "bench/BenchReplies.h"
+#include "query/RecordingView.h"
 #include "query/StatusReply.h"
-#include "support/RecordingView.h"
 
 #include <benchmark/benchmark.h>
 

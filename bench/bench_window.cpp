@@ -5,11 +5,10 @@
 // datagram waiting at the client to the end of the summary, and from Info
 // to the end of the summary against a server on 127.0.0.1, beside a plain
 // UDP round trip over the same loopback.
-#include "BenchForm.h"
-#include "BenchReplies.h"
-#include "LoopbackEcho.h"
+#include "bench/BenchForm.h"
+#include "bench/BenchReplies.h"
+#include "bench/LoopbackEcho.h"
 
-#include "ProgramStrings.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "platform/TComboBox.h"
@@ -17,6 +16,7 @@
 #include "platform/TStringGrid.h"
 #include "platform/TTimer.h"
 #include "query/StatusReply.h"
+#include "strings/ProgramStrings.h"
 #include "support/WorkFolder.h"
 
 #include <QApplication>

@@ -12,11 +12,11 @@
 //
 // Qt objects are counted by walking the tree of every top-level widget and
 // of the application object's children; each object is counted once.
-#include "Program.h"
 #include "platform/Dialogs.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
 #include "platform/TLabel.h"
+#include "program/Program.h"
 #include "query/StatusExchange.h"
 #include "support/WorkFolder.h"
 #include "udppeer/UdpPeer.h"

@@ -6,7 +6,7 @@
 // run under GNU time. Prints the milliseconds from BRANNIX_PROBE_T0 (the
 // harness's clock, in nanoseconds since the epoch, just before the start)
 // to the end of the first paint.
-#include "Program.h"
+#include "program/Program.h"
 
 #include <QApplication>
 #include <QEvent>

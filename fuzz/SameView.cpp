@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "SameView.h"
+#include "fuzz/SameView.h"
 
 #include <array>
 

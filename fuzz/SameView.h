@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "support/RecordingView.h"
+#include "query/RecordingView.h"
 
 #include <string>
 

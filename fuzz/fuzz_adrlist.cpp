@@ -4,7 +4,7 @@
 // Fuzzes the address list reader: the lines of any file's bytes must be
 // the text before its first zero byte cut at its line ends, and writing the
 // entries read and reading them back must give the same bytes and entries.
-#include "Unit2info/AddressListFile.h"
+#include "core/AddressListFile.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +49,22 @@ void checkLinesCoverText(std::string_view bytes, const std::vector<std::string_v
         fail("the lines leave text over");
 }
 
+// The zero byte reported is the first one, in the line the lines end with
+// or, right after a line end, in the next one.
+void checkZeroByte(std::string_view bytes, const AddressLines& split)
+{
+    const std::size_t zero = bytes.find('\0');
+    if ((zero == std::string_view::npos) != !split.zero)
+        fail("a zero byte is missed or one is reported without any");
+    if (!split.zero)
+        return;
+    if (split.zero->offset != zero)
+        fail("the zero byte reported is not the first one");
+    const bool afterLineEnd = zero == 0 || bytes[zero - 1] == '\r' || bytes[zero - 1] == '\n';
+    if (split.zero->line + (afterLineEnd ? 0 : 1) != split.lines.size())
+        fail("the zero byte's line is not where the lines stop");
+}
+
 void checkWriteAndReadBack(const std::vector<std::string_view>& lines, const QStringList& entries)
 {
     if (std::size_t(entries.size()) != lines.size())
@@ -69,8 +85,9 @@ void checkWriteAndReadBack(const std::vector<std::string_view>& lines, const QSt
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string_view> lines = splitAddressLines(bytes);
-    checkLinesCoverText(bytes, lines);
-    checkWriteAndReadBack(lines, parseAddressList(bytes));
+    const AddressLines split = splitAddressLines(bytes);
+    checkLinesCoverText(bytes, split.lines);
+    checkZeroByte(bytes, split);
+    checkWriteAndReadBack(split.lines, parseAddressList(bytes));
     return 0;
 }

@@ -6,8 +6,8 @@
 // command line's view and out through the JSON writer, in both readings of
 // server text. The JSON must parse and hold every player the summary
 // counted, each one an object.
-#include "FuzzInput.h"
 #include "cli/ReportWriter.h"
+#include "fuzz/FuzzInput.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

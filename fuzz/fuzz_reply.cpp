@@ -8,8 +8,8 @@
 // its byte-by-byte steps show, and that a datagram which begins a reply
 // (any datagram but the continuation of a reply past its settings line)
 // shows the same whatever datagrams came before it.
-#include "FuzzInput.h"
-#include "SameView.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/SameView.h"
 #include "query/StatusReply.h"
 
 #include <cstdint>

@@ -3,11 +3,11 @@
 
 // The program's start-up: the application title and the three windows in
 // their order, in a folder with and without an address list.
-#include "Program.h"
-#include "ProgramStrings.h"
 #include "platform/ErrorReport.h"
 #include "platform/TComboBox.h"
 #include "platform/TTimer.h"
+#include "program/Program.h"
+#include "strings/ProgramStrings.h"
 #include "support/WorkFolder.h"
 
 #include <QDir>

@@ -3,7 +3,8 @@
 
 #include "Unit2info/TForm2.h"
 
-#include "Unit2info/AddressListFile.h"
+#include "Unit2info/AddressListCombo.h"
+#include "core/AddressListFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "platform/TBitBtn.h"

@@ -3,24 +3,18 @@
 
 #include "cli/AddressList.h"
 
-#include "platform/CodePage.h"
+#include "core/AddressListFile.h"
+#include "core/CodePage.h"
 
 #include <string_view>
 
 QStringList addressesOf(const QByteArray& listBytes)
 {
-    std::string_view rest(listBytes.constData(), std::size_t(listBytes.size()));
-    rest = rest.substr(0, rest.find('\0'));
+    const AddressLines split =
+        splitAddressLines(std::string_view(listBytes.constData(), std::size_t(listBytes.size())));
     QStringList addresses;
-    // CR LF is a CR line end followed by an empty LF line, which is skipped.
-    while (!rest.empty()) {
-        const std::size_t end = rest.find_first_of("\r\n");
-        const std::string_view line = rest.substr(0, end);
+    for (std::string_view line : split.lines)
         if (!line.empty())
             addresses.append(CodePage::toUnicode(line));
-        if (end == std::string_view::npos)
-            break;
-        rest.remove_prefix(end + 1);
-    }
     return addresses;
 }

@@ -8,5 +8,5 @@
 
 // The addresses of a list in the address list file's format: 8-bit text in
 // the program's code page, lines ending in CR, LF or CR LF, a zero byte
-// ending the text. Empty lines are left out.
+// ending the text (core/AddressListFile.h). Empty lines are left out.
 QStringList addressesOf(const QByteArray& listBytes);

@@ -3,8 +3,8 @@
 
 #include "cli/QueryEngine.h"
 
-#include "platform/SocketAddress.h"
-#include "platform/WinsockErrors.h"
+#include "core/SocketAddress.h"
+#include "core/WinsockErrors.h"
 #include "query/ReplyScanner.h"
 #include "query/StatusExchange.h"
 

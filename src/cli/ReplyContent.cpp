@@ -3,14 +3,14 @@
 
 #include "cli/ReplyContent.h"
 
-#include "cli/CliView.h"
+#include "query/RecordingView.h"
 #include "query/StatusReply.h"
 
 #include <charconv>
 
 namespace {
 
-std::optional<std::string> trimmedCell(const CliView& view, ReplyGrid grid, int col, int row)
+std::optional<std::string> trimmedCell(const RecordingView& view, ReplyGrid grid, int col, int row)
 {
     std::optional<std::string> text = view.cell(grid, col, row);
     if (text)
@@ -28,7 +28,7 @@ void readTotals(const std::string& caption, ReplyContent& content)
         content.maximumText = std::string(text.substr(slash + 3));
 }
 
-void readPlayers(const CliView& view, ReplyContent& content)
+void readPlayers(const RecordingView& view, ReplyContent& content)
 {
     for (int row = 1; row <= content.players; ++row) {
         ReplyContent::PlayerCells cells;
@@ -38,7 +38,7 @@ void readPlayers(const CliView& view, ReplyContent& content)
     }
 }
 
-void readSettings(const CliView& view, ReplyContent& content)
+void readSettings(const RecordingView& view, ReplyContent& content)
 {
     for (int row = 1; row < view.rowCount(ReplyGrid::Settings); ++row) {
         const std::optional<std::string> key = view.cell(ReplyGrid::Settings, 0, row);
@@ -60,18 +60,18 @@ std::string_view trimmed(std::string_view text)
 
 ReplyContent readReply(const std::vector<std::string>& datagrams)
 {
-    CliView view;
+    RecordingView view;
     StatusReply reply;
     reply.startQuery();
     for (const std::string& datagram : datagrams)
         reply.receive(datagram, view);
 
     ReplyContent content;
-    content.name = view.shownCaption(ReplyLabel::ServerName);
-    content.map = view.shownCaption(ReplyLabel::Map);
-    content.timeLimit = view.shownCaption(ReplyLabel::Timelimit);
-    content.fragLimit = view.shownCaption(ReplyLabel::Fraglimit);
-    readTotals(view.shownCaption(ReplyLabel::Totals).value_or(""), content);
+    content.name = view.shownText(ReplyLabel::ServerName);
+    content.map = view.shownText(ReplyLabel::Map);
+    content.timeLimit = view.shownText(ReplyLabel::Timelimit);
+    content.fragLimit = view.shownText(ReplyLabel::Fraglimit);
+    readTotals(view.shownText(ReplyLabel::Totals).value_or(""), content);
     content.empty = view.titleMark() == TitleMark::Empty;
     content.full = view.titleMark() == TitleMark::Full;
     readPlayers(view, content);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cli/ServerResult.h"
-#include "platform/QwCharset.h"
+#include "core/QwCharset.h"
 
 #include <QByteArray>
 

@@ -4,10 +4,11 @@
 #include "cli/ServerResult.h"
 
 #include "cli/QueryEngine.h"
-#include "platform/ServerAddress.h"
-#include "platform/SocketAddress.h"
-#include "platform/WinsockErrors.h"
+#include "core/ServerAddress.h"
+#include "core/SocketAddress.h"
+#include "core/WinsockErrors.h"
 #include "query/StatusExchange.h"
+#include "strings/ProgramStrings.h"
 
 #include <arpa/inet.h>
 
@@ -35,7 +36,7 @@ std::vector<std::optional<Pending>> checkAddresses(std::vector<ServerResult>& re
         const ServerAddress::Split split =
             ServerAddress::split(result.address, QString::number(kDefaultPort));
         if (!split.parts) {
-            result.errorText = split.error;
+            result.errorText = refusalText(split.refusal);
             continue;
         }
         const ServerAddress::Port port = ServerAddress::resolvePort(split.parts->port);

@@ -2,9 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "info/TForm1.h"
-#include "ProgramStrings.h"
 
-#include "Unit2info/AddressListFile.h"
+#include "Unit2info/AddressListCombo.h"
 #include "pictures/Pictures.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
@@ -20,6 +19,7 @@
 #include "platform/TStringGrid.h"
 #include "platform/TTimer.h"
 #include "platform/UdpClient.h"
+#include "strings/ProgramStrings.h"
 
 #include <QContextMenuEvent>
 

@@ -6,7 +6,7 @@
 #include "query/ReplyView.h"
 #include "query/StatusReply.h"
 
-#include "platform/Checked.h"
+#include "core/Checked.h"
 #include "platform/TForm.h"
 
 #include <array>
@@ -120,6 +120,7 @@ private:
     void writeGridHeaders();
 
     void copyAddressBuffer();
+    void enableInfoForInput();
     QString hostPart() const;
     int hostPartLength() const;
     void hideValueLabels();

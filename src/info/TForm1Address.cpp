@@ -5,10 +5,10 @@
 // the address state in step with their text.
 #include "info/TForm1.h"
 
-#include "Unit2info/AddressListFile.h"
-#include "platform/CodePage.h"
+#include "Unit2info/AddressListCombo.h"
+#include "core/CodePage.h"
+#include "core/ServerAddress.h"
 #include "platform/KeyPress.h"
-#include "platform/ServerAddress.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
@@ -21,6 +21,12 @@ namespace {
 bool isDigit(char key) { return key >= '0' && key <= '9'; }
 
 }  // namespace
+
+// Info can query only with an address and a port to send to.
+void TForm1::enableInfoForInput()
+{
+    BitBtn1->setEnabled(!addr->Text().isEmpty() && !cp->Text().isEmpty());
+}
 
 QString TForm1::AddressTitle() const
 {
@@ -43,7 +49,7 @@ void TForm1::addrChange()
     AddressHasPort = 0;
     HostLength = 0;
     const QString text = addr->Text();
-    BitBtn1->setEnabled(!text.isEmpty() && !cp->Text().isEmpty());
+    enableInfoForInput();
     if (!text.isEmpty()) {
         const qsizetype colon = text.indexOf(u':');
         AddressHasPort = colon >= 0 ? 1 : 0;
@@ -68,7 +74,7 @@ void TForm1::addrChange()
 
 void TForm1::cpChange()
 {
-    BitBtn1->setEnabled(!addr->Text().isEmpty() && !cp->Text().isEmpty());
+    enableInfoForInput();
     copyAddressBuffer();
     setCaption(AddressTitle());
     if (cp->Text().isEmpty())

@@ -5,9 +5,9 @@
 // events.
 #include "info/TForm1.h"
 
-#include "platform/CodePage.h"
+#include "core/CodePage.h"
+#include "core/ServerAddress.h"
 #include "platform/Dialogs.h"
-#include "platform/ServerAddress.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
@@ -16,6 +16,7 @@
 #include "platform/TStringGrid.h"
 #include "platform/TTimer.h"
 #include "platform/UdpClient.h"
+#include "strings/ProgramStrings.h"
 
 #include <cstring>
 
@@ -60,7 +61,7 @@ void TForm1::closeClient()
 void TForm1::BitBtn1Click()
 {
     if (hostPartLength() > ServerAddress::kMaxHostLength) {
-        Dialogs::messageDlg(ServerAddress::tooLongText(), DialogType::Error);
+        Dialogs::messageDlg(refusalText(ServerAddress::Refusal::HostTooLong), DialogType::Error);
         return;
     }
     TimeoutTicks = 0;

@@ -5,7 +5,7 @@
 // these operations; server bytes become widget text only here.
 #include "info/TForm1.h"
 
-#include "platform/CodePage.h"
+#include "core/CodePage.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "platform/PlatformErrors.h"
+#include "core/PlatformErrors.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 
 #include "platform/KeyPress.h"
 
-#include "platform/CodePage.h"
+#include "core/CodePage.h"
 #include "platform/ErrorReport.h"
 
 bool isTypedCharacter(const QKeyEvent& event)

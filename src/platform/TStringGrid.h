@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "platform/QwCharset.h"
+#include "core/QwCharset.h"
 
 #include <QTableView>
 

@@ -3,9 +3,9 @@
 
 #include "platform/UdpClient.h"
 
+#include "core/SocketAddress.h"
+#include "core/WinsockErrors.h"
 #include "platform/ErrorReport.h"
-#include "platform/SocketAddress.h"
-#include "platform/WinsockErrors.h"
 
 #include <QPointer>
 #include <QSocketNotifier>

@@ -5,20 +5,16 @@
 
 #include <cstddef>
 
-namespace {
-
-int digitValue(char c, unsigned base)
+int digitValue(char32_t c, unsigned base)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (base == 16 && c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+    if (c >= U'0' && c <= U'9')
+        return int(c - U'0');
+    if (base == 16 && c >= U'a' && c <= U'f')
+        return int(c - U'a') + 10;
+    if (base == 16 && c >= U'A' && c <= U'F')
+        return int(c - U'A') + 10;
     return -1;
 }
-
-}  // namespace
 
 IntegerText convertInteger(std::string_view text)
 {
@@ -39,7 +35,7 @@ IntegerText convertInteger(std::string_view text)
     std::uint32_t magnitude = 0;
     IntegerText result;
     for (; p < text.size(); ++p) {
-        const int digit = digitValue(text[p], base);
+        const int digit = digitValue(char32_t(static_cast<unsigned char>(text[p])), base);
         if (digit < 0 || magnitude > (limit - std::uint32_t(digit)) / base)
             break;
         magnitude = magnitude * base + std::uint32_t(digit);

@@ -16,3 +16,7 @@ struct IntegerText {
 };
 
 IntegerText convertInteger(std::string_view text);
+
+// The value of a decimal digit, or of a hexadecimal one (either case) when
+// base is 16; -1 for any other character.
+int digitValue(char32_t c, unsigned base);

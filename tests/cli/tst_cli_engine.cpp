@@ -7,7 +7,7 @@
 #include "support/UdpPeer.h"
 
 #include "cli/QueryEngine.h"
-#include "platform/WinsockErrors.h"
+#include "core/WinsockErrors.h"
 #include "query/StatusReply.h"
 
 #include <QtTest>

@@ -6,7 +6,7 @@
 #include "cli/CliTestSupport.h"
 #include "support/UdpPeer.h"
 
-#include "e2e/ServerFixture.h"
+#include "support/ServerFixture.h"
 
 #include <QJsonObject>
 #include <QProcess>

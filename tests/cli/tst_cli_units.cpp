@@ -7,8 +7,9 @@
 
 #include "cli/AddressList.h"
 #include "cli/ReportWriter.h"
-#include "platform/ServerAddress.h"
+#include "core/ServerAddress.h"
 #include "query/StatusExchange.h"
+#include "strings/ProgramStrings.h"
 
 #include <QJsonObject>
 #include <QtTest>
@@ -63,7 +64,7 @@ void CliUnitsTest::addressRules_data()
     QTest::addColumn<int>("port");  // -1: not resolved
     QTest::addColumn<QString>("error");
 
-    const QString tooLong = ServerAddress::tooLongText();
+    const QString tooLong = refusalText(ServerAddress::Refusal::HostTooLong);
     QTest::newRow("host only") << "localhost"
                                << "localhost" << 27500 << "";
     QTest::newRow("host and port") << "10.0.0.1:27501"
@@ -114,7 +115,7 @@ void CliUnitsTest::addressRules()
     QFETCH(QString, error);
     const ServerAddress::Split split = ServerAddress::split(address, QString::number(kDefaultPort));
     if (!split.parts) {
-        QCOMPARE(split.error, error);
+        QCOMPARE(refusalText(split.refusal), error);
         QVERIFY(host.isEmpty());
         return;
     }

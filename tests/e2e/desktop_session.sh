@@ -16,14 +16,14 @@ set -u
 BRANNIX=$1 DESKTOP_ENTRY=$2
 SKIP=77
 
-# A name the program defines once, in src/ProgramStrings.h.
+# A name the program defines once, in src/strings/ProgramStrings.h.
 program_string() {
     sed -n "s/^inline const QString $1 = QStringLiteral(\"\(.*\)\");$/\1/p" \
-        "$(dirname "$0")/../../src/ProgramStrings.h"
+        "$(dirname "$0")/../../src/strings/ProgramStrings.h"
 }
 REPORT_TITLE=$(program_string kApplicationTitle)
 MAIN_TITLE=$(program_string kMainWindowTitle)
-[ -n "$REPORT_TITLE" ] && [ -n "$MAIN_TITLE" ] || { echo "FAIL: no titles in src/ProgramStrings.h"; exit 1; }
+[ -n "$REPORT_TITLE" ] && [ -n "$MAIN_TITLE" ] || { echo "FAIL: no titles in src/strings/ProgramStrings.h"; exit 1; }
 
 . "$(dirname "$0")/x_session.sh"
 require_tools Xvfb openbox xdotool xprop xwininfo dbus-launch

@@ -4,7 +4,6 @@
 // The main window against a real QuakeWorld server on 127.0.0.1: what the
 // user sees after pressing Info, for real replies and real failures.
 #include "e2e/ReplyParts.h"
-#include "e2e/ServerFixture.h"
 #include "e2e/WindowFixture.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
@@ -14,6 +13,7 @@
 #include "platform/TStringGrid.h"
 #include "platform/TTimer.h"
 #include "query/StatusExchange.h"
+#include "support/ServerFixture.h"
 #include "udppeer/UdpPeer.h"
 
 #include <QTest>

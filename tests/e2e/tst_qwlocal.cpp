@@ -5,10 +5,10 @@
 // status replies look like, that its players stay joined, and that it
 // leaves no process or folder behind.
 #include "e2e/ReplyParts.h"
-#include "e2e/ServerFixture.h"
 #include "qwlocal/LocalServer.h"
 #include "qwlocal/MinimalBsp.h"
 #include "qwlocal/QwLocalError.h"
+#include "support/ServerFixture.h"
 #include "udppeer/UdpPeer.h"
 
 #include <QProcess>

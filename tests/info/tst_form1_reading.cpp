@@ -3,8 +3,8 @@
 
 // The pop-up menu's choice between the code page and the game's own
 // character set for the text a server sent.
+#include "core/CodePage.h"
 #include "info/PeerQuery.h"
-#include "platform/CodePage.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
 #include "platform/TLabel.h"

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // The widget stand-ins: the semantics the windows rely on.
-#include "platform/Checked.h"
-#include "platform/CodePage.h"
+#include "core/Checked.h"
+#include "core/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/KeyPress.h"

@@ -5,8 +5,8 @@
 
 // Helpers shared by the tests of the reply scanner and summary.
 
+#include "query/RecordingView.h"
 #include "support/Fixtures.h"
-#include "support/RecordingView.h"
 #include "support/SampleReply.h"
 
 #include <QByteArray>

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "ProgramStrings.h"
 #include "info/TForm1.h"
 #include "platform/ErrorReport.h"
+#include "strings/ProgramStrings.h"
 #include "support/WorkFolder.h"
 
 #include <memory>

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/SocketAddress.h"
+#include "core/SocketAddress.h"
 
-#include "platform/PlatformErrors.h"
-#include "platform/WinsockErrors.h"
+#include "core/PlatformErrors.h"
+#include "core/WinsockErrors.h"
+#include "query/IntegerText.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -39,17 +40,6 @@ const std::unordered_map<std::string, quint16>& udpServices()
     return services;
 }
 
-int digitValue(char16_t c, int base)
-{
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (base == 16 && c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (base == 16 && c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 namespace SocketAddress {
@@ -67,7 +57,7 @@ std::optional<qint32> parseInteger(const QString& text)
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
         negative = text[i++] == u'-';
-    int base = 10;
+    unsigned base = 10;
     if (i < text.size() && text[i] == u'$') {
         base = 16;
         ++i;

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/QwCharset.h"
+#include "core/QwCharset.h"
 
-#include "platform/CodePage.h"
+#include "core/CodePage.h"
 
 namespace {
 

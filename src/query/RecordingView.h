@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
-// A view that records what the scanner and the summary write, for tests,
-// fuzz targets and benchmarks. Both grids start with two rows (the header
+// A view that records what the scanner and the summary write, for the
+// command line's report, the tests, the fuzz targets and the benchmarks; it
+// lets them read back what the window would show. Both grids start with two rows (the header
 // and one empty row), like the window's grids after Info. Cells are kept
 // apart from the row counts, as in the window's grids.
 class RecordingView : public ReplyView {
@@ -40,6 +41,8 @@ public:
 
     std::optional<std::string> labelText(ReplyLabel label) const;
     bool shown(ReplyLabel label) const { return labelOf(label).shown; }
+    // The text of a label the window shows, or nothing for a hidden one.
+    std::optional<std::string> shownText(ReplyLabel label) const;
     std::optional<TotalsColour> totalsColour() const { return colour_; }
     std::optional<TitleMark> titleMark() const { return title_; }
     bool inputsEnabled() const { return inputsEnabled_; }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/QwCharset.h"
+#include "core/QwCharset.h"
 
 #include <QtTest>
 
@@ -107,8 +107,7 @@ void QwCharsetTest::textReadings_data()
     // byte back; 0x91 next to them is a defined quotation mark.
     QTest::newRow("bytes the code page leaves undefined")
         << QByteArray("\x90\x91\x9d\x81\x8d\x8f")
-        << QString::fromUtf16(u"\u0090\u2018\u009d\u0081\u008d\u008f")
-        << u"[]<##\u2022"_qs;
+        << QString::fromUtf16(u"\u0090\u2018\u009d\u0081\u008d\u008f") << u"[]<##\u2022"_qs;
     QTest::newRow("empty") << QByteArray() << QString() << QString();
 }
 

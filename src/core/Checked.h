@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "platform/ErrorReport.h"
+#include "core/PlatformErrors.h"
 
 #include <cstdint>
 #include <limits>

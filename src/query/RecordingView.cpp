@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "support/RecordingView.h"
+#include "query/RecordingView.h"
 
 #include <stdexcept>
 
@@ -76,4 +76,9 @@ RecordingView::CellMap RecordingView::cells(ReplyGrid grid) const
 std::optional<std::string> RecordingView::labelText(ReplyLabel label) const
 {
     return labelOf(label).text;
+}
+
+std::optional<std::string> RecordingView::shownText(ReplyLabel label) const
+{
+    return labelOf(label).shown ? labelOf(label).text : std::nullopt;
 }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/CodePage.h"
+#include "core/CodePage.h"
 
 #include <array>
 

@@ -1,34 +1,28 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/ServerAddress.h"
+#include "core/ServerAddress.h"
 
-#include "platform/PlatformErrors.h"
-#include "platform/SocketAddress.h"
+#include "core/PlatformErrors.h"
+#include "core/SocketAddress.h"
 
 namespace ServerAddress {
-
-QString tooLongText()
-{
-    return QStringLiteral("The server name is too long: at most %1 characters.")
-        .arg(kMaxHostLength);
-}
 
 Split split(const QString& address, const QString& defaultPort)
 {
     if (address.isEmpty())
-        return {std::nullopt, QStringLiteral("Empty address")};
+        return {std::nullopt, Refusal::Empty};
     const qsizetype colon = address.indexOf(u':');
     const qsizetype hostLength = colon >= 0 ? colon : address.size();
     // Without a port the window counts the whole text, and one more, in 8
     // bits; with one it counts only the host part, held at the counter's top.
     if (colon < 0 && hostLength + 1 > kMaxAddressLength)
-        return {std::nullopt, ERangeError().message()};
+        return {std::nullopt, Refusal::TooLongToCount};
     if (hostLength > kMaxHostLength)
-        return {std::nullopt, tooLongText()};
+        return {std::nullopt, Refusal::HostTooLong};
     if (colon < 0)
-        return {Parts{address, defaultPort}, {}};
-    return {Parts{address.left(colon), address.mid(colon + 1)}, {}};
+        return {Parts{address, defaultPort}};
+    return {Parts{address.left(colon), address.mid(colon + 1)}};
 }
 
 Port resolvePort(const QString& port)

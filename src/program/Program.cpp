@@ -1,18 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "Program.h"
-#include "ProgramStrings.h"
+#include "program/Program.h"
 
 #include "pictures/Pictures.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "strings/ProgramStrings.h"
 
 #include <QApplication>
-
-namespace {
-// The window class and the name of the menu entry, brannix.desktop.
-}  // namespace
 
 void setUpApplication()
 {

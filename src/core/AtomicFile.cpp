@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "Unit2info/AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,7 +9,8 @@
 
 // The rules of a server address as the user types it: host[:port], the port
 // a UDP service name or an integer (the game's own port when none is given),
-// the host part at most 80 characters. The failures read as the window shows them.
+// the host part at most 80 characters. A refusal names the rule; the window
+// and the command line give it their text.
 namespace ServerAddress {
 
 inline constexpr int kMaxHostLength = 80;
@@ -21,10 +22,16 @@ struct Parts {
     QString port;
 };
 
+enum class Refusal {
+    Empty,           // no text at all
+    TooLongToCount,  // longer than the window's 8-bit length counter holds
+    HostTooLong,     // the host part is longer than kMaxHostLength
+};
+
 // Host and port text of an address, or why it cannot be queried.
 struct Split {
     std::optional<Parts> parts;
-    QString error;
+    Refusal refusal = Refusal::Empty;  // when there are no parts
 };
 Split split(const QString& address, const QString& defaultPort);
 
@@ -35,7 +42,5 @@ struct Port {
     QString error;
 };
 Port resolvePort(const QString& port);
-
-QString tooLongText();
 
 }  // namespace ServerAddress

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/WinsockErrors.h"
+#include "core/WinsockErrors.h"
 
 #include <QtTest>
 

@@ -1,45 +1,42 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "Unit2info/AddressListFile.h"
+#include "core/AddressListFile.h"
 
-#include "Unit2info/AtomicFile.h"
-#include "platform/CodePage.h"
-#include "platform/Dialogs.h"
-#include "platform/ErrorReport.h"
-#include "platform/KeyPress.h"
-#include "platform/TComboBox.h"
+#include "core/AtomicFile.h"
+#include "core/CodePage.h"
+#include "core/PlatformErrors.h"
 
 #include <QFile>
 
 #include <algorithm>
 
-bool isAddressKey(char key)
+AddressLines splitAddressLines(std::string_view bytes)
 {
-    return (key >= '0' && key <= '9') || (key >= 'a' && key <= 'z') || key == '_' || key == ':'
-           || key == '.' || key == KeyCode::Backspace;
-}
-
-std::vector<std::string_view> splitAddressLines(std::string_view bytes)
-{
-    bytes = bytes.substr(0, bytes.find('\0'));
-    std::vector<std::string_view> lines;
+    AddressLines split;
+    const std::size_t zero = bytes.find('\0');
+    bytes = bytes.substr(0, zero);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
-        lines.push_back(bytes.substr(pos, end - pos));
+        split.lines.push_back(bytes.substr(pos, end - pos));
         pos = end;
         if (pos < bytes.size() && bytes[pos] == '\r')
             ++pos;
         if (pos < bytes.size() && bytes[pos] == '\n')
             ++pos;
     }
-    return lines;
+    if (zero != std::string_view::npos) {
+        // A zero right after a line end stands at the start of a line of its own.
+        const bool cutsLastLine = zero > 0 && bytes.back() != '\r' && bytes.back() != '\n';
+        split.zero = ZeroByte{split.lines.size() - (cutsLastLine ? 1 : 0), zero};
+    }
+    return split;
 }
 
 QStringList parseAddressList(std::string_view bytes)
 {
-    const std::vector<std::string_view> lines = splitAddressLines(bytes);
+    const std::vector<std::string_view> lines = splitAddressLines(bytes).lines;
     QStringList entries;
     entries.reserve(qsizetype(lines.size()));
     for (std::string_view line : lines)
@@ -72,16 +69,4 @@ void writeAddressList(const QString& fileName, const QStringList& entries)
 {
     if (!writeFileAtomically(fileName, formatAddressList(entries)))
         throw EFCreateError(fileName);
-}
-
-void loadOrCreateAddressList(TComboBox& addr)
-{
-    const QString fileName = QString::fromLatin1(kAddressListFile);
-    try {
-        addr.setItems(readAddressList(fileName));
-    } catch (const EFOpenError&) {
-        writeAddressList(fileName, addr.Items());
-        Dialogs::messageDlg(QStringLiteral("Address List not found, creating...(%1)").arg(fileName),
-                            DialogType::Warning);
-    }
 }
