@@ -251,9 +251,11 @@ void QueryEngine::accept(std::size_t index, std::string datagram, Clock::time_po
     } else {
         kept.push_back(std::move(datagram));  // before the first datagram it waits for it
         if (!query.gathering) {
-            if (!query.restPingMs)
+            if (!query.restPingMs) {
                 query.restPingMs =
                     std::chrono::duration<double, std::milli>(now - query.sentAt).count();
+                query.restAfterRetry = outcome.attempts > 1;
+            }
             return;
         }
     }

@@ -32,6 +32,7 @@ enum Scenario {
     SplitReply,
     AnswersTheRetry,
     EmptySettingsLine,
+    EmptySettingsLineToTheRetry,
     RestBeforeItsBeginning,
 };
 
@@ -42,6 +43,12 @@ QByteArray sized(int size)
     QByteArray reply = kSampleReply;
     reply.append(size - reply.size(), 'x');
     return reply;
+}
+
+void awaitSecondAttempt(QueryEngine& engine)
+{
+    for (int i = 0; i < 100 && engine.outcomes()[0].attempts < 2; ++i)
+        engine.step(20);
 }
 
 void finish(QueryEngine& engine)
@@ -97,6 +104,9 @@ void CliEngineTest::outcome_data()
     QTest::newRow("only an empty settings line")
         << int(EmptySettingsLine) << int(State::Answered) << 0 << 3 << false
         << QList<QByteArray>{kEmptySettingsReply};
+    QTest::newRow("only an empty settings line, to the retry")
+        << int(EmptySettingsLineToTheRetry) << int(State::Answered) << 0 << 3 << true
+        << QList<QByteArray>{kEmptySettingsReply};
     // The beginning was lost: the retry brings the whole reply.
     QTest::newRow("rest before its beginning")
         << int(RestBeforeItsBeginning) << int(State::Answered) << 0 << 2 << true
@@ -117,11 +127,10 @@ void CliEngineTest::outcome()
     const quint16 port = scenario == ClosedPort ? UdpPeer::unusedPort() : peer.port();
     // Long attempts: a closed port that waited for them would show 3 attempts.
     // Short attempts where the test waits for them to run out.
-    const int timeout =
-        scenario == Silent || scenario == EmptySettingsLine || scenario == RestBeforeItsBeginning
-            ? 150
-        : scenario == AnswersTheRetry ? 500
-                                      : 3000;
+    const bool attemptsRunOut = scenario == Silent || scenario == EmptySettingsLine
+                                || scenario == EmptySettingsLineToTheRetry
+                                || scenario == RestBeforeItsBeginning;
+    const int timeout = attemptsRunOut ? 150 : scenario == AnswersTheRetry ? 500 : 3000;
     QueryEngine engine({loopback(port)}, EngineOptions{timeout, 2, 8, 50});
     QCOMPARE(engine.open(), 0);
     engine.step(0);
@@ -150,16 +159,15 @@ void CliEngineTest::outcome()
             peer.reply(part);
         break;
     case AnswersTheRetry:
-        for (int i = 0; i < 100 && engine.outcomes()[0].attempts < 2; ++i)
-            engine.step(20);
+    case EmptySettingsLineToTheRetry:
+        awaitSecondAttempt(engine);
         QVERIFY(peer.receive());
-        peer.reply(kSampleReply);
+        peer.reply(datagrams[0]);
         break;
     case EmptySettingsLine: peer.reply(kEmptySettingsReply); break;
     case RestBeforeItsBeginning:
         peer.reply(datagrams[1]);
-        for (int i = 0; i < 100 && engine.outcomes()[0].attempts < 2; ++i)
-            engine.step(20);
+        awaitSecondAttempt(engine);
         QVERIFY(peer.receive());
         for (const QByteArray& part : datagrams)
             peer.reply(part);
