@@ -23,6 +23,17 @@ constexpr std::size_t kCellLast = 20;         // every cell text reaches this in
 constexpr std::size_t kTokenStartLast = 255;  // the offset of a delimiter must fit 8 bits
 constexpr std::uint8_t kLineCountLast = 255;
 
+// The settings line alternates keys and values; a field's phase says which
+// one it is. The line's first field (the datagram's header) takes the place
+// of a value, so the next field is a key; a field that is a print header
+// starts the count again and stands as a key, so the field after it is a
+// value. A header is never shown.
+enum FieldPhase : std::uint8_t {
+    kBeforeFirstField = 0,  // set by a print header, before the step to kKeyField
+    kKeyField = 1,
+    kValueField = 2,
+};
+
 constexpr std::string_view kHeaderMark{"\xFF\xFF\xFF\xFF", 4};
 constexpr std::string_view kPrintHeader{"\xFF\xFF\xFF\xFF"
                                         "print",
@@ -206,17 +217,17 @@ private:
         const bool headerField = field.starts_with(kHeaderMark);
         if (headerField && field.starts_with(kPrintHeader)) {
             lineCount_ = 0;
-            fieldPhase_ = 0;
+            fieldPhase_ = kBeforeFirstField;
         }
         fieldBuffer_[end] = '\0';
         ++fieldPhase_;
         takeValues(field);
         recogniseKeys(field);
-        if (fieldPhase_ > 2)
-            fieldPhase_ = 1;
+        if (fieldPhase_ > kValueField)
+            fieldPhase_ = kKeyField;
         fieldStart_ = std::int32_t(i);
         const bool shown = !headerField;
-        if (fieldPhase_ == 1) {
+        if (fieldPhase_ == kKeyField) {
             ++settingsRow_;
             if (shown) {
                 view_.setCell(ReplyGrid::Settings, 0, settingsRow_, field);
@@ -379,17 +390,37 @@ private:
     ReplyView& view_;
     ByteFinder finder_;
 
+    // The widths below are those of the counters whose overflow the window's
+    // behaviour follows: where one would overflow, the scan stops or cuts.
+
+    // A continuation datagram: no settings line, player lines from the start.
     bool playersOnly_ = false;
+    // The current player line reached past kTokenStartLast; its rest is dropped.
     bool lineCut_ = false;
+    // Newlines seen (the settings line is line 1); 8 bits, so the scan ends
+    // at the newline that would make it 256.
     std::uint8_t lineCount_ = 0;
-    std::uint8_t fieldPhase_ = 1;
+    // What the last completed field of the settings line was (FieldPhase).
+    std::uint8_t fieldPhase_ = kKeyField;
+    // The settings grid's row of the latest key.
     std::int32_t settingsRow_ = 0;
+    // The offset of the backslash that began the current field; 0 for the first.
     std::int32_t fieldStart_ = 0;
+    // 1 once a backslash began the field, so its bytes start after it.
     std::uint8_t skipDelimiter_ = 0;
+    // The offset of the newline that began the current player line; 16 bits
+    // hold every offset of a datagram cut to kDatagramLimit.
     std::uint16_t lineStart_ = 0;
+    // The offset in its line of the delimiter that began the current token;
+    // 8 bits, which is why a line is cut past kTokenStartLast.
     std::uint8_t tokenStart_ = 0;
+    // The player grid's column of the current token (PlayerColumn).
     std::uint8_t tokenIndex_ = 0;
+    // The byte that ends the current token: a space, or a quote inside a
+    // quoted name or skin.
     char tokenDelimiter_ = kSpace;
+    // The highest index of the token buffer the current token wrote; its
+    // cell carries every byte up to it.
     std::size_t highestWritten_ = 0;
 };
 
