@@ -2,15 +2,17 @@
 # SPDX-FileCopyrightText: 2026 The Brannix developers
 # SPDX-License-Identifier: MIT
 
-# Sets up, builds and runs every test of Brannix: the test suite, once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run.
+# Sets up, builds and runs every test of Brannix: the test suite (with the
+# layer and format checks), once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short fuzz run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/deps.sh"
 
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" \
     xvfb xdotool imagemagick x11-utils desktop-file-utils dpkg-dev file \
-    openbox dbus-x11 appstream at-spi2-core python3-pyatspi man-db groff-base
+    openbox dbus-x11 appstream at-spi2-core python3-pyatspi man-db groff-base \
+    clang-format-14 python3
 brannix_install_missing "${BRANNIX_SERVER_PACKAGES[@]}" \
     || echo "==> mvdsv/ktx could not be installed: the real-server tests will be skipped"
 
