@@ -10,6 +10,8 @@
 # asked by brannix-query and by qstat side by side (scripts/bench_many.sh).
 #   scripts/bench.sh                 everything
 #   scripts/bench.sh long-session    only the long session in the real windows
+#   scripts/bench.sh scanner         only the scanner and summary alone
+#   scripts/bench.sh window          only the replies into the real window
 #   scripts/bench.sh many            only the many-servers figures
 #   BENCH_RUNS=20 scripts/bench.sh   start-up and qstat runs per figure (default 10)
 set -euo pipefail
@@ -20,19 +22,24 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${BENCH_RUNS:-10}"
 only="${1:-all}"
 case "$only" in
-    all | long-session) ;;
-    *) echo "usage: $0 [long-session | many]" >&2; exit 2 ;;
+    all | long-session | scanner | window) ;;
+    *) echo "usage: $0 [long-session | scanner | window | many]" >&2; exit 2 ;;
 esac
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev
-# GNU time, Xvfb and qstat serve only the figures beside the long session.
-[ "$only" = long-session ] || brannix_install_missing time xvfb qstat
+# GNU time, Xvfb and qstat serve only the figures of the whole run.
+[ "$only" = all ] && brannix_install_missing time xvfb qstat
 brannix_install_missing "${BRANNIX_SERVER_PACKAGES[@]}" \
     || echo "==> mvdsv/ktx could not be installed: no figures against a real server"
 
 build="$root/build/bench"  # the binary folder of the "bench" preset
 echo "==> Building the benchmarks in $build"
-targets=(bench_long_session brannix-qwlocal)
-[ "$only" = long-session ] || targets+=(bench_scanner bench_window brannix-startup-probe brannix)
+case "$only" in
+    long-session) targets=(bench_long_session brannix-qwlocal) ;;
+    scanner) targets=(bench_scanner) ;;
+    window) targets=(bench_window brannix-qwlocal) ;;
+    *) targets=(bench_long_session brannix-qwlocal bench_scanner bench_window
+                brannix-startup-probe brannix) ;;
+esac
 (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench --target "${targets[@]}")
 
 work="$(mktemp -d)"
@@ -73,7 +80,7 @@ start_server() {
 }
 
 server_port=""
-start_server || echo "==> No real server: its figures are left out"
+[ "$only" = scanner ] || start_server || echo "==> No real server: its figures are left out"
 
 # 10,000 answered queries against the real server, 2,000 to a closed port
 # and 2,000 to a host the resolver refuses, in the real windows.
@@ -86,12 +93,16 @@ if [ "$only" = long-session ]; then
     exit
 fi
 
-echo "==> The scanner and summary alone"
-"$build/bench/bench_scanner" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+if [ "$only" != window ]; then
+    echo "==> The scanner and summary alone"
+    "$build/bench/bench_scanner" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+fi
+[ "$only" = scanner ] && exit
 
 echo "==> The real window (offscreen): datagram to summary, Info to summary"
 (cd "$work" && QT_QPA_PLATFORM=offscreen BRANNIX_BENCH_SERVER_PORT="$server_port" \
     "$build/bench/bench_window")
+[ "$only" = window ] && exit
 
 if [ -n "$server_port" ]; then
     echo "==> qstat against the same server ($runs runs): whole process, wall clock"

@@ -16,12 +16,13 @@
 # the packet loss stays inside. Needs root for the namespaces.
 #   scripts/bench_many.sh                 (or scripts/bench.sh many)
 #   BENCH_RUNS=20 scripts/bench_many.sh   runs per figure (default 10)
+#   BENCH_SERVERS=60 scripts/bench_many.sh   servers started (default 100)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/bench"  # the binary folder of the "bench" preset
 runs="${BENCH_RUNS:-10}"
 
-readonly kServers=100 kFirstPort=28000 kReadyWithin=60 kLossPercent=10
+readonly kServers="${BENCH_SERVERS:-100}" kFirstPort=28000 kReadyWithin=60 kLossPercent=10
 qwlocal="$build/tools/qwlocal/brannix-qwlocal"
 query="$build/brannix-query"
 
