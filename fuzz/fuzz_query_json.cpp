@@ -3,9 +3,9 @@
 
 // Fuzzes the report of brannix-query: the reply fuzzer's inputs (up to four
 // datagrams separated by FE FE FE FE) go through the status reply into the
-// command line's view and out through the JSON writer, in both readings of
-// server text. The JSON must parse and hold every player the summary
-// counted, each one an object.
+// recording view, as the command line reads them, and out through the JSON
+// writer, in both readings of server text. The JSON must parse and hold
+// every player the summary counted, each one an object.
 #include "cli/ReportWriter.h"
 #include "fuzz/FuzzInput.h"
 

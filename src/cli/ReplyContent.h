@@ -31,7 +31,7 @@ struct ReplyContent {
 };
 
 // Runs the datagrams of one reply, in order, through the status reply into
-// a view of its own and reads the result back.
+// the recording view and reads the result back.
 ReplyContent readReply(const std::vector<std::string>& datagrams);
 
 // Leading and trailing spaces removed.
