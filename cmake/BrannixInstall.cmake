@@ -7,7 +7,39 @@
 include(GNUInstallDirs)
 
 install(TARGETS brannix brannix-query RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/brannix-query.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The changelog's newest entry is the version being built, so the package
+# cannot carry release notes of another version.
+set(brannix_changelog ${PROJECT_SOURCE_DIR}/CHANGELOG)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${brannix_changelog})
+file(STRINGS ${brannix_changelog} changelog_head LIMIT_COUNT 1)
+if(NOT changelog_head MATCHES "^brannix \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "CHANGELOG starts with '${changelog_head}', not version ${PROJECT_VERSION}")
+endif()
+
+# Manual pages and the changelog are installed as Debian keeps them:
+# compressed with gzip -9, without a name or a timestamp in the header, so
+# that the same sources always give the same bytes.
+find_program(BRANNIX_GZIP gzip REQUIRED)
+set(brannix_compressed)
+function(brannix_compress source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${BRANNIX_GZIP} -9nc ${source} > ${output}
+    DEPENDS ${source} VERBATIM)
+  list(APPEND brannix_compressed ${output})
+  set(brannix_compressed ${brannix_compressed} PARENT_SCOPE)
+endfunction()
+foreach(page brannix brannix-launch brannix-query)
+  brannix_compress(${PROJECT_SOURCE_DIR}/docs/${page}.1 ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+brannix_compress(${brannix_changelog} ${PROJECT_BINARY_DIR}/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
+add_custom_target(brannix_compressed_docs ALL DEPENDS ${brannix_compressed})
+
+install(FILES ${PROJECT_SOURCE_DIR}/resources/bash-completion/brannix-query
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # The program writes its address list into the current directory, so the
 # menu entry starts it through a launcher that moves to the user's data
@@ -56,13 +88,18 @@ set(CPACK_PACKAGE_NAME brannix)
 set(CPACK_PACKAGE_VENDOR "Brannix team")
 set(CPACK_PACKAGE_CONTACT "Brannix team <brannix@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "QuakeWorld server status tool")
+# CPack indents the lines after the first for the control file; Debian shows
+# each as it is, so none is longer than 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Asks a QuakeWorld game server for its status over UDP and shows its settings and players.")
+    "Brannix asks QuakeWorld game servers for their status over UDP and shows
+their settings and players in a small window. brannix-query, the
+command-line companion, reports many servers at once as text or JSON.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brannix team <brannix@example.org>")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# It queries game servers and plays no game, so it is a network tool.
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps finds the linked libraries with their versions (Qt 6

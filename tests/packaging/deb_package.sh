@@ -27,6 +27,7 @@ deb=$(ls "$work"/brannix_*.deb 2>/dev/null | head -n 1)
 
 [ "$(dpkg-deb -f "$deb" Package)" = brannix ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Maintainer)" = "Brannix team <brannix@example.org>" ] || fail "maintainer"
+[ "$(dpkg-deb -f "$deb" Section)" = net ] || fail "section $(dpkg-deb -f "$deb" Section), not net"
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 for package in libqt6widgets6 libqt6gui6 libqt6core6 fonts-liberation2 libc6 libstdc++6; do
     echo "$depends" | grep -qx "$package" || fail "Depends lacks $package: $(dpkg-deb -f "$deb" Depends)"
@@ -34,7 +35,10 @@ done
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in ./usr/bin/brannix ./usr/bin/brannix-launch ./usr/bin/brannix-query \
-            ./usr/share/man/man1/brannix-query.1 ./usr/share/applications/brannix.desktop \
+            ./usr/share/man/man1/brannix.1.gz ./usr/share/man/man1/brannix-launch.1.gz \
+            ./usr/share/man/man1/brannix-query.1.gz ./usr/share/applications/brannix.desktop \
+            ./usr/share/bash-completion/completions/brannix-query \
+            ./usr/share/doc/brannix/changelog.gz \
             ./usr/share/metainfo/io.github.brannix.Brannix.metainfo.xml \
             ./usr/share/icons/hicolor/32x32/apps/brannix.png \
             ./usr/share/icons/hicolor/256x256/apps/brannix.png \

@@ -34,13 +34,30 @@ for program in brannix brannix-launch brannix-query; do
         || fail "bin/$program missing or not executable"
 done
 
-manual="$prefix/share/man/man1/brannix-query.1"
-if [ -f "$manual" ]; then
-    rendered=$(MANWIDTH=80 man -l "$manual" 2>"$work/man.log") || fail "man -l cannot render brannix-query.1"
-    [ ! -s "$work/man.log" ] || fail "man -l warns about brannix-query.1: $(cat "$work/man.log")"
-    echo "$rendered" | grep -q "brannix-query - report the status" || fail "brannix-query.1 renders without its name line"
+# Every program has its manual page, compressed as Debian keeps them, and
+# each renders without a warning.
+for page in "brannix - show the status" "brannix-launch - start Brannix" \
+            "brannix-query - report the status"; do
+    name=${page%% *}
+    manual="$prefix/share/man/man1/$name.1.gz"
+    if [ -f "$manual" ]; then
+        gzip -t "$manual" || fail "$name.1.gz is not gzip data"
+        rendered=$(MANWIDTH=80 man --warnings -l "$manual" 2>"$work/man.log") \
+            || fail "man -l cannot render $name.1.gz"
+        [ ! -s "$work/man.log" ] || fail "man -l warns about $name.1.gz: $(cat "$work/man.log")"
+        echo "$rendered" | grep -q "$page" || fail "$name.1.gz renders without its name line"
+    else
+        fail "share/man/man1/$name.1.gz missing"
+    fi
+done
+[ ! -e "$prefix/share/man/man1/brannix-query.1" ] || fail "an uncompressed brannix-query.1 is installed"
+
+# The changelog, compressed, starts with this version's entry.
+changelog="$prefix/share/doc/brannix/changelog.gz"
+if [ -f "$changelog" ]; then
+    gzip -dc "$changelog" | head -n 1 | grep -q '^brannix (' || fail "changelog.gz has no Debian entry"
 else
-    fail "share/man/man1/brannix-query.1 missing"
+    fail "share/doc/brannix/changelog.gz missing"
 fi
 
 entry="$prefix/share/applications/brannix.desktop"
