@@ -238,7 +238,7 @@ void CliProgramTest::mixedListKeepsItsOrder()
     const QStringList lines = linesOf(run.out);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], local(silent.port()) + u"  timeout"_qs);
-    QVERIFY2(lines[1].startsWith(local(answering.port()) + u"  2/16  e1m1  "_qs)
+    QVERIFY2(lines[1].startsWith(local(answering.port()) + u"   2/16  e1m1      "_qs)
                  && lines[1].endsWith(u" ms  My Srv"_qs),
              qPrintable(lines[1]));
 }
@@ -276,7 +276,7 @@ void CliProgramTest::exitStatusWhenAllAnswer()
     }
     const Run run = process.finish();
     QCOMPARE(run.exitCode, 0);
-    const QString line = QStringLiteral("  2/16  e1m1  ");
+    const QString line = QStringLiteral("   2/16  e1m1      ");
     const QStringList lines = linesOf(run.out);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith(local(a.port()) + line) && lines[0].endsWith(u" ms  My Srv"_qs));
@@ -396,7 +396,7 @@ void CliProgramTest::realServer()
     const QStringList lines = linesOf(text.out);
     QVERIFY2(lines.size() > 5, text.out.constData());
     QVERIFY2(QRegularExpression(u"^"_qs + QRegularExpression::escape(address)
-                                + u"  3/8  start  \\d+\\.\\d ms  CLI test server$"_qs)
+                                + u"    3/8  start +\\d+\\.\\d ms  CLI test server$"_qs)
                  .match(lines[0])
                  .hasMatch(),
              qPrintable(lines[0]));
