@@ -3,6 +3,7 @@
 
 #include "cli/TerminalText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -12,8 +13,6 @@ constexpr char16_t kFirstC1 = 0x80;
 constexpr char16_t kLastC1 = 0x9F;
 // A control's caret form is the character 0x40 above it; DEL's is '?'.
 constexpr char16_t kCaretOffset = 0x40;
-
-bool isControl(char16_t c) { return c < 0x20 || c == kDelete || (c >= kFirstC1 && c <= kLastC1); }
 
 void appendUnicodeEscape(std::string& out, unsigned value)
 {
@@ -38,6 +37,15 @@ unsigned shortEscapeValue(char letter)
 }  // namespace
 
 namespace TerminalText {
+
+bool isControl(char16_t c) { return c < 0x20 || c == kDelete || (c >= kFirstC1 && c <= kLastC1); }
+
+bool holdsControls(const QByteArray& utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c != u'\n' && isControl(c.unicode()); });
+}
 
 QString visible(const QString& text)
 {

@@ -59,15 +59,6 @@ QByteArray hostileBytes()
     return bytes + "\x7f\x81\x8d\x8f\x90\x9d";
 }
 
-// Whether UTF-8 text holds a C0 control other than LF, DEL or a C1 control.
-bool holdsControls(const QByteArray& utf8)
-{
-    for (const QChar c : QString::fromUtf8(utf8))
-        if ((c < u' ' && c != u'\n') || c == u'\x7f' || (c >= u'\x80' && c <= u'\x9f'))
-            return true;
-    return false;
-}
-
 // The value at a path of object keys and array indexes ("players/0/name").
 QJsonValue valueAt(QJsonValue value, const QString& path)
 {
@@ -343,9 +334,9 @@ void CliUnitsTest::hostileServerText()
     const ServerResult result = answered({reply});
     for (const TextReading reading : {TextReading::CodePage, TextReading::QuakeWorld}) {
         const QByteArray text = writeText({result}, {reading, true, true});
-        QVERIFY2(!holdsControls(text), text.constData());
+        QVERIFY2(!TerminalText::holdsControls(text), text.constData());
         const QByteArray json = writeJson({result}, reading);
-        QVERIFY2(!holdsControls(json), json.constData());
+        QVERIFY2(!TerminalText::holdsControls(json), json.constData());
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(json, &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
@@ -360,7 +351,8 @@ void CliUnitsTest::visibleControls_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("plain text stays") << u"caf\u00e9 [Qw] \u2022 ~"_qs << u"caf\u00e9 [Qw] \u2022 ~"_qs;
+    QTest::newRow("plain text stays")
+        << u"caf\u00e9 [Qw] \u2022 ~"_qs << u"caf\u00e9 [Qw] \u2022 ~"_qs;
     QTest::newRow("title sequence") << u"\x1b]0;t\x07"_qs << u"^[]0;t^G"_qs;
     QTest::newRow("NUL, CR, LF, BS, US") << QString(u"\0\r\n\b\x1f"_qs) << u"^@^M^J^H^_"_qs;
     QTest::newRow("DEL") << u"a\x7f"_qs << u"a^?"_qs;
@@ -380,14 +372,15 @@ void CliUnitsTest::jsonEscapesStayExact_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("written");  // the string as the report writes it
-    QTest::newRow("short C0 escapes") << u"a\n\t\r\b\f"_qs << QByteArray(R"("a\u000a\u0009\u000d\u0008\u000c")");
+    QTest::newRow("short C0 escapes")
+        << u"a\n\t\r\b\f"_qs << QByteArray(R"("a\u000a\u0009\u000d\u0008\u000c")");
     QTest::newRow("other C0") << u"\x1b\x01"_qs << QByteArray(R"("\u001b\u0001")");
     QTest::newRow("DEL and C1") << u"\x7f\u0081\u009d"_qs << QByteArray(R"("\u007f\u0081\u009d")");
     // A backslash before n is text, not an escape to rewrite.
     QTest::newRow("backslash then n") << u"\\n\\\"t"_qs << QByteArray(R"("\\n\\\"t")");
-    QTest::newRow("characters beyond") << u"\u00a0\u00e9\u2022"_qs
-                                       << QByteArray("\"\u00a0\u00e9\u2022\"").replace(
-                                              "\u00a0", "\xc2\xa0");
+    QTest::newRow("characters beyond")
+        << u"\u00a0\u00e9\u2022"_qs
+        << QByteArray("\"\u00a0\u00e9\u2022\"").replace("\u00a0", "\xc2\xa0");
 }
 
 // Controls in the JSON are escapes; parsing gives the same characters back.
@@ -409,17 +402,32 @@ void CliUnitsTest::commandLineAddressRules_data()
     QTest::addColumn<QString>("refusal");  // empty: left to the window's rules
     const QString ipv6 = u"IPv6 addresses are not supported"_qs;
     const QString space = u"a space inside the address"_qs;
-    QTest::newRow("plain") << "srv:27500" << "srv:27500" << "";
-    QTest::newRow("spaces and tabs around") << " \t srv:1 \t" << "srv:1" << "";
-    QTest::newRow("space inside") << "127.0.0.1 junk:27500" << "127.0.0.1 junk:27500" << space;
-    QTest::newRow("tab inside") << "srv\t:1" << "srv\t:1" << space;
-    QTest::newRow("CR inside") << "srv\r:1" << "srv\r:1" << space;
-    QTest::newRow("space in the port") << "srv: 80" << "srv: 80" << space;
-    QTest::newRow("bracketed IPv6 and port") << "[::1]:27500" << "[::1]:27500" << ipv6;
-    QTest::newRow("IPv6 loopback") << "::1" << "::1" << ipv6;
-    QTest::newRow("IPv6 and a port") << "fe80::1:27500" << "fe80::1:27500" << ipv6;
-    QTest::newRow("two colons, not IPv6") << "srv:1:2" << "srv:1:2" << "";
-    QTest::newRow("empty after trimming") << "  " << "" << "";
+    QTest::newRow("plain") << "srv:27500"
+                           << "srv:27500"
+                           << "";
+    QTest::newRow("spaces and tabs around") << " \t srv:1 \t"
+                                            << "srv:1"
+                                            << "";
+    QTest::newRow("space inside") << "127.0.0.1 junk:27500"
+                                  << "127.0.0.1 junk:27500" << space;
+    QTest::newRow("tab inside") << "srv\t:1"
+                                << "srv\t:1" << space;
+    QTest::newRow("CR inside") << "srv\r:1"
+                               << "srv\r:1" << space;
+    QTest::newRow("space in the port") << "srv: 80"
+                                       << "srv: 80" << space;
+    QTest::newRow("bracketed IPv6 and port") << "[::1]:27500"
+                                             << "[::1]:27500" << ipv6;
+    QTest::newRow("IPv6 loopback") << "::1"
+                                   << "::1" << ipv6;
+    QTest::newRow("IPv6 and a port") << "fe80::1:27500"
+                                     << "fe80::1:27500" << ipv6;
+    QTest::newRow("two colons, not IPv6") << "srv:1:2"
+                                          << "srv:1:2"
+                                          << "";
+    QTest::newRow("empty after trimming") << "  "
+                                          << ""
+                                          << "";
 }
 
 void CliUnitsTest::commandLineAddressRules()
@@ -467,8 +475,8 @@ void CliUnitsTest::addressColumnAtMost47()
     ServerResult fits = longOne;
     fits.address = QString(47, u'c');
     QCOMPARE(QString::fromUtf8(writeText({longOne, shortOne, fits}, {})),
-             longOne.address + u"  timeout\n"_qs + u"b:1"_qs + QString(44, u' ')
-                 + u"  timeout\n"_qs + fits.address + u"  timeout\n"_qs);
+             longOne.address + u"  timeout\n"_qs + u"b:1"_qs + QString(44, u' ') + u"  timeout\n"_qs
+                 + fits.address + u"  timeout\n"_qs);
 }
 
 void CliUnitsTest::truncatedReplyIsMarked()
