@@ -157,7 +157,8 @@ Servers serversOf(std::vector<ServerResult>& results,
     return servers;
 }
 
-// Hands the sink, in order, the results that are done from `next` on.
+// Hands the sink the results in their order, each once it and all before
+// it are done.
 class InOrder {
 public:
     InOrder(std::vector<ServerResult>& results, const Servers& servers, ResultSink& sink)
