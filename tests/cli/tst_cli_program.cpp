@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -181,6 +182,8 @@ private slots:
     void brokenPipe();
     void progressLine_data();
     void progressLine();
+    void notAServerAddress_data();
+    void notAServerAddress();
 };
 
 void CliProgramTest::failures_data()
@@ -222,13 +225,6 @@ void CliProgramTest::failures_data()
     refused("::1", "IPv6 addresses are not supported");
     refused("127.0.0.1 junk:27500", "a space inside the address");
     refused("127.0.0.1:0", "port 0 is not a server port");
-    refused("0.0.0.0", "not a server address");
-    refused("224.0.0.1:27500", "not a server address");
-    refused("239.255.255.250:1900", "not a server address");
-    refused("255.255.255.255:27500", "not a server address");
-    // The short form 224.1 is 224.0.0.1: the rule holds for the address
-    // it resolves to.
-    refused("224.1", "not a server address");
 }
 
 void CliProgramTest::failures()
@@ -787,6 +783,83 @@ void CliProgramTest::progressLine()
     }
     QVERIFY2(shown.contains(u"asked 1 of 1 \u00b7 0 answered"_qs.toUtf8()), shown.constData());
     QVERIFY2(shown.endsWith("\r\x1b[K"), shown.constData());
+}
+
+namespace {
+
+// Runs the program in a network namespace of its own (nothing it sends can
+// leave it) and a mount namespace where /etc/hosts is `hosts`; nothing
+// when namespaces cannot be made here.
+std::optional<Run> runIsolated(const QStringList& arguments, const QString& hosts)
+{
+    const QString unshare = QStandardPaths::findExecutable(u"unshare"_qs);
+    if (unshare.isEmpty()
+        || QProcess::execute(unshare, {u"--mount"_qs, u"--net"_qs, u"true"_qs}) != 0)
+        return std::nullopt;
+    QProcess process;
+    process.start(unshare, QStringList{u"--mount"_qs, u"--net"_qs, u"sh"_qs, u"-c"_qs,
+                                       u"mount --bind \"$0\" /etc/hosts && exec \"$@\""_qs, hosts,
+                                       QStringLiteral(BRANNIX_QUERY_EXE)}
+                               + arguments);
+    Run run;
+    run.finished = process.waitForFinished(60000);
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+}  // namespace
+
+void CliProgramTest::notAServerAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("0.0.0.0") << "0.0.0.0"
+                             << "0.0.0.0";
+    QTest::newRow("this network") << "0.1.2.3:27500"
+                                  << "0.1.2.3";
+    QTest::newRow("multicast") << "224.0.0.1:27500"
+                               << "224.0.0.1";
+    QTest::newRow("last multicast") << "239.255.255.250:1900"
+                                    << "239.255.255.250";
+    QTest::newRow("broadcast") << "255.255.255.255:27500"
+                               << "255.255.255.255";
+    QTest::newRow("short form of a multicast address") << "224.1"
+                                                       << "224.0.0.1";
+    QTest::newRow("name of a multicast address") << "multicast.brannix.test"
+                                                 << "224.0.0.1";
+    QTest::newRow("name of the broadcast address") << "broadcast.brannix.test:27500"
+                                                   << "255.255.255.255";
+    QTest::newRow("name of 0.0.0.0") << "any.brannix.test"
+                                     << "0.0.0.0";
+}
+
+// Refused once resolved, before any packet: no attempt is made. The runs
+// are kept in a network namespace of their own, so that a fault here
+// could not send a packet to these addresses.
+void CliProgramTest::notAServerAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, host);
+    QTemporaryFile hosts;
+    QFile system(u"/etc/hosts"_qs);
+    QVERIFY(system.open(QIODevice::ReadOnly));
+    writeList(hosts, "224.0.0.1 multicast.brannix.test\n255.255.255.255 broadcast.brannix.test\n"
+                     "0.0.0.0 any.brannix.test\n"
+                         + system.readAll());
+    const std::optional<Run> text = runIsolated({address}, hosts.fileName());
+    if (!text)
+        QSKIP("no network and mount namespaces can be made here (needs root or user namespaces)");
+    QCOMPARE(text->exitCode, 1);
+    QCOMPARE(QString::fromUtf8(text->out), address + u"  invalid: not a server address\n"_qs);
+    QCOMPARE(text->err, QByteArray());
+    const std::optional<Run> json = runIsolated({u"--json"_qs, address}, hosts.fileName());
+    QVERIFY(json);
+    const QJsonObject server = jsonOf(json->out).at(0).toObject();
+    QCOMPARE(server[u"status"_qs].toString(), u"invalid"_qs);
+    QCOMPARE(server[u"host"_qs].toString(), host);
+    QCOMPARE(server[u"attempts"_qs].toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(CliProgramTest)
