@@ -15,7 +15,7 @@ constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 // Back to the line's start, and erase to its end.
 constexpr char kClearLine[] = "\r\x1b[K";
 
-void writeError(const QByteArray& bytes)
+void writeToStandardError(const QByteArray& bytes)
 {
     // Nothing to do when standard error cannot be written.
     [[maybe_unused]] const ssize_t written =
@@ -45,7 +45,7 @@ void ProgressLine::show(const QueryProgress& progress)
     const Clock::time_point now = Clock::now();
     if (!enabled_ || now - start_ < kFirstDrawAfter || now - lastDrawn_ < kRedrawEvery)
         return;
-    writeError(kClearLine + textOf(progress).toUtf8());
+    writeToStandardError(kClearLine + textOf(progress).toUtf8());
     shown_ = true;
     lastDrawn_ = now;
 }
@@ -54,6 +54,6 @@ void ProgressLine::clear()
 {
     if (!shown_)
         return;
-    writeError(kClearLine);
+    writeToStandardError(kClearLine);
     shown_ = false;
 }

@@ -18,19 +18,16 @@ namespace {
 // settings last.
 using Json = nlohmann::ordered_json;
 
-// Server text for JSON, where escaping keeps it exact.
-QString text(std::string_view bytes, TextReading reading) { return readServerText(bytes, reading); }
-
 // Server text for a terminal.
 QString shown(std::string_view bytes, TextReading reading)
 {
     return TerminalText::visible(readServerText(bytes, reading));
 }
 
-// JSON strings are UTF-8.
+// Server text for JSON strings (UTF-8), where escaping keeps it exact.
 std::string utf8(std::string_view bytes, TextReading reading)
 {
-    return text(bytes, reading).toStdString();
+    return readServerText(bytes, reading).toStdString();
 }
 
 Json textOrNull(const std::optional<std::string>& bytes, TextReading reading)
