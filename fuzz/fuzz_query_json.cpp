@@ -5,8 +5,10 @@
 // datagrams separated by FE FE FE FE) go through the status reply into the
 // recording view, as the command line reads them, and out through the JSON
 // writer, in both readings of server text. The JSON must parse and hold
-// every player the summary counted, each one an object.
+// every player the summary counted, each one an object, and no raw control
+// character: C0 ones but its own newlines, DEL and C1 ones are escapes.
 #include "cli/ReportWriter.h"
+#include "cli/TerminalText.h"
 #include "fuzz/FuzzInput.h"
 
 #include <QJsonArray>
@@ -29,8 +31,11 @@ namespace {
 
 void check(const ServerResult& result, TextReading reading)
 {
+    const QByteArray json = writeJson({result}, reading);
+    if (TerminalText::holdsControls(json))
+        fail("the report holds a raw control character");
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(writeJson({result}, reading), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()
         || document.array().size() != 1)
         fail("the report is not a JSON array of one server");

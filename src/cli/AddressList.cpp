@@ -3,18 +3,23 @@
 
 #include "cli/AddressList.h"
 
+#include "cli/ListLines.h"
 #include "core/AddressListFile.h"
 #include "core/CodePage.h"
 
 #include <string_view>
 
-QStringList addressesOf(const QByteArray& listBytes)
+AddressListReading addressesOf(const QByteArray& listBytes)
 {
     const AddressLines split =
         splitAddressLines(std::string_view(listBytes.constData(), std::size_t(listBytes.size())));
-    QStringList addresses;
+    QStringList lines;
+    lines.reserve(qsizetype(split.lines.size()));
     for (std::string_view line : split.lines)
-        if (!line.empty())
-            addresses.append(CodePage::toUnicode(line));
-    return addresses;
+        lines.append(CodePage::toUnicode(line));
+    AddressListReading reading;
+    reading.addresses = addressesOfLines(lines);
+    if (split.zero)
+        reading.zeroByteLine = qsizetype(split.zero->line) + 1;
+    return reading;
 }

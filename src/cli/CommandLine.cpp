@@ -4,21 +4,17 @@
 #include "cli/CommandLine.h"
 
 #include "cli/AddressList.h"
+#include "cli/AddressRules.h"
+#include "cli/ExitStatus.h"
+#include "cli/ListInput.h"
+#include "cli/Messages.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-
-#include <cstdio>
 
 namespace {
 
-constexpr int kUsageError = 2;
-
-void complain(const QString& message)
-{
-    std::fprintf(stderr, "brannix-query: %s\n", message.toLocal8Bit().constData());
-}
+using Messages::complain;
 
 // A whole number of at least `least`, or nothing.
 std::optional<int> count(const QString& text, int least)
@@ -28,19 +24,6 @@ std::optional<int> count(const QString& text, int least)
     if (!ok || value < least)
         return std::nullopt;
     return value;
-}
-
-std::optional<QByteArray> readList(const QString& name)
-{
-    QFile file;
-    const bool opened = name == u"-" ? file.open(stdin, QIODevice::ReadOnly)
-                                     : (file.setFileName(name), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
 }
 
 struct Options {
@@ -68,6 +51,8 @@ struct Options {
         QStringList{QStringLiteral("f"), QStringLiteral("file")},
         QStringLiteral("Query the addresses of FILE, one a line (- for standard input)."),
         QStringLiteral("FILE")};
+    QCommandLineOption quiet{QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+                             QStringLiteral("Show no progress line on the terminal.")};
 };
 
 bool readNumbers(const QCommandLineParser& parser, const Options& options, EngineOptions& engine)
@@ -102,14 +87,20 @@ bool readReading(const QString& name, TextReading& reading)
 
 bool readAddresses(const QCommandLineParser& parser, const Options& options, QStringList& addresses)
 {
-    addresses = parser.positionalArguments();
+    for (const QString& argument : parser.positionalArguments())
+        addresses.append(AddressRules::trimmed(argument));
     for (const QString& name : parser.values(options.file)) {
-        const std::optional<QByteArray> bytes = readList(name);
-        if (!bytes) {
-            complain(QStringLiteral("cannot read the address list '%1'").arg(name));
+        const ListBytes list = readListBytes(name);
+        if (!list.bytes) {
+            complain(list.error);
             return false;
         }
-        addresses += addressesOf(*bytes);
+        const AddressListReading reading = addressesOf(*list.bytes);
+        if (reading.zeroByteLine) {
+            complain(Messages::listZeroByte(name, *reading.zeroByteLine));
+            return false;
+        }
+        addresses += reading.addresses;
     }
     if (addresses.isEmpty() && !parser.isSet(options.file)) {
         complain(QStringLiteral("no address given (see --help)"));
@@ -120,7 +111,8 @@ bool readAddresses(const QCommandLineParser& parser, const Options& options, QSt
 
 }  // namespace
 
-std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& exitCode)
+std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& exitCode,
+                                             QByteArray& toldOnOutput)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -129,27 +121,28 @@ std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& e
     const QCommandLineOption version = parser.addVersionOption();
     const Options options;
     parser.addOptions({options.timeout, options.retries, options.inFlight, options.players,
-                       options.settings, options.json, options.text, options.file});
+                       options.settings, options.json, options.text, options.file, options.quiet});
     parser.addPositionalArgument(QStringLiteral("ADDRESS"),
                                  QStringLiteral("host or host:port (default port 27500)."),
                                  QStringLiteral("[ADDRESS...]"));
-    exitCode = kUsageError;
+    exitCode = ExitStatus::kUsageError;
     if (!parser.parse(app.arguments())) {
         complain(parser.errorText());
         return std::nullopt;
     }
     if (parser.isSet(help) || parser.isSet(version)) {
-        exitCode = 0;
-        std::fputs(qPrintable(parser.isSet(help) ? parser.helpText()
-                                                 : app.applicationName() + u' '
-                                                       + app.applicationVersion() + u'\n'),
-                   stdout);
+        exitCode = ExitStatus::kAllAnswered;
+        toldOnOutput =
+            (parser.isSet(help) ? parser.helpText()
+                                : app.applicationName() + u' ' + app.applicationVersion() + u'\n')
+                .toLocal8Bit();
         return std::nullopt;
     }
     QueryRequest request;
     request.report.players = parser.isSet(options.players);
     request.report.settings = parser.isSet(options.settings);
     request.json = parser.isSet(options.json);
+    request.quiet = parser.isSet(options.quiet);
     if (!readNumbers(parser, options, request.engine)
         || !readReading(parser.value(options.text), request.report.reading)
         || !readAddresses(parser, options, request.addresses))

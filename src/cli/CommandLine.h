@@ -17,9 +17,11 @@ struct QueryRequest {
     EngineOptions engine;
     ReportOptions report;
     bool json = false;
+    bool quiet = false;  // no progress line
 };
 
 // The request the command line makes, or nothing after a usage error (told
-// on standard error) or after --help and --version (told on standard output);
-// exitCode says which.
-std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& exitCode);
+// on standard error) or after --help and --version (their text, for
+// standard output, in `toldOnOutput`); exitCode says which.
+std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& exitCode,
+                                             QByteArray& toldOnOutput);

@@ -19,8 +19,6 @@
 
 namespace {
 
-// Datagrams kept for one reply; a server that sends more is cut off.
-constexpr std::size_t kMaxDatagramsPerReply = 64;
 // Datagrams read in one go, so that the timers still get their turn.
 constexpr int kReadsPerStep = 4096;
 constexpr int kReceiveBufferBytes = 4 << 20;
@@ -132,7 +130,8 @@ void QueryEngine::expire(Clock::time_point now)
         else if (!outcomes_[index].datagrams.empty())
             answerWithoutBeginning(index);
         else
-            finish(index, QueryOutcome::State::TimedOut);
+            finish(index, queries_[index].strayDatagram ? QueryOutcome::State::NotAStatusReply
+                                                        : QueryOutcome::State::TimedOut);
     }
 }
 
@@ -171,8 +170,8 @@ void QueryEngine::waitReadable(Clock::time_point now, int maxWaitMs)
     for (const auto& [key, index] : active_)
         wait = std::min(wait, millisecondsUntil(now, queries_[index].deadline));
     pollfd watched{socket_, POLLIN, 0};
-    while (::poll(&watched, 1, wait) < 0 && errno == EINTR) {
-    }
+    // A signal ends the wait: the caller decides whether to go on.
+    ::poll(&watched, 1, wait);
 }
 
 void QueryEngine::readErrors()
@@ -234,13 +233,20 @@ void QueryEngine::accept(std::size_t index, std::string datagram, Clock::time_po
     Query& query = queries_[index];
     QueryOutcome& outcome = outcomes_[index];
     auto& kept = outcome.datagrams;
-    if (kept.size() >= kMaxDatagramsPerReply
-        || std::find(kept.begin(), kept.end(), datagram) != kept.end())
+    if (!ReplyScanner::isStatusReply(datagram)) {
+        query.strayDatagram = true;  // a real reply may still come
+        return;
+    }
+    if (std::find(kept.begin(), kept.end(), datagram) != kept.end())
         return;  // a copy: the answer to another attempt, or duplicated on the way
-    const bool continuation = !datagram.empty() && ReplyScanner::isContinuation(datagram);
+    const bool continuation = ReplyScanner::isContinuation(datagram);
+    if (!continuation && query.gathering)
+        return;  // the reply to another attempt; the first one stands
+    if (kept.size() >= kMaxDatagramsPerReply) {
+        outcome.truncated = true;
+        return;
+    }
     if (!continuation) {
-        if (query.gathering)
-            return;  // the reply to another attempt; the first one stands
         kept.insert(kept.begin(), std::move(datagram));
         query.gathering = true;
         query.firstDatagramAt = now;
@@ -289,6 +295,8 @@ void QueryEngine::finish(std::size_t index, QueryOutcome::State state, int winso
         --awaiting_;
     outcome.state = state;
     outcome.winsockError = winsockError;
+    if (state == QueryOutcome::State::Answered)
+        ++answered_;
     if (state != QueryOutcome::State::Answered)
         outcome.datagrams.clear();
     active_.erase(keyOf(servers_[index]));

@@ -12,6 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+// Datagrams kept for one reply; a server that sends more is cut off, and
+// its reply marked so.
+inline constexpr std::size_t kMaxDatagramsPerReply = 64;
+
 struct EngineOptions {
     int timeoutMs = 1000;  // per attempt
     int retries = 2;       // attempts after the first
@@ -26,12 +30,15 @@ struct EngineOptions {
 };
 
 struct QueryOutcome {
-    enum class State { Pending, Answered, TimedOut, Failed };
+    // NotAStatusReply: no attempt was answered, but datagrams that are no
+    // status reply came from the server.
+    enum class State { Pending, Answered, TimedOut, Failed, NotAStatusReply };
     State state = State::Pending;
     int winsockError = 0;  // for Failed
     int attempts = 0;      // requests sent
     std::optional<double> pingMs;
     bool afterRetry = false;  // the reply came once a retry was on its way
+    bool truncated = false;   // more datagrams came than a reply may have
     // The reply's first datagram, then its continuations in arrival order.
     std::vector<std::string> datagrams;
 };
@@ -54,6 +61,8 @@ public:
     std::uint16_t localPort() const;
 
     bool finished() const { return finished_ == outcomes_.size(); }
+    std::size_t started() const { return nextToStart_; }
+    std::size_t answered() const { return answered_; }
     // Sends what is due, waits at most maxWaitMs for datagrams and reads
     // them, and ends the queries whose time is up.
     void step(int maxWaitMs);
@@ -73,6 +82,7 @@ private:
         // beginning has come: when it came, and whether after a retry.
         std::optional<double> restPingMs;
         bool restAfterRetry = false;
+        bool strayDatagram = false;  // one that is no status reply came
     };
 
     void startQueries(Clock::time_point now);
@@ -96,5 +106,6 @@ private:
     std::size_t nextToStart_ = 0;
     std::size_t awaiting_ = 0;  // started, no reply yet
     std::size_t finished_ = 0;
+    std::size_t answered_ = 0;
     int socket_ = -1;
 };

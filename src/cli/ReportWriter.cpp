@@ -3,6 +3,9 @@
 
 #include "cli/ReportWriter.h"
 
+#include "cli/Messages.h"
+#include "cli/TerminalText.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -15,12 +18,16 @@ namespace {
 // settings last.
 using Json = nlohmann::ordered_json;
 
-QString text(std::string_view bytes, TextReading reading) { return readServerText(bytes, reading); }
+// Server text for a terminal.
+QString shown(std::string_view bytes, TextReading reading)
+{
+    return TerminalText::visible(readServerText(bytes, reading));
+}
 
-// JSON strings are UTF-8.
+// Server text for JSON strings (UTF-8), where escaping keeps it exact.
 std::string utf8(std::string_view bytes, TextReading reading)
 {
-    return text(bytes, reading).toStdString();
+    return readServerText(bytes, reading).toStdString();
 }
 
 Json textOrNull(const std::optional<std::string>& bytes, TextReading reading)
@@ -114,6 +121,7 @@ const char* statusName(ServerResult::Status status)
     case ServerResult::Status::Timeout: return "timeout";
     case ServerResult::Status::Error: return "error";
     case ServerResult::Status::Invalid: return "invalid";
+    case ServerResult::Status::NotAStatusReply: return "not_a_status_reply";
     }
     return "";
 }
@@ -155,20 +163,19 @@ Json serverJson(const ServerResult& result)
         {"ping_ms", ping},
         {"attempts", result.attempts},
         {"after_retry", result.afterRetry},
+        {"truncated", result.truncated},
     };
 }
 
-// The columns of the server lines, as wide as their widest entry.
-struct LineWidths {
-    qsizetype address = 0;
-    qsizetype players = 0;
-    qsizetype map = 0;
-    qsizetype ping = 0;
-};
+// The columns after the address are at least this wide, so that lines
+// written one by one still line up: "32/32", "aerowalk", "999.9 ms".
+constexpr qsizetype kPlayersWidth = 5;
+constexpr qsizetype kMapWidth = 8;
+constexpr qsizetype kPingWidth = 8;
 
 QString playersText(const ReplyContent& reply, TextReading reading)
 {
-    return QString::number(reply.players) + u'/' + text(reply.maximumText, reading);
+    return QString::number(reply.players) + u'/' + shown(reply.maximumText, reading);
 }
 
 QString pingText(const ServerResult& result)
@@ -176,43 +183,29 @@ QString pingText(const ServerResult& result)
     return QString::number(result.pingMs.value_or(0), 'f', 1) + QStringLiteral(" ms");
 }
 
-LineWidths lineWidths(const std::vector<ServerResult>& results, TextReading reading)
+QString serverLine(const ServerResult& result, qsizetype addressWidth, TextReading reading)
 {
-    LineWidths widths;
-    for (const ServerResult& result : results) {
-        widths.address = std::max(widths.address, result.address.size());
-        if (!result.reply)
-            continue;
-        widths.players = std::max(widths.players, playersText(*result.reply, reading).size());
-        widths.map = std::max(widths.map, text(result.reply->map.value_or("???"), reading).size());
-        widths.ping = std::max(widths.ping, pingText(result).size());
-    }
-    return widths;
-}
-
-QString serverLine(const ServerResult& result, const LineWidths& widths, TextReading reading)
-{
-    const QString address = result.address.leftJustified(widths.address);
+    const QString address = TerminalText::visible(result.address).leftJustified(addressWidth);
+    const QString error = TerminalText::visible(result.errorText);
     switch (result.status) {
     case ServerResult::Status::Ok: break;
     case ServerResult::Status::Timeout: return address + QStringLiteral("  timeout");
-    case ServerResult::Status::Error:
-        return address + QStringLiteral("  error: ") + result.errorText;
-    case ServerResult::Status::Invalid:
-        return address + QStringLiteral("  invalid: ") + result.errorText;
+    case ServerResult::Status::Error: return address + QStringLiteral("  error: ") + error;
+    case ServerResult::Status::Invalid: return address + QStringLiteral("  invalid: ") + error;
+    case ServerResult::Status::NotAStatusReply: return address + QStringLiteral("  ") + error;
     }
     // Put together piece by piece: server text may hold "%1" itself.
     const ReplyContent& reply = *result.reply;
     return address + QStringLiteral("  ")
-           + playersText(reply, reading).rightJustified(widths.players) + QStringLiteral("  ")
-           + text(reply.map.value_or("???"), reading).leftJustified(widths.map)
-           + QStringLiteral("  ") + pingText(result).rightJustified(widths.ping)
-           + QStringLiteral("  ") + text(reply.name.value_or(""), reading);
+           + playersText(reply, reading).rightJustified(kPlayersWidth) + QStringLiteral("  ")
+           + shown(reply.map.value_or("???"), reading).leftJustified(kMapWidth)
+           + QStringLiteral("  ") + pingText(result).rightJustified(kPingWidth)
+           + QStringLiteral("  ") + shown(reply.name.value_or(""), reading);
 }
 
 QString cellText(const std::optional<std::string>& cell, TextReading reading)
 {
-    return text(cell.value_or(""), reading);
+    return shown(cell.value_or(""), reading);
 }
 
 QString playerLine(const ReplyContent::PlayerCells& cells, TextReading reading)
@@ -221,42 +214,106 @@ QString playerLine(const ReplyContent::PlayerCells& cells, TextReading reading)
            + cellText(cells[FragsColumn], reading).rightJustified(5) + u' '
            + cellText(cells[TimeColumn], reading).rightJustified(4) + u' '
            + cellText(cells[PingColumn], reading).rightJustified(4) + QStringLiteral("  ")
-           + text(unquoted(cells[NameColumn].value_or("")), reading).leftJustified(16)
+           + shown(unquoted(cells[NameColumn].value_or("")), reading).leftJustified(16)
            + QStringLiteral("  ")
-           + text(unquoted(cells[SkinColumn].value_or("")), reading).leftJustified(8)
+           + shown(unquoted(cells[SkinColumn].value_or("")), reading).leftJustified(8)
            + QStringLiteral("  ") + cellText(cells[ColoursColumn], reading);
+}
+
+// A JSON value as an element of the top array, as the whole array would
+// be written with an indent of four.
+std::string indentedElement(const Json& value)
+{
+    std::string element = "    ";
+    for (const char c : value.dump(4)) {
+        element += c;
+        if (c == '\n')
+            element += "    ";
+    }
+    return element;
+}
+
+}  // namespace
+
+Report::Report(Form form, const ReportOptions& options, const QStringList& addresses)
+    : form_(form), options_(options)
+{
+    for (const QString& address : addresses)
+        addressWidth_ = std::max(addressWidth_, TerminalText::visible(address).size());
+    addressWidth_ = std::min(addressWidth_, kMaxAddressWidth);
+}
+
+QByteArray Report::opening() const { return form_ == Form::Json ? "[" : ""; }
+
+QByteArray Report::entry(const ServerResult& result)
+{
+    return form_ == Form::Json ? jsonEntry(result) : textEntry(result);
+}
+
+QByteArray Report::closing() const
+{
+    if (form_ == Form::Text)
+        return {};
+    return empty_ ? "]\n" : "\n]\n";
+}
+
+QByteArray Report::textEntry(const ServerResult& result) const
+{
+    const TextReading reading = options_.reading;
+    QString out = serverLine(result, addressWidth_, reading) + u'\n';
+    if (!result.reply)
+        return out.toUtf8();
+    if (result.truncated)
+        out += QStringLiteral("    ") + Messages::truncatedNote() + u'\n';
+    if (options_.players)
+        for (const ReplyContent::PlayerCells& cells : result.reply->playerRows)
+            out += playerLine(cells, reading) + u'\n';
+    if (options_.settings)
+        for (const auto& [key, value] : result.reply->settings)
+            out += QStringLiteral("    ") + shown(key, reading) + QStringLiteral(" = ")
+                   + shown(value, reading) + u'\n';
+    return out.toUtf8();
+}
+
+QByteArray Report::jsonEntry(const ServerResult& result)
+{
+    Json server = serverJson(result);
+    if (result.reply)
+        addReply(server, *result.reply, options_.reading);
+    const std::string element =
+        (empty_ ? "\n" : ",\n") + TerminalText::escapeJsonControls(indentedElement(server));
+    empty_ = false;
+    return QByteArray(element.data(), qsizetype(element.size()));
+}
+
+namespace {
+
+QByteArray writeWhole(Report report, const std::vector<ServerResult>& results)
+{
+    QByteArray out = report.opening();
+    for (const ServerResult& result : results)
+        out += report.entry(result);
+    return out + report.closing();
+}
+
+QStringList addressesIn(const std::vector<ServerResult>& results)
+{
+    QStringList addresses;
+    for (const ServerResult& result : results)
+        addresses.append(result.address);
+    return addresses;
 }
 
 }  // namespace
 
 QByteArray writeText(const std::vector<ServerResult>& results, const ReportOptions& options)
 {
-    QString out;
-    const LineWidths widths = lineWidths(results, options.reading);
-    for (const ServerResult& result : results) {
-        out += serverLine(result, widths, options.reading) + u'\n';
-        if (!result.reply)
-            continue;
-        if (options.players)
-            for (const ReplyContent::PlayerCells& cells : result.reply->playerRows)
-                out += playerLine(cells, options.reading) + u'\n';
-        if (options.settings)
-            for (const auto& [key, value] : result.reply->settings)
-                out += QStringLiteral("    ") + text(key, options.reading) + QStringLiteral(" = ")
-                       + text(value, options.reading) + u'\n';
-    }
-    return out.toUtf8();
+    return writeWhole(Report(Report::Form::Text, options, addressesIn(results)), results);
 }
 
 QByteArray writeJson(const std::vector<ServerResult>& results, TextReading reading)
 {
-    Json servers = Json::array();
-    for (const ServerResult& result : results) {
-        Json server = serverJson(result);
-        if (result.reply)
-            addReply(server, *result.reply, reading);
-        servers.push_back(std::move(server));
-    }
-    const std::string document = servers.dump(4) + '\n';
-    return QByteArray(document.data(), qsizetype(document.size()));
+    return writeWhole(
+        Report(Report::Form::Json, ReportOptions{reading, false, false}, addressesIn(results)),
+        results);
 }

@@ -6,6 +6,8 @@
 #include "cli/ServerResult.h"
 #include "core/QwCharset.h"
 
+#include <QStringList>
+
 #include <QByteArray>
 
 #include <vector>
@@ -16,9 +18,34 @@ struct ReportOptions {
     bool settings = false;  // -R: the settings under each server line
 };
 
-// One line a server (address, players / maximum, map, ping, name, or what
-// went wrong), with the players and settings below it when asked; UTF-8.
-QByteArray writeText(const std::vector<ServerResult>& results, const ReportOptions& options);
+// The report in pieces, so that each server is written as soon as it is
+// done; UTF-8. As text: one line a server (address, players / maximum, map,
+// ping, name, or what went wrong), with the players and settings below it
+// when asked, every control character made visible (cli/TerminalText.h).
+// As JSON: one array, a server an element, the controls escaped.
+class Report {
+public:
+    enum class Form { Text, Json };
+    // The address column is as wide as the widest address, at most
+    // kMaxAddressWidth; a longer address is shown whole on its line.
+    Report(Form form, const ReportOptions& options, const QStringList& addresses);
 
-// One JSON array, a server an element, in the order of the input; UTF-8.
+    QByteArray opening() const;
+    QByteArray entry(const ServerResult& result);
+    QByteArray closing() const;
+
+    static constexpr qsizetype kMaxAddressWidth = 47;
+
+private:
+    QByteArray textEntry(const ServerResult& result) const;
+    QByteArray jsonEntry(const ServerResult& result);
+
+    Form form_;
+    ReportOptions options_;
+    qsizetype addressWidth_ = 0;
+    bool empty_ = true;
+};
+
+// The whole report of these results at once.
+QByteArray writeText(const std::vector<ServerResult>& results, const ReportOptions& options);
 QByteArray writeJson(const std::vector<ServerResult>& results, TextReading reading);

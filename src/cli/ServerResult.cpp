@@ -3,6 +3,8 @@
 
 #include "cli/ServerResult.h"
 
+#include "cli/AddressRules.h"
+#include "cli/Messages.h"
 #include "cli/QueryEngine.h"
 #include "core/ServerAddress.h"
 #include "core/SocketAddress.h"
@@ -33,6 +35,10 @@ std::vector<std::optional<Pending>> checkAddresses(std::vector<ServerResult>& re
     std::vector<std::optional<Pending>> pending(results.size());
     for (std::size_t i = 0; i < results.size(); ++i) {
         ServerResult& result = results[i];
+        if (const std::optional<QString> refused = AddressRules::refusal(result.address)) {
+            result.errorText = *refused;
+            continue;
+        }
         const ServerAddress::Split split =
             ServerAddress::split(result.address, QString::number(kDefaultPort));
         if (!split.parts) {
@@ -42,6 +48,10 @@ std::vector<std::optional<Pending>> checkAddresses(std::vector<ServerResult>& re
         const ServerAddress::Port port = ServerAddress::resolvePort(split.parts->port);
         if (!port.number) {
             result.errorText = port.error;
+            continue;
+        }
+        if (const std::optional<QString> refused = AddressRules::portRefusal(*port.number)) {
+            result.errorText = *refused;
             continue;
         }
         pending[i] = Pending{split.parts->host, *port.number};
@@ -91,6 +101,7 @@ void takeOutcome(ServerResult& result, const QueryOutcome& outcome)
         result.status = ServerResult::Status::Ok;
         result.pingMs = outcome.pingMs;
         result.afterRetry = outcome.afterRetry;
+        result.truncated = outcome.truncated;
         result.reply = readReply(outcome.datagrams);
         return;
     case QueryOutcome::State::Failed:
@@ -98,24 +109,29 @@ void takeOutcome(ServerResult& result, const QueryOutcome& outcome)
         result.errorCode = outcome.winsockError;
         result.errorText = Winsock::errorText(outcome.winsockError);
         return;
+    case QueryOutcome::State::NotAStatusReply:
+        result.status = ServerResult::Status::NotAStatusReply;
+        result.errorText = Messages::notAStatusReply();
+        return;
     case QueryOutcome::State::TimedOut:
     case QueryOutcome::State::Pending: result.status = ServerResult::Status::Timeout; return;
     }
 }
 
-}  // namespace
+// The servers to ask, one for each distinct address and port, and which
+// of them each result waits for.
+struct Servers {
+    std::vector<sockaddr_in> endpoints;
+    std::vector<std::optional<std::size_t>> queryOf;  // by result
+};
 
-std::vector<ServerResult> queryServers(const QStringList& addresses, const EngineOptions& options)
+Servers serversOf(std::vector<ServerResult>& results,
+                  const std::vector<std::optional<Pending>>& pending,
+                  const std::map<QString, SocketAddress::HostLookup>& hosts)
 {
-    std::vector<ServerResult> results(std::size_t(addresses.size()));
-    for (std::size_t i = 0; i < results.size(); ++i)
-        results[i].address = addresses[qsizetype(i)];
-    const std::vector<std::optional<Pending>> pending = checkAddresses(results);
-    const std::map<QString, SocketAddress::HostLookup> hosts = resolveHosts(pending);
-
-    std::vector<sockaddr_in> servers;
+    Servers servers;
+    servers.queryOf.resize(results.size());
     std::map<std::pair<in_addr_t, quint16>, std::size_t> serverIndex;
-    std::vector<std::optional<std::size_t>> queryOf(results.size());
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (!pending[i])
             continue;
@@ -129,31 +145,74 @@ std::vector<ServerResult> queryServers(const QStringList& addresses, const Engin
             continue;
         }
         result.host = QString::fromLatin1(::inet_ntoa(host.address));
-        const auto [found, added] =
-            serverIndex.emplace(std::pair{host.address.s_addr, *result.port}, servers.size());
+        if (!AddressRules::isServerAddress(host.address)) {
+            result.errorText = Messages::notAServerAddress();
+            continue;
+        }
+        const auto [found, added] = serverIndex.emplace(
+            std::pair{host.address.s_addr, *result.port}, servers.endpoints.size());
         if (added)
-            servers.push_back(endpoint(host.address, *result.port));
-        queryOf[i] = found->second;
+            servers.endpoints.push_back(endpoint(host.address, *result.port));
+        servers.queryOf[i] = found->second;
     }
-
-    QueryEngine engine(servers, options);
-    if (const int error = engine.open(); error != 0) {
-        for (std::size_t i = 0; i < results.size(); ++i)
-            if (queryOf[i])
-                takeOutcome(results[i],
-                            QueryOutcome{QueryOutcome::State::Failed, error, 0, {}, false, {}});
-        return results;
-    }
-    engine.run();
-    for (std::size_t i = 0; i < results.size(); ++i)
-        if (queryOf[i])
-            takeOutcome(results[i], engine.outcomes()[*queryOf[i]]);
-    return results;
+    return servers;
 }
 
-bool allAnswered(const std::vector<ServerResult>& results)
+// Hands the sink the results in their order, each once it and all before
+// it are done.
+class InOrder {
+public:
+    InOrder(std::vector<ServerResult>& results, const Servers& servers, ResultSink& sink)
+        : results_(results), servers_(servers), sink_(sink)
+    {
+    }
+
+    void takeDone(const std::vector<QueryOutcome>& outcomes)
+    {
+        for (; next_ < results_.size(); ++next_) {
+            const std::optional<std::size_t> query = servers_.queryOf[next_];
+            if (query && outcomes[*query].state == QueryOutcome::State::Pending)
+                return;
+            if (query)
+                takeOutcome(results_[next_], outcomes[*query]);
+            sink_.take(results_[next_]);
+        }
+    }
+
+private:
+    std::vector<ServerResult>& results_;
+    const Servers& servers_;
+    ResultSink& sink_;
+    std::size_t next_ = 0;
+};
+
+// A round waits for datagrams this long at most, so that the sink is
+// asked often enough to end an interrupted run soon.
+constexpr int kRoundMs = 100;
+
+}  // namespace
+
+void queryServers(const QStringList& addresses, const EngineOptions& options, ResultSink& sink)
 {
-    return std::all_of(results.begin(), results.end(), [](const ServerResult& result) {
-        return result.status == ServerResult::Status::Ok;
-    });
+    std::vector<ServerResult> results(std::size_t(addresses.size()));
+    for (std::size_t i = 0; i < results.size(); ++i)
+        results[i].address = addresses[qsizetype(i)];
+    const std::vector<std::optional<Pending>> pending = checkAddresses(results);
+    const Servers servers = serversOf(results, pending, resolveHosts(pending));
+    InOrder inOrder(results, servers, sink);
+
+    QueryEngine engine(servers.endpoints, options);
+    if (const int error = engine.open(); error != 0) {
+        const QueryOutcome failed{QueryOutcome::State::Failed, error, 0, {}, false, false, {}};
+        inOrder.takeDone(std::vector<QueryOutcome>(servers.endpoints.size(), failed));
+        sink.roundDone({0, servers.endpoints.size(), 0});
+        return;
+    }
+    for (;;) {
+        inOrder.takeDone(engine.outcomes());
+        if (!sink.roundDone({engine.started(), servers.endpoints.size(), engine.answered()})
+            || engine.finished())
+            return;
+        engine.step(kRoundMs);
+    }
 }

@@ -15,7 +15,7 @@ struct EngineOptions;
 
 // One address of the input and what became of it.
 struct ServerResult {
-    enum class Status { Ok, Timeout, Error, Invalid };
+    enum class Status { Ok, Timeout, Error, Invalid, NotAStatusReply };
 
     QString address;  // as given
     Status status = Status::Invalid;
@@ -26,11 +26,28 @@ struct ServerResult {
     int attempts = 0;
     std::optional<double> pingMs;
     bool afterRetry = false;
+    bool truncated = false;             // the reply was cut at the datagram limit
     std::optional<ReplyContent> reply;  // for Ok
 };
 
-// Checks, resolves and queries every address; the results keep the order
-// of the addresses. An address given twice is queried once.
-std::vector<ServerResult> queryServers(const QStringList& addresses, const EngineOptions& options);
+// How far a run is: servers asked (of all to ask) and answered.
+struct QueryProgress {
+    std::size_t asked = 0;
+    std::size_t servers = 0;
+    std::size_t answered = 0;
+};
 
-bool allAnswered(const std::vector<ServerResult>& results);
+// Takes the results of a run as they are done.
+class ResultSink {
+public:
+    virtual ~ResultSink() = default;
+    // Each result once, in the order of the addresses, as soon as it and
+    // all before it are done.
+    virtual void take(const ServerResult& result) = 0;
+    // After each round of the run; false ends the run early.
+    virtual bool roundDone(const QueryProgress& progress) = 0;
+};
+
+// Checks, resolves and queries every address. An address given twice is
+// queried once.
+void queryServers(const QStringList& addresses, const EngineOptions& options, ResultSink& sink);

@@ -3,26 +3,56 @@
 
 // brannix-query: the status of QuakeWorld servers on the command line.
 #include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
+#include "cli/Interruption.h"
+#include "cli/Messages.h"
+#include "cli/OutputStream.h"
+#include "cli/ProgressLine.h"
+#include "cli/ReportRun.h"
 #include "cli/ReportWriter.h"
-#include "cli/ServerResult.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
+namespace {
+
+int run(const QueryRequest& request, OutputStream& out)
+{
+    Interruption::catchInterrupt();
+    Report report(request.json ? Report::Form::Json : Report::Form::Text, request.report,
+                  request.addresses);
+    ProgressLine progress(!request.quiet);
+    ReportRun reportRun(report, out, progress);
+    if (out.write(report.opening()))
+        queryServers(request.addresses, request.engine, reportRun);
+    progress.clear();
+    // An interrupted JSON report still closes its array.
+    out.write(report.closing());
+    if (out.failed())
+        return ExitStatus::kWriteError;
+    if (Interruption::interrupted())
+        return ExitStatus::kInterrupted;
+    return reportRun.allAnswered() ? ExitStatus::kAllAnswered : ExitStatus::kSomeNotAnswered;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    OutputStream::holdStandardDescriptors();
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("brannix-query"));
+    QCoreApplication::setApplicationName(Messages::kProgramName);
     QCoreApplication::setApplicationVersion(QStringLiteral(BRANNIX_VERSION));
-    int exitCode = 0;
-    const std::optional<QueryRequest> request = parseCommandLine(app, exitCode);
-    if (!request)
-        return exitCode;
-    const std::vector<ServerResult> results = queryServers(request->addresses, request->engine);
-    const QByteArray report = request->json ? writeJson(results, request->report.reading)
-                                            : writeText(results, request->report);
-    std::fwrite(report.constData(), 1, std::size_t(report.size()), stdout);
-    std::fflush(stdout);
-    return allAnswered(results) ? 0 : 1;
+    OutputStream out;
+    int exitCode = ExitStatus::kUsageError;
+    QByteArray toldOnOutput;
+    const std::optional<QueryRequest> request = parseCommandLine(app, exitCode, toldOnOutput);
+    if (request)
+        exitCode = run(*request, out);
+    else
+        out.write(toldOnOutput);
+    if (out.failed()) {
+        out.tellFailure();
+        return ExitStatus::kWriteError;
+    }
+    return exitCode;
 }

@@ -447,6 +447,11 @@ void ReplyScanner::continueReply(std::string_view datagram, ReplyCounters& count
     pass.scanFrom(kContinuationHeader.size());
 }
 
+bool ReplyScanner::isStatusReply(std::string_view datagram)
+{
+    return datagram.starts_with(kContinuationHeader);
+}
+
 bool ReplyScanner::isContinuation(std::string_view datagram)
 {
     return datagram.starts_with(kContinuationHeader)

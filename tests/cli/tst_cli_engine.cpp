@@ -34,9 +34,22 @@ enum Scenario {
     EmptySettingsLine,
     EmptySettingsLineToTheRetry,
     RestBeforeItsBeginning,
+    NotAReply,
+    EmptyDatagram,
+    NotAReplyThenReply,
+    TooManyDatagrams,
 };
 
 const QByteArray kEmptySettingsReply = kHeader + "\n3 12 45 50 \"Player\" \"base\" 4 13\n";
+
+// A reply's beginning and more continuations than a reply may have.
+QList<QByteArray> overlongReply()
+{
+    QList<QByteArray> datagrams{kHeader + "\\hostname\\Long\\maxclients\\99\n"};
+    for (int i = 1; i <= int(kMaxDatagramsPerReply) + 6; ++i)
+        datagrams.append(kHeader + QByteArray::number(i) + " 0 0 0 \"p\" \"base\" 0 0\n");
+    return datagrams;
+}
 
 QByteArray sized(int size)
 {
@@ -78,39 +91,53 @@ void CliEngineTest::outcome_data()
     QTest::addColumn<int>("attempts");
     QTest::addColumn<bool>("afterRetry");
     QTest::addColumn<QList<QByteArray>>("datagrams");
+    QTest::addColumn<bool>("truncated");
 
     const auto plain = QList<QByteArray>{kSampleReply};
     const auto split = splitReply32();
-    QTest::newRow("reply") << int(Replies) << int(State::Answered) << 0 << 1 << false << plain;
+    QTest::newRow("reply") << int(Replies) << int(State::Answered) << 0 << 1 << false << plain
+                           << false;
     QTest::newRow("no reply: every attempt")
-        << int(Silent) << int(State::TimedOut) << 0 << 3 << false << QList<QByteArray>{};
+        << int(Silent) << int(State::TimedOut) << 0 << 3 << false << QList<QByteArray>{} << false;
     QTest::newRow("closed port, at once")
         << int(ClosedPort) << int(State::Failed) << int(Winsock::WSAECONNRESET) << 1 << false
-        << QList<QByteArray>{};
+        << QList<QByteArray>{} << false;
     QTest::newRow("stranger ignored")
-        << int(StrangerFirst) << int(State::Answered) << 0 << 1 << false << plain;
+        << int(StrangerFirst) << int(State::Answered) << 0 << 1 << false << plain << false;
     QTest::newRow("duplicate kept once")
-        << int(RepliesTwice) << int(State::Answered) << 0 << 1 << false << plain;
+        << int(RepliesTwice) << int(State::Answered) << 0 << 1 << false << plain << false;
     QTest::newRow("60000 bytes") << int(Datagram60000) << int(State::Answered) << 0 << 1 << false
-                                 << QList<QByteArray>{sized(60000)};
+                                 << QList<QByteArray>{sized(60000)} << false;
     QTest::newRow("60001 bytes") << int(Datagram60001) << int(State::Failed)
-                                 << int(Winsock::WSAEMSGSIZE) << 1 << false << QList<QByteArray>{};
+                                 << int(Winsock::WSAEMSGSIZE) << 1 << false << QList<QByteArray>{}
+                                 << false;
     QTest::newRow("split reply") << int(SplitReply) << int(State::Answered) << 0 << 1 << false
-                                 << QList<QByteArray>(split.begin(), split.end());
+                                 << QList<QByteArray>(split.begin(), split.end()) << false;
     QTest::newRow("reply to the retry")
-        << int(AnswersTheRetry) << int(State::Answered) << 0 << 2 << true << plain;
+        << int(AnswersTheRetry) << int(State::Answered) << 0 << 2 << true << plain << false;
     // Shaped as the rest of a split reply: it is the answer once no attempt
     // brought a beginning, and the status reply reads it as a reply of its own.
     QTest::newRow("only an empty settings line")
         << int(EmptySettingsLine) << int(State::Answered) << 0 << 3 << false
-        << QList<QByteArray>{kEmptySettingsReply};
+        << QList<QByteArray>{kEmptySettingsReply} << false;
     QTest::newRow("only an empty settings line, to the retry")
         << int(EmptySettingsLineToTheRetry) << int(State::Answered) << 0 << 3 << true
-        << QList<QByteArray>{kEmptySettingsReply};
+        << QList<QByteArray>{kEmptySettingsReply} << false;
     // The beginning was lost: the retry brings the whole reply.
     QTest::newRow("rest before its beginning")
         << int(RestBeforeItsBeginning) << int(State::Answered) << 0 << 2 << true
-        << QList<QByteArray>(split.begin(), split.end());
+        << QList<QByteArray>(split.begin(), split.end()) << false;
+    // Datagrams that are no status reply do not end the wait for one.
+    QTest::newRow("not a status reply") << int(NotAReply) << int(State::NotAStatusReply) << 0 << 3
+                                        << false << QList<QByteArray>{} << false;
+    QTest::newRow("empty datagram") << int(EmptyDatagram) << int(State::NotAStatusReply) << 0 << 3
+                                    << false << QList<QByteArray>{} << false;
+    QTest::newRow("not a status reply, then one")
+        << int(NotAReplyThenReply) << int(State::Answered) << 0 << 1 << false << plain << false;
+    const QList<QByteArray> overlong = overlongReply();
+    QTest::newRow("more datagrams than a reply may have")
+        << int(TooManyDatagrams) << int(State::Answered) << 0 << 1 << false
+        << overlong.first(qsizetype(kMaxDatagramsPerReply)) << true;
 }
 
 void CliEngineTest::outcome()
@@ -121,6 +148,7 @@ void CliEngineTest::outcome()
     QFETCH(int, attempts);
     QFETCH(bool, afterRetry);
     QFETCH(QList<QByteArray>, datagrams);
+    QFETCH(bool, truncated);
 
     UdpPeer peer;
     QVERIFY(peer.isBound());
@@ -129,7 +157,8 @@ void CliEngineTest::outcome()
     // Short attempts where the test waits for them to run out.
     const bool attemptsRunOut = scenario == Silent || scenario == EmptySettingsLine
                                 || scenario == EmptySettingsLineToTheRetry
-                                || scenario == RestBeforeItsBeginning;
+                                || scenario == RestBeforeItsBeginning || scenario == NotAReply
+                                || scenario == EmptyDatagram;
     const int timeout = attemptsRunOut ? 150 : scenario == AnswersTheRetry ? 500 : 3000;
     QueryEngine engine({loopback(port)}, EngineOptions{timeout, 2, 8, 50});
     QCOMPARE(engine.open(), 0);
@@ -172,6 +201,16 @@ void CliEngineTest::outcome()
         for (const QByteArray& part : datagrams)
             peer.reply(part);
         break;
+    case NotAReply: peer.reply("hello world"); break;
+    case EmptyDatagram: peer.reply(QByteArray()); break;
+    case NotAReplyThenReply:
+        peer.reply("\xFF\xFF\xFF\xFFprint\nhello\n");
+        peer.reply(kSampleReply);
+        break;
+    case TooManyDatagrams:
+        for (const QByteArray& part : overlongReply())
+            peer.reply(part);
+        break;
     default: break;
     }
     finish(engine);
@@ -181,6 +220,7 @@ void CliEngineTest::outcome()
     QCOMPARE(outcome.winsockError, error);
     QCOMPARE(outcome.attempts, attempts);
     QCOMPARE(outcome.afterRetry, afterRetry);
+    QCOMPARE(outcome.truncated, truncated);
     QCOMPARE(outcome.pingMs.has_value(), state == int(State::Answered));
     QCOMPARE(outcome.datagrams.size(), std::size_t(datagrams.size()));
     for (qsizetype i = 0; i < datagrams.size(); ++i)

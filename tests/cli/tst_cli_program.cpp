@@ -13,7 +13,15 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <QElapsedTimer>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 
 using namespace clitest;
 
@@ -24,20 +32,48 @@ struct Run {
     QByteArray out;
     QByteArray err;
     bool finished = false;
+    bool crashed = false;  // ended by a signal
 };
 
-// Starts brannix-query; finish() waits for it. A descriptor limit, when
-// given, holds for the program as `ulimit -n` would.
+// How the program is started beyond its arguments; all of it holds in the
+// child only, as a shell's redirections and ulimit would.
+struct Child {
+    rlim_t maxDescriptors = 0;  // 0: the test's own limit
+    QString outputFile;         // standard output to this file
+    int outputTo = -1;          // standard output to this descriptor
+    int errorTo = -1;           // standard error to this descriptor
+    bool closeInput = false;
+    bool closeOutput = false;
+    bool ignoreSigpipe = false;
+    bool asNobody = false;  // for a root test run: permissions then hold
+};
+
+// Starts brannix-query; finish() waits for it.
 class QueryProcess {
 public:
     explicit QueryProcess(const QStringList& arguments, const QByteArray& input = {},
-                          rlim_t maxDescriptors = 0)
+                          const Child& child = {})
     {
-        if (maxDescriptors > 0)
-            process_.setChildProcessModifier([maxDescriptors] {
-                const rlimit limit{maxDescriptors, maxDescriptors};
+        if (!child.outputFile.isEmpty())
+            process_.setStandardOutputFile(child.outputFile);
+        process_.setChildProcessModifier([child] {
+            if (child.maxDescriptors > 0) {
+                const rlimit limit{child.maxDescriptors, child.maxDescriptors};
                 ::setrlimit(RLIMIT_NOFILE, &limit);
-            });
+            }
+            if (child.outputTo >= 0)
+                ::dup2(child.outputTo, STDOUT_FILENO);
+            if (child.errorTo >= 0)
+                ::dup2(child.errorTo, STDERR_FILENO);
+            if (child.closeInput)
+                ::close(STDIN_FILENO);
+            if (child.closeOutput)
+                ::close(STDOUT_FILENO);
+            if (child.ignoreSigpipe)
+                ::signal(SIGPIPE, SIG_IGN);
+            if (child.asNobody && ::geteuid() == 0) [[maybe_unused]]
+                const int ignored = ::setuid(kNobody);
+        });
         process_.start(QStringLiteral(BRANNIX_QUERY_EXE), arguments);
         process_.waitForStarted();
         if (!input.isEmpty()) {
@@ -50,14 +86,31 @@ public:
     {
         Run run;
         run.finished = process_.waitForFinished(timeoutMs);
-        run.exitCode = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-        run.out = process_.readAllStandardOutput();
+        run.crashed = process_.exitStatus() == QProcess::CrashExit;
+        run.exitCode = run.crashed ? -1 : process_.exitCode();
+        run.out = out_ + process_.readAllStandardOutput();
         run.err = process_.readAllStandardError();
         return run;
     }
+    // Waits until standard output holds `text`, while the program runs.
+    bool waitForOutput(const QByteArray& text, int timeoutMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!out_.contains(text) && timer.elapsed() < timeoutMs
+               && process_.state() == QProcess::Running) {
+            process_.waitForReadyRead(100);
+            out_ += process_.readAllStandardOutput();
+        }
+        return out_.contains(text) && process_.state() == QProcess::Running;
+    }
+    void interrupt() { ::kill(pid_t(process_.processId()), SIGINT); }
 
 private:
+    static constexpr uid_t kNobody = 65534;
+
     QProcess process_;
+    QByteArray out_;
 };
 
 Run runQuery(const QStringList& arguments, const QByteArray& input = {})
@@ -118,6 +171,19 @@ private slots:
     void emptyList();
     void tenThousandLines();
     void realServer();
+    void refusals_data();
+    void refusals();
+    void notAStatusReply();
+    void listAddressesShownVisibly_data();
+    void listAddressesShownVisibly();
+    void interruptKeepsWhatFinished_data();
+    void interruptKeepsWhatFinished();
+    void brokenPipe_data();
+    void brokenPipe();
+    void progressLine_data();
+    void progressLine();
+    void notAServerAddress_data();
+    void notAServerAddress();
 };
 
 void CliProgramTest::failures_data()
@@ -145,6 +211,20 @@ void CliProgramTest::failures_data()
     QTest::newRow("bad port") << "srv:27x"
                               << "srv:27x  invalid: '27x' is not a valid integer value"
                               << "invalid" << 0 << 0;
+    QTest::newRow("spaces and tabs around")
+        << u" \t"_qs + closed + u"\t "_qs << closed + u"  error: Connection reset by peer"_qs
+        << u"error"_qs << 10054 << 1;
+    // Refused before any packet: no attempt is made.
+    const auto refused = [](const char* address, const char* why) {
+        QTest::newRow(address) << address
+                               << QString::fromLatin1(address) + u"  invalid: "_qs
+                                      + QString::fromLatin1(why)
+                               << "invalid" << 0 << 0;
+    };
+    refused("[::1]:27500", "IPv6 addresses are not supported");
+    refused("::1", "IPv6 addresses are not supported");
+    refused("127.0.0.1 junk:27500", "a space inside the address");
+    refused("127.0.0.1:0", "port 0 is not a server port");
 }
 
 void CliProgramTest::failures()
@@ -163,7 +243,7 @@ void CliProgramTest::failures()
     const Run json = runQuery(options + QStringList{u"--json"_qs, address});
     QCOMPARE(json.exitCode, 1);
     const QJsonObject server = jsonOf(json.out).at(0).toObject();
-    QCOMPARE(server[u"address"_qs].toString(), address);
+    QCOMPARE(server[u"address"_qs].toString(), address.trimmed());
     QCOMPARE(server[u"status"_qs].toString(), status);
     QCOMPARE(server[u"error_code"_qs].toInt(), code);
     QCOMPARE(server[u"attempts"_qs].toInt(), attempts);
@@ -238,7 +318,7 @@ void CliProgramTest::mixedListKeepsItsOrder()
     const QStringList lines = linesOf(run.out);
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0], local(silent.port()) + u"  timeout"_qs);
-    QVERIFY2(lines[1].startsWith(local(answering.port()) + u"  2/16  e1m1  "_qs)
+    QVERIFY2(lines[1].startsWith(local(answering.port()) + u"   2/16  e1m1      "_qs)
                  && lines[1].endsWith(u" ms  My Srv"_qs),
              qPrintable(lines[1]));
 }
@@ -276,7 +356,7 @@ void CliProgramTest::exitStatusWhenAllAnswer()
     }
     const Run run = process.finish();
     QCOMPARE(run.exitCode, 0);
-    const QString line = QStringLiteral("  2/16  e1m1  ");
+    const QString line = QStringLiteral("   2/16  e1m1      ");
     const QStringList lines = linesOf(run.out);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[0].startsWith(local(a.port()) + line) && lines[0].endsWith(u" ms  My Srv"_qs));
@@ -359,10 +439,11 @@ void CliProgramTest::tenThousandLines()
         list += addresses.back().toUtf8() + "\r\n";
     }
     QTemporaryFile file;
-    constexpr rlim_t kDescriptors = 32;
+    Child child;
+    child.maxDescriptors = 32;
     const Run run = QueryProcess({u"--timeout"_qs, u"100"_qs, u"--retries"_qs, u"0"_qs,
                                   u"--in-flight"_qs, u"1000"_qs, u"-f"_qs, writeList(file, list)},
-                                 {}, kDescriptors)
+                                 {}, child)
                         .finish();
     QVERIFY2(run.err.isEmpty(), run.err.constData());
     QCOMPARE(run.exitCode, 1);
@@ -396,7 +477,7 @@ void CliProgramTest::realServer()
     const QStringList lines = linesOf(text.out);
     QVERIFY2(lines.size() > 5, text.out.constData());
     QVERIFY2(QRegularExpression(u"^"_qs + QRegularExpression::escape(address)
-                                + u"  3/8  start  \\d+\\.\\d ms  CLI test server$"_qs)
+                                + u"    3/8  start +\\d+\\.\\d ms  CLI test server$"_qs)
                  .match(lines[0])
                  .hasMatch(),
              qPrintable(lines[0]));
@@ -432,6 +513,353 @@ void CliProgramTest::realServer()
     const QJsonArray settings = reply[u"settings"_qs].toArray();
     QVERIFY(settings.contains(
         QJsonObject{{u"key"_qs, u"hostname"_qs}, {u"value"_qs, u"CLI test server"_qs}}));
+}
+
+namespace {
+
+enum Setup { Plain, OutputFull, OutputClosed, InputClosed, Unreadable };
+
+Child childFor(Setup setup)
+{
+    Child child;
+    child.outputFile = setup == OutputFull ? u"/dev/full"_qs : QString();
+    child.closeOutput = setup == OutputClosed;
+    child.closeInput = setup == InputClosed;
+    child.asNobody = setup == Unreadable;
+    return child;
+}
+
+// Lines of `line`, `bytes` long in all.
+QByteArray repeated(const QByteArray& line, qsizetype bytes)
+{
+    QByteArray out = line.repeated(bytes / line.size() + 1);
+    out.truncate(bytes);
+    return out;
+}
+
+constexpr qsizetype kListLimit = qsizetype(16) << 20;
+
+}  // namespace
+
+// Failures of the run itself through the built program: what it says on
+// standard error and its exit status. LIST in the arguments and messages
+// names a file holding `list`.
+void CliProgramTest::refusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("setup");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+
+    const QString closed = local(UdpPeer::unusedPort());
+    const QString full = u"brannix-query: write error: No space left on device\n"_qs;
+    const QString badDescriptor = u"brannix-query: write error: Bad file descriptor\n"_qs;
+    const QString tooLarge = u"brannix-query: the address list '%1' is larger than 16 MiB\n"_qs;
+    const QByteArray none;
+    QTest::newRow("report to /dev/full")
+        << QStringList{closed} << none << none << int(OutputFull) << 3 << full;
+    QTest::newRow("JSON to /dev/full")
+        << QStringList{u"--json"_qs, closed} << none << none << int(OutputFull) << 3 << full;
+    QTest::newRow("help to /dev/full")
+        << QStringList{u"--help"_qs} << none << none << int(OutputFull) << 3 << full;
+    QTest::newRow("report to a closed output")
+        << QStringList{closed} << none << none << int(OutputClosed) << 3 << badDescriptor;
+    QTest::newRow("version to a closed output")
+        << QStringList{u"-v"_qs} << none << none << int(OutputClosed) << 3 << badDescriptor;
+    // Refused after its first 16 MiB, not read on.
+    QTest::newRow("-f /dev/zero") << QStringList{u"-f"_qs, u"/dev/zero"_qs} << none << none
+                                  << int(Plain) << 2 << tooLarge.arg(u"/dev/zero"_qs);
+    QTest::newRow("endless standard input")
+        << QStringList{u"-f"_qs, u"-"_qs} << none << repeated("127.0.0.1\n", kListLimit + 4096)
+        << int(Plain) << 2 << tooLarge.arg(u"-"_qs);
+    QTest::newRow("16 MiB of comments")
+        << QStringList{u"-f"_qs, u"LIST"_qs} << repeated("# a comment\n", kListLimit - 1) + "\n"
+        << none << int(Plain) << 0 << u""_qs;
+    QTest::newRow("a byte more") << QStringList{u"-f"_qs, u"LIST"_qs}
+                                 << repeated("# a comment\n", kListLimit) + "\n"
+                                 << none << int(Plain) << 2 << tooLarge.arg(u"LIST"_qs);
+    QTest::newRow("zero byte in a list")
+        << QStringList{u"-f"_qs, u"LIST"_qs} << QByteArray("127.0.0.1:1\r\n\n# c\nsrv\0x\n", 24)
+        << none << int(Plain) << 2
+        << u"brannix-query: the address list 'LIST' has a zero byte on line 4\n"_qs;
+    QTest::newRow("list is a directory")
+        << QStringList{u"-f"_qs, u"/tmp"_qs} << none << none << int(Plain) << 2
+        << u"brannix-query: cannot read the address list '/tmp': Is a directory\n"_qs;
+    QTest::newRow("missing list")
+        << QStringList{u"-f"_qs, u"/nonexistent/list"_qs} << none << none << int(Plain) << 2
+        << u"brannix-query: cannot read the address list '/nonexistent/list': "
+           "No such file or directory\n"_qs;
+    QTest::newRow("unreadable list")
+        << QStringList{u"-f"_qs, u"LIST"_qs} << QByteArray("127.0.0.1\n") << none << int(Unreadable)
+        << 2 << u"brannix-query: cannot read the address list 'LIST': Permission denied\n"_qs;
+    QTest::newRow("closed standard input")
+        << QStringList{u"-f"_qs, u"-"_qs} << none << none << int(InputClosed) << 2
+        << u"brannix-query: cannot read the address list '-': Bad file descriptor\n"_qs;
+}
+
+void CliProgramTest::refusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, list);
+    QFETCH(QByteArray, input);
+    QFETCH(int, setup);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    QTemporaryFile file;
+    if (!list.isEmpty()) {
+        writeList(file, list);
+        if (setup == Unreadable)
+            file.setPermissions({});  // and run as nobody when the test runs as root
+        arguments.replaceInStrings(u"LIST"_qs, file.fileName());
+        err.replace(u"LIST"_qs, file.fileName());
+    }
+    const Run run = QueryProcess(arguments, input, childFor(Setup(setup))).finish();
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(run.err), err);
+    QCOMPARE(run.out, QByteArray());
+}
+
+// Datagrams that are not a status reply (here one without the header) do
+// not pass for an answer.
+void CliProgramTest::notAStatusReply()
+{
+    const QStringList options{u"--timeout"_qs, u"200"_qs, u"--retries"_qs, u"1"_qs};
+    const Run text = answeredOnce(options, "hello world");
+    QCOMPARE(text.exitCode, 1);
+    QCOMPARE(text.err, QByteArray());
+    const QStringList lines = linesOf(text.out);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].endsWith(u"  not a status reply"_qs), qPrintable(lines[0]));
+
+    const Run json = answeredOnce(options + QStringList{u"--json"_qs}, "hello world");
+    QCOMPARE(json.exitCode, 1);
+    const QJsonObject server = jsonOf(json.out).at(0).toObject();
+    QCOMPARE(server[u"status"_qs].toString(), u"not_a_status_reply"_qs);
+    QCOMPARE(server[u"attempts"_qs].toInt(), 2);
+    QCOMPARE(server.contains(u"players"_qs), false);
+}
+
+void CliProgramTest::listAddressesShownVisibly_data()
+{
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("cp1252") << "cp1252";
+    QTest::newRow("qw") << "qw";
+}
+
+// An address from a list is the list's text, not the server's: the code
+// page in every reading, its controls shown as in server text.
+void CliProgramTest::listAddressesShownVisibly()
+{
+    QFETCH(QString, reading);
+    QTemporaryFile file;
+    const QString list = writeList(file, "evil\x1b]0;pwned\x07\x9d\x1b[2J:port\n");
+    const QStringList options{u"--text"_qs, reading, u"-f"_qs, list};
+    const Run text = runQuery(options);
+    QCOMPARE(text.exitCode, 1);
+    QCOMPARE(text.out, QByteArray("evil^[]0;pwned^GM-^]^[[2J:port  invalid: "
+                                  "'port' is not a valid integer value\n"));
+    const Run json = runQuery(options + QStringList{u"--json"_qs});
+    QVERIFY2(json.out.contains(R"("evil\u001b]0;pwned\u0007\u009d\u001b[2J:port")"),
+             json.out.constData());
+    QCOMPARE(jsonOf(json.out).at(0).toObject()[u"address"_qs].toString(),
+             u"evil\x1b]0;pwned\x07\u009d\x1b[2J:port"_qs);
+}
+
+void CliProgramTest::interruptKeepsWhatFinished_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<bool>("oneAnswers");
+    QTest::newRow("text, one done") << false << true;
+    QTest::newRow("JSON, one done") << true << true;
+    QTest::newRow("JSON, none done") << true << false;
+}
+
+// Results come out as they are done, in the order given; Ctrl+C while a
+// server is still awaited keeps them, closes the JSON array and exits 130.
+void CliProgramTest::interruptKeepsWhatFinished()
+{
+    QFETCH(bool, json);
+    QFETCH(bool, oneAnswers);
+    UdpPeer answering, silent;
+    QStringList arguments{u"--timeout"_qs, u"30000"_qs, u"--retries"_qs, u"0"_qs};
+    if (json)
+        arguments << u"--json"_qs;
+    if (oneAnswers)
+        arguments << local(answering.port());
+    QueryProcess process(arguments + QStringList{local(silent.port())});
+    QVERIFY(silent.receive());
+    if (oneAnswers) {
+        QVERIFY(answering.receive());
+        answering.reply(kSampleReply);
+        QVERIFY(process.waitForOutput(json ? "My Srv\"" : "My Srv\n"));
+    } else {
+        QVERIFY(process.waitForOutput("["));
+    }
+    process.interrupt();
+    const Run run = process.finish(10000);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 130);
+    QCOMPARE(run.err, QByteArray());
+    const QString first = local(answering.port());
+    if (!json) {
+        QCOMPARE(linesOf(run.out).size(), 1);
+        QVERIFY2(linesOf(run.out)[0].startsWith(first + u"  "_qs), run.out.constData());
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document.array().size(), oneAnswers ? 1 : 0);
+    if (oneAnswers)
+        QCOMPARE(document.array().at(0).toObject()[u"address"_qs].toString(), first);
+}
+
+void CliProgramTest::brokenPipe_data()
+{
+    QTest::addColumn<bool>("ignored");
+    QTest::newRow("SIGPIPE as it is by default") << false;
+    QTest::newRow("SIGPIPE ignored from the start") << true;
+}
+
+// A reader that went away ends the program as SIGPIPE does by default,
+// quietly; where the program inherited it ignored, it is a write error.
+void CliProgramTest::brokenPipe()
+{
+    QFETCH(bool, ignored);
+    int ends[2];
+    QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);  // no reader
+    Child child;
+    child.outputTo = ends[1];
+    child.ignoreSigpipe = ignored;
+    QueryProcess process({local(UdpPeer::unusedPort())}, {}, child);
+    ::close(ends[1]);
+    const Run run = process.finish();
+    QVERIFY(run.finished);
+    QCOMPARE(run.crashed, !ignored);
+    QCOMPARE(run.exitCode, ignored ? 3 : -1);
+    QCOMPARE(run.err,
+             ignored ? QByteArray("brannix-query: write error: Broken pipe\n") : QByteArray());
+}
+
+void CliProgramTest::progressLine_data()
+{
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("shown") << false;
+    QTest::newRow("--quiet") << true;
+}
+
+// With standard error on a terminal the run shows how far it is, and
+// clears the line at its end; standard output gets the report alone.
+void CliProgramTest::progressLine()
+{
+    QFETCH(bool, quiet);
+    int terminal = -1, side = -1;
+    QCOMPARE(::openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    UdpPeer silent;
+    QStringList arguments{u"--timeout"_qs, u"800"_qs, u"--retries"_qs, u"0"_qs,
+                          local(silent.port())};
+    if (quiet)
+        arguments.prepend(u"--quiet"_qs);
+    Child child;
+    child.errorTo = side;
+    QueryProcess process(arguments, {}, child);
+    ::close(side);
+    const Run run = process.finish();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(linesOf(run.out), QStringList{local(silent.port()) + u"  timeout"_qs});
+    QByteArray shown;
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, got);
+    ::close(terminal);
+    if (quiet) {
+        QCOMPARE(shown, QByteArray());
+        return;
+    }
+    QVERIFY2(shown.contains(u"asked 1 of 1 \u00b7 0 answered"_qs.toUtf8()), shown.constData());
+    QVERIFY2(shown.endsWith("\r\x1b[K"), shown.constData());
+}
+
+namespace {
+
+// Runs the program in a network namespace of its own (nothing it sends can
+// leave it) and a mount namespace where /etc/hosts is `hosts`; nothing
+// when namespaces cannot be made here.
+std::optional<Run> runIsolated(const QStringList& arguments, const QString& hosts)
+{
+    const QString unshare = QStandardPaths::findExecutable(u"unshare"_qs);
+    if (unshare.isEmpty()
+        || QProcess::execute(unshare, {u"--mount"_qs, u"--net"_qs, u"true"_qs}) != 0)
+        return std::nullopt;
+    QProcess process;
+    process.start(unshare, QStringList{u"--mount"_qs, u"--net"_qs, u"sh"_qs, u"-c"_qs,
+                                       u"mount --bind \"$0\" /etc/hosts && exec \"$@\""_qs, hosts,
+                                       QStringLiteral(BRANNIX_QUERY_EXE)}
+                               + arguments);
+    Run run;
+    run.finished = process.waitForFinished(60000);
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+}  // namespace
+
+void CliProgramTest::notAServerAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("0.0.0.0") << "0.0.0.0"
+                             << "0.0.0.0";
+    QTest::newRow("this network") << "0.1.2.3:27500"
+                                  << "0.1.2.3";
+    QTest::newRow("multicast") << "224.0.0.1:27500"
+                               << "224.0.0.1";
+    QTest::newRow("last multicast") << "239.255.255.250:1900"
+                                    << "239.255.255.250";
+    QTest::newRow("broadcast") << "255.255.255.255:27500"
+                               << "255.255.255.255";
+    QTest::newRow("short form of a multicast address") << "224.1"
+                                                       << "224.0.0.1";
+    QTest::newRow("name of a multicast address") << "multicast.brannix.test"
+                                                 << "224.0.0.1";
+    QTest::newRow("name of the broadcast address") << "broadcast.brannix.test:27500"
+                                                   << "255.255.255.255";
+    QTest::newRow("name of 0.0.0.0") << "any.brannix.test"
+                                     << "0.0.0.0";
+}
+
+// Refused once resolved, before any packet: no attempt is made. The runs
+// are kept in a network namespace of their own, so that a fault here
+// could not send a packet to these addresses.
+void CliProgramTest::notAServerAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, host);
+    QTemporaryFile hosts;
+    QFile system(u"/etc/hosts"_qs);
+    QVERIFY(system.open(QIODevice::ReadOnly));
+    writeList(hosts, "224.0.0.1 multicast.brannix.test\n255.255.255.255 broadcast.brannix.test\n"
+                     "0.0.0.0 any.brannix.test\n"
+                         + system.readAll());
+    const std::optional<Run> text = runIsolated({address}, hosts.fileName());
+    if (!text)
+        QSKIP("no network and mount namespaces can be made here (needs root or user namespaces)");
+    QCOMPARE(text->exitCode, 1);
+    QCOMPARE(QString::fromUtf8(text->out), address + u"  invalid: not a server address\n"_qs);
+    QCOMPARE(text->err, QByteArray());
+    const std::optional<Run> json = runIsolated({u"--json"_qs, address}, hosts.fileName());
+    QVERIFY(json);
+    const QJsonObject server = jsonOf(json->out).at(0).toObject();
+    QCOMPARE(server[u"status"_qs].toString(), u"invalid"_qs);
+    QCOMPARE(server[u"host"_qs].toString(), host);
+    QCOMPARE(server[u"attempts"_qs].toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(CliProgramTest)

@@ -6,13 +6,17 @@
 #include "cli/CliTestSupport.h"
 
 #include "cli/AddressList.h"
+#include "cli/AddressRules.h"
 #include "cli/ReportWriter.h"
+#include "cli/TerminalText.h"
 #include "core/ServerAddress.h"
 #include "query/StatusExchange.h"
 #include "strings/ProgramStrings.h"
 
 #include <QJsonObject>
 #include <QtTest>
+
+#include <arpa/inet.h>
 
 using namespace clitest;
 
@@ -42,6 +46,31 @@ QJsonObject jsonFor(const std::vector<QByteArray>& datagrams,
     return jsonOf(writeJson({answered(datagrams)}, reading)).at(0).toObject();
 }
 
+// Every byte a terminal may act on, but LF (which ends a reply's line) and
+// NUL (which ends a field): escape sequences that set the title, clear the
+// screen and change the colour, CR and backspaces that overwrite a line,
+// the other C0 bytes, DEL, and the five bytes the code page leaves
+// undefined, which decode to C1 controls.
+QByteArray hostileBytes()
+{
+    QByteArray bytes = "EVIL\x1b]0;pwned\x07\x1b[2J\x1b[31m\rForged\b\b";
+    for (char c = 1; c < 0x20; ++c)
+        if (c != '\n')
+            bytes += c;
+    return bytes + "\x7f\x81\x8d\x8f\x90\x9d";
+}
+
+// The value at a path of object keys and array indexes ("players/0/name").
+QJsonValue valueAt(QJsonValue value, const QString& path)
+{
+    for (const QString& step : path.split(u'/')) {
+        bool isIndex = false;
+        const int index = step.toInt(&isIndex);
+        value = isIndex ? value.toArray().at(index) : value.toObject().value(step);
+    }
+    return value;
+}
+
 }  // namespace
 
 class CliUnitsTest : public QObject {
@@ -55,6 +84,18 @@ private slots:
     void sampleReplyInJson();
     void serverLinesShareTheirColumns();
     void textAndQuakeWorldReadings();
+    void hostileServerText_data();
+    void hostileServerText();
+    void visibleControls_data();
+    void visibleControls();
+    void jsonEscapesStayExact_data();
+    void jsonEscapesStayExact();
+    void commandLineAddressRules_data();
+    void commandLineAddressRules();
+    void serverAddresses_data();
+    void serverAddresses();
+    void addressColumnAtMost47();
+    void truncatedReplyIsMarked();
 };
 
 void CliUnitsTest::addressRules_data()
@@ -129,23 +170,38 @@ void CliUnitsTest::addressList_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("addresses");
-    QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("CR LF") << QByteArray("a:1\r\nb\r\n") << QStringList{u"a:1"_qs, u"b"_qs};
+    QTest::addColumn<int>("zeroByteLine");  // 0: none
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << 0;
+    QTest::newRow("CR LF") << QByteArray("a:1\r\nb\r\n") << QStringList{u"a:1"_qs, u"b"_qs} << 0;
     QTest::newRow("LF, CR and a last line without end")
-        << QByteArray("a\nb\rc") << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
+        << QByteArray("a\nb\rc") << QStringList{u"a"_qs, u"b"_qs, u"c"_qs} << 0;
     QTest::newRow("empty lines skipped")
-        << QByteArray("\r\n\r\na\n\n\r\rb\r\n") << QStringList{u"a"_qs, u"b"_qs};
-    QTest::newRow("zero byte ends the text")
-        << QByteArray("a\nb\0c\n", 6) << QStringList{u"a"_qs, u"b"_qs};
+        << QByteArray("\r\n\r\na\n\n\r\rb\r\n") << QStringList{u"a"_qs, u"b"_qs} << 0;
+    QTest::newRow("trimmed of spaces and tabs")
+        << QByteArray(" \ta:1\t \n  b  \r\n") << QStringList{u"a:1"_qs, u"b"_qs} << 0;
+    QTest::newRow("blank lines and comments skipped")
+        << QByteArray("   \n\t\t\n# a comment\n  #indented: 1\na#b\n") << QStringList{u"a#b"_qs}
+        << 0;
+    QTest::newRow("inner space kept for the address rules")
+        << QByteArray("127.0.0.1 junk:27500\n") << QStringList{u"127.0.0.1 junk:27500"_qs} << 0;
+    // CR LF is one line end when counting lines.
+    QTest::newRow("zero byte on the third line")
+        << QByteArray("a\r\nb\r\nc\0d\n", 11) << QStringList{u"a"_qs, u"b"_qs, u"c"_qs} << 3;
+    QTest::newRow("zero byte first") << QByteArray(1, '\0') << QStringList{} << 1;
+    QTest::newRow("zero byte after CR alone")
+        << QByteArray("a\r\0", 3) << QStringList{u"a"_qs} << 2;
     QTest::newRow("code page") << QByteArray("caf\xE9\n")
-                               << QStringList{QStringLiteral("caf\u00e9")};
+                               << QStringList{QStringLiteral("caf\u00e9")} << 0;
 }
 
 void CliUnitsTest::addressList()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, addresses);
-    QCOMPARE(addressesOf(bytes), addresses);
+    QFETCH(int, zeroByteLine);
+    const AddressListReading reading = addressesOf(bytes);
+    QCOMPARE(reading.addresses, addresses);
+    QCOMPARE(reading.zeroByteLine.value_or(0), zeroByteLine);
 }
 
 void CliUnitsTest::splitReplyHasEveryPlayerInOrder()
@@ -170,13 +226,15 @@ void CliUnitsTest::splitReplyHasEveryPlayerInOrder()
         QString::fromUtf8(writeText({answered(datagrams)}, {TextReading::CodePage, true, false}))
             .split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 33);
-    QCOMPARE(lines[0], QStringLiteral("srv  32/32  start  7.0 ms  Brannix local test server"));
+    QCOMPARE(lines[0], QStringLiteral("srv  32/32  start       7.0 ms  Brannix local test server"));
     for (int id = 1; id <= 32; ++id)
         QVERIFY2(lines[id].contains(player32Name(id)), qPrintable(lines[id]));
 }
 
 // One table: every column starts where the one above it starts, whatever
-// the widths of the addresses, counts, maps and pings.
+// the widths of the addresses, counts, maps and pings; the columns after
+// the address have a width of their own, so that lines written as their
+// servers answer line up.
 void CliUnitsTest::serverLinesShareTheirColumns()
 {
     ServerResult first = answered({kSampleReply});
@@ -189,12 +247,13 @@ void CliUnitsTest::serverLinesShareTheirColumns()
     silent.status = ServerResult::Status::Timeout;
     const QStringList lines =
         QString::fromUtf8(writeText({first, second, silent}, {})).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines,
-             QStringList({
-                 u"a.example:27500           2/16  e1m1   12.3 ms  My Srv"_qs,
-                 u"srv                      32/32  start   0.0 ms  Brannix local test server"_qs,
-                 u"quiet.example.org:27501  timeout"_qs,
-             }));
+    QCOMPARE(
+        lines,
+        QStringList({
+            u"a.example:27500           2/16  e1m1       12.3 ms  My Srv"_qs,
+            u"srv                      32/32  start       0.0 ms  Brannix local test server"_qs,
+            u"quiet.example.org:27501  timeout"_qs,
+        }));
 }
 
 void CliUnitsTest::sampleReplyInJson()
@@ -245,6 +304,191 @@ void CliUnitsTest::textAndQuakeWorldReadings()
              QStringLiteral("[Ace]0"));
     const QJsonObject codePage = jsonFor({reply});
     QCOMPARE(codePage[u"name"_qs].toString(), QStringLiteral("\x10\u00c1\u00e3\u00e5\x11\x12"));
+}
+
+void CliUnitsTest::hostileServerText_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("path");  // where the JSON holds the field
+    const QByteArray evil = hostileBytes();
+    const QByteArray player = "1 0 0 9 \"a\" \"b\" 0 0\n";
+    QTest::newRow("hostname") << kHeader + "\\hostname\\" + evil + "\\maxclients\\8\n" + player
+                              << "name";
+    QTest::newRow("map") << kHeader + "\\maxclients\\8\\map\\" + evil + "\n" + player << "map";
+    QTest::newRow("setting key") << kHeader + "\\" + evil + "\\1\\maxclients\\8\n" + player
+                                 << "settings/0/key";
+    QTest::newRow("setting value")
+        << kHeader + "\\maxclients\\8\\motd\\" + evil + "\n" + player << "settings/1/value";
+    QTest::newRow("player name") << kHeader + "\\maxclients\\8\n1 0 0 9 \"" + evil
+                                        + "\" \"b\" 0 0\n"
+                                 << "players/0/name";
+    QTest::newRow("skin") << kHeader + "\\maxclients\\8\n1 0 0 9 \"a\" \"" + evil + "\" 0 0\n"
+                          << "players/0/skin";
+}
+
+// Through the text report in both readings and through JSON: no control
+// byte comes out, the text report shows them, the JSON gives them back.
+void CliUnitsTest::hostileServerText()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, path);
+    const ServerResult result = answered({reply});
+    for (const TextReading reading : {TextReading::CodePage, TextReading::QuakeWorld}) {
+        const QByteArray text = writeText({result}, {reading, true, true});
+        QVERIFY2(!TerminalText::holdsControls(text), text.constData());
+        const QByteArray json = writeJson({result}, reading);
+        QVERIFY2(!TerminalText::holdsControls(json), json.constData());
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QString expected = readServerText(hostileBytes().toStdString(), reading);
+        QCOMPARE(valueAt(document.array().at(0), path).toString(), expected);
+        if (reading == TextReading::CodePage)
+            QVERIFY2(text.contains(TerminalText::visible(expected).toUtf8()), text.constData());
+    }
+}
+
+void CliUnitsTest::visibleControls_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain text stays")
+        << u"caf\u00e9 [Qw] \u2022 ~"_qs << u"caf\u00e9 [Qw] \u2022 ~"_qs;
+    QTest::newRow("title sequence") << u"\x1b]0;t\x07"_qs << u"^[]0;t^G"_qs;
+    QTest::newRow("NUL, CR, LF, BS, US") << QString(u"\0\r\n\b\x1f"_qs) << u"^@^M^J^H^_"_qs;
+    QTest::newRow("DEL") << u"a\x7f"_qs << u"a^?"_qs;
+    QTest::newRow("C1, first to last")
+        << u"\u0080\u0081\u008d\u009b\u009d\u009f"_qs << u"M-^@M-^AM-^MM-^[M-^]M-^_"_qs;
+    QTest::newRow("after the C1 range") << u"\u00a0\u00ff"_qs << u"\u00a0\u00ff"_qs;
+}
+
+void CliUnitsTest::visibleControls()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(TerminalText::visible(text), shown);
+}
+
+void CliUnitsTest::jsonEscapesStayExact_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written");  // the string as the report writes it
+    QTest::newRow("short C0 escapes")
+        << u"a\n\t\r\b\f"_qs << QByteArray(R"("a\u000a\u0009\u000d\u0008\u000c")");
+    QTest::newRow("other C0") << u"\x1b\x01"_qs << QByteArray(R"("\u001b\u0001")");
+    QTest::newRow("DEL and C1") << u"\x7f\u0081\u009d"_qs << QByteArray(R"("\u007f\u0081\u009d")");
+    // A backslash before n is text, not an escape to rewrite.
+    QTest::newRow("backslash then n") << u"\\n\\\"t"_qs << QByteArray(R"("\\n\\\"t")");
+    QTest::newRow("characters beyond")
+        << u"\u00a0\u00e9\u2022"_qs
+        << QByteArray("\"\u00a0\u00e9\u2022\"").replace("\u00a0", "\xc2\xa0");
+}
+
+// Controls in the JSON are escapes; parsing gives the same characters back.
+void CliUnitsTest::jsonEscapesStayExact()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    ServerResult result;
+    result.address = text;
+    const QByteArray json = writeJson({result}, TextReading::CodePage);
+    QVERIFY2(json.contains("\"address\": " + written + ","), json.constData());
+    QCOMPARE(jsonOf(json).at(0).toObject()[u"address"_qs].toString(), text);
+}
+
+void CliUnitsTest::commandLineAddressRules_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("trimmed");
+    QTest::addColumn<QString>("refusal");  // empty: left to the window's rules
+    const QString ipv6 = u"IPv6 addresses are not supported"_qs;
+    const QString space = u"a space inside the address"_qs;
+    QTest::newRow("plain") << "srv:27500"
+                           << "srv:27500"
+                           << "";
+    QTest::newRow("spaces and tabs around") << " \t srv:1 \t"
+                                            << "srv:1"
+                                            << "";
+    QTest::newRow("space inside") << "127.0.0.1 junk:27500"
+                                  << "127.0.0.1 junk:27500" << space;
+    QTest::newRow("tab inside") << "srv\t:1"
+                                << "srv\t:1" << space;
+    QTest::newRow("CR inside") << "srv\r:1"
+                               << "srv\r:1" << space;
+    QTest::newRow("space in the port") << "srv: 80"
+                                       << "srv: 80" << space;
+    QTest::newRow("bracketed IPv6 and port") << "[::1]:27500"
+                                             << "[::1]:27500" << ipv6;
+    QTest::newRow("IPv6 loopback") << "::1"
+                                   << "::1" << ipv6;
+    QTest::newRow("IPv6 and a port") << "fe80::1:27500"
+                                     << "fe80::1:27500" << ipv6;
+    QTest::newRow("two colons, not IPv6") << "srv:1:2"
+                                          << "srv:1:2"
+                                          << "";
+    QTest::newRow("empty after trimming") << "  "
+                                          << ""
+                                          << "";
+}
+
+void CliUnitsTest::commandLineAddressRules()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, trimmed);
+    QFETCH(QString, refusal);
+    QCOMPARE(AddressRules::trimmed(given), trimmed);
+    QCOMPARE(AddressRules::refusal(trimmed).value_or(QString()), refusal);
+}
+
+void CliUnitsTest::serverAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("server");
+    QTest::newRow("loopback") << "127.0.0.1" << true;
+    QTest::newRow("private") << "10.1.2.3" << true;
+    QTest::newRow("last before multicast") << "223.255.255.255" << true;
+    QTest::newRow("first after multicast") << "240.0.0.1" << true;
+    QTest::newRow("0.0.0.0") << "0.0.0.0" << false;
+    QTest::newRow("this network") << "0.1.2.3" << false;
+    QTest::newRow("first multicast") << "224.0.0.0" << false;
+    QTest::newRow("last multicast") << "239.255.255.255" << false;
+    QTest::newRow("broadcast") << "255.255.255.255" << false;
+}
+
+void CliUnitsTest::serverAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, server);
+    in_addr resolved{};
+    QVERIFY(::inet_aton(address.toLatin1().constData(), &resolved));
+    QCOMPARE(AddressRules::isServerAddress(resolved), server);
+}
+
+// A long address is shown whole on its line; the others keep a column of
+// at most 47 characters.
+void CliUnitsTest::addressColumnAtMost47()
+{
+    ServerResult longOne;
+    longOne.address = QString(60, u'a') + u":1"_qs;
+    longOne.status = ServerResult::Status::Timeout;
+    ServerResult shortOne = longOne;
+    shortOne.address = u"b:1"_qs;
+    ServerResult fits = longOne;
+    fits.address = QString(47, u'c');
+    QCOMPARE(QString::fromUtf8(writeText({longOne, shortOne, fits}, {})),
+             longOne.address + u"  timeout\n"_qs + u"b:1"_qs + QString(44, u' ') + u"  timeout\n"_qs
+                 + fits.address + u"  timeout\n"_qs);
+}
+
+void CliUnitsTest::truncatedReplyIsMarked()
+{
+    ServerResult result = answered({kSampleReply});
+    QCOMPARE(jsonOf(writeJson({result}, {})).at(0).toObject()[u"truncated"_qs], QJsonValue(false));
+    QCOMPARE(QString::fromUtf8(writeText({result}, {})).count(u'\n'), 1);
+    result.truncated = true;
+    QCOMPARE(jsonOf(writeJson({result}, {})).at(0).toObject()[u"truncated"_qs], QJsonValue(true));
+    const QStringList lines = QString::fromUtf8(writeText({result}, {})).split(u'\n');
+    QCOMPARE(lines.value(1), u"    (reply cut off at 64 datagrams)"_qs);
 }
 
 QTEST_GUILESS_MAIN(CliUnitsTest)

@@ -1,0 +1,67 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+#include "cli/AddressRules.h"
+
+#include "cli/Messages.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// The resolver stops reading at any of these.
+bool isSpace(QChar c) { return isBlank(c) || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; }
+
+bool isIpv6Literal(const QString& text)
+{
+    in6_addr address{};
+    return ::inet_pton(AF_INET6, text.toLatin1().constData(), &address) == 1;
+}
+
+}  // namespace
+
+namespace AddressRules {
+
+QString trimmed(const QString& address)
+{
+    qsizetype first = 0;
+    qsizetype end = address.size();
+    while (first < end && isBlank(address[first]))
+        ++first;
+    while (end > first && isBlank(address[end - 1]))
+        --end;
+    return address.mid(first, end - first);
+}
+
+std::optional<QString> refusal(const QString& address)
+{
+    const qsizetype lastColon = address.lastIndexOf(u':');
+    if (address.startsWith(u'[') || isIpv6Literal(address)
+        || (lastColon > 0 && isIpv6Literal(address.left(lastColon))))
+        return Messages::ipv6NotSupported();
+    if (std::any_of(address.begin(), address.end(), isSpace))
+        return Messages::spaceInside();
+    return std::nullopt;
+}
+
+std::optional<QString> portRefusal(quint16 port)
+{
+    if (port == 0)
+        return Messages::portZero();
+    return std::nullopt;
+}
+
+bool isServerAddress(in_addr address)
+{
+    const in_addr_t host = ntohl(address.s_addr);
+    const bool thisNetwork = (host >> 24) == 0;
+    const bool multicast = (host >> 28) == 0xE;
+    const bool broadcast = host == INADDR_BROADCAST;
+    return !thisNetwork && !multicast && !broadcast;
+}
+
+}  // namespace AddressRules
