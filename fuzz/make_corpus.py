@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The Brannix developers
 # SPDX-License-Identifier: MIT
 
-"""Writes the seed corpora of the fuzz targets into corpus/reply and
-corpus/adrlist. The files are checked in; run this again only to change them.
+"""Writes the seed corpora of the fuzz targets into corpus/reply,
+corpus/adrlist and corpus/master. The files are checked in; run this again only to change them.
 Inputs of fuzz_reply hold up to four datagrams separated by FE FE FE FE."""
 import os
 import re
@@ -144,6 +144,29 @@ ADDRESS_LISTS = {
 }
 
 
+def master_entry(a, b, c, d, port):
+    return bytes([a, b, c, d, port >> 8, port & 0xFF])
+
+
+MASTER_HEADER = HEADER + b"d\n"
+LOCAL_ENTRY = master_entry(127, 0, 0, 1, 27500)
+
+MASTER_LISTS = {
+    "one-server": MASTER_HEADER + LOCAL_ENTRY,
+    "header-only": MASTER_HEADER,
+    "no-prefix": b"d\n" + LOCAL_ENTRY + master_entry(10, 0, 0, 2, 27501),
+    "odd-length": MASTER_HEADER + LOCAL_ENTRY + b"\x7f\x00\x00",
+    "malformed-entries": MASTER_HEADER + master_entry(0, 0, 0, 0, 27500)
+    + master_entry(127, 0, 0, 1, 0) + master_entry(224, 0, 0, 1, 27500)
+    + master_entry(255, 255, 255, 255, 27500) + LOCAL_ENTRY,
+    "repeated": MASTER_HEADER + LOCAL_ENTRY * 50,
+    "many": MASTER_HEADER + b"".join(master_entry(10, 1, i >> 8, i & 0xFF, 27500 + i)
+                                     for i in range(1000)),
+    "status-reply": SAMPLE,
+    "request": b"c\n\x00",
+}
+
+
 def write_all(folder, entries):
     path = os.path.join(HERE, "corpus", folder)
     os.makedirs(path, exist_ok=True)
@@ -155,4 +178,5 @@ def write_all(folder, entries):
 if __name__ == "__main__":
     write_all("reply", REPLIES)
     write_all("adrlist", ADDRESS_LISTS)
+    write_all("master", MASTER_LISTS)
     open(os.path.join(HERE, "corpus", "adrlist", "empty"), "wb").close()

@@ -21,7 +21,7 @@ brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
 build="$root/build/fuzz"  # the binary folder of the "fuzz" preset
 echo "==> Building the fuzz targets in $build"
 (cd "$root" && cmake --preset fuzz >/dev/null &&
-    cmake --build --preset fuzz --target fuzz_reply fuzz_adrlist fuzz_query_json)
+    cmake --build --preset fuzz --target fuzz_reply fuzz_adrlist fuzz_query_json fuzz_master)
 
 # <target> <corpus folder> <extra libFuzzer options...>
 run_target() {
@@ -44,5 +44,6 @@ status=0
 run_target fuzz_reply "$root/fuzz/corpus/reply" -max_len=65600 -dict="$root/fuzz/reply.dict" || status=1
 run_target fuzz_query_json "$root/fuzz/corpus/reply" -max_len=65600 -dict="$root/fuzz/reply.dict" || status=1
 run_target fuzz_adrlist "$root/fuzz/corpus/adrlist" -max_len=16384 || status=1
+run_target fuzz_master "$root/fuzz/corpus/master" -max_len=65536 || status=1
 [ "$status" -eq 0 ] && echo "==> Fuzzing found nothing"
 exit "$status"

@@ -15,6 +15,8 @@ brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" \
     clang-format-14 python3 lintian bash-completion
 brannix_install_missing "${BRANNIX_SERVER_PACKAGES[@]}" \
     || echo "==> mvdsv/ktx could not be installed: the real-server tests will be skipped"
+brannix_install_missing qstat \
+    || echo "==> qstat could not be installed: the master cross-check will be skipped"
 
 # Both presets build with warnings as errors; the sanitize test preset sets
 # ASAN_OPTIONS and UBSAN_OPTIONS. Their binary folders are build/<preset>.

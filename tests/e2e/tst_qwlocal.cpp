@@ -331,6 +331,12 @@ void QwLocalTest::commandLineRefuses_data()
     QTest::newRow("name with a quote")
         << QStringList{u"--player"_qs, u"a\"b"_qs} << QByteArray() << 2
         << "brannix-qwlocal: --player needs a name without backslash, quote or newline\n";
+    QTest::newRow("master without port")
+        << QStringList{u"--master"_qs, u"127.0.0.1"_qs} << QByteArray() << 2
+        << "brannix-qwlocal: --master needs HOST:PORT, not \"127.0.0.1\"\n";
+    QTest::newRow("master command cut short")
+        << QStringList{u"--master"_qs, u"127.0.0.1:27000;quit"_qs} << QByteArray() << 2
+        << "brannix-qwlocal: --master needs HOST:PORT, not \"127.0.0.1:27000;quit\"\n";
 }
 
 void QwLocalTest::commandLineRefuses()

@@ -3,22 +3,17 @@
 
 #include "qwlocal/CommandLine.h"
 
+#include "cmdline/OptionValues.h"
+#include "cmdline/ToolMain.h"
 #include "query/StatusExchange.h"
 #include "qwlocal/QwLocalError.h"
-
-#include <charconv>
 
 namespace qwlocal {
 namespace {
 
 int number(const std::string& option, const std::string& text, int low, int high)
 {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        throw QwLocalError(option + " needs a number from " + std::to_string(low) + " to "
-                           + std::to_string(high) + ", not \"" + text + "\"");
-    return value;
+    return cmdline::number<QwLocalError>(option, text, low, high);
 }
 
 // Backslashes and quotes would break the connect request's user info.
@@ -27,6 +22,13 @@ std::string checkedName(const std::string& option, const std::string& name)
     if (name.empty() || name.find_first_of("\\\"\n") != std::string::npos)
         throw QwLocalError(option + " needs a name without backslash, quote or newline");
     return name;
+}
+
+// Handed to the server's setmaster command as it is.
+std::string checkedMaster(const std::string& option, const std::string& master)
+{
+    cmdline::hostPort<QwLocalError>(option, master);
+    return master;
 }
 
 class Parser {
@@ -38,8 +40,8 @@ public:
 
     CommandLine run()
     {
-        while (next_ < args_.size())
-            option(args_[next_++]);
+        while (!args_.done())
+            option(args_.next());
         if (!named_.empty() && count_ >= 0)
             throw QwLocalError("--players and --player exclude each other");
         result_.server.players =
@@ -52,17 +54,19 @@ private:
     {
         auto& s = result_.server;
         if (name == "--port")
-            s.port = static_cast<uint16_t>(number(name, value(name), 0, 65535));
+            s.port = static_cast<uint16_t>(number(name, args_.value(name), 0, 65535));
         else if (name == "--hostname")
-            s.hostname = checkedName(name, value(name));
+            s.hostname = checkedName(name, args_.value(name));
         else if (name == "--players")
-            count_ = number(name, value(name), 0, 32);
+            count_ = number(name, args_.value(name), 0, 32);
         else if (name == "--player")
-            named_.push_back(checkedName(name, value(name)));
+            named_.push_back(checkedName(name, args_.value(name)));
         else if (name == "--maxclients")
-            s.maxClients = number(name, value(name), 1, 32);
+            s.maxClients = number(name, args_.value(name), 1, 32);
         else if (name == "--timelimit")
-            s.timeLimit = number(name, value(name), 0, 999);
+            s.timeLimit = number(name, args_.value(name), 0, 999);
+        else if (name == "--master")
+            s.master = checkedMaster(name, args_.value(name));
         else if (name == "--long-names")
             longNames_ = true;
         else if (name == "--no-stdin")
@@ -73,15 +77,7 @@ private:
             throw QwLocalError("unknown option " + name);
     }
 
-    const std::string& value(const std::string& option)
-    {
-        if (next_ >= args_.size())
-            throw QwLocalError(option + " needs a value");
-        return args_[next_++];
-    }
-
-    const std::vector<std::string>& args_;
-    std::size_t next_ = 0;
+    cmdline::Arguments<QwLocalError> args_;
     CommandLine result_;
     std::vector<std::string> named_;
     int count_ = -1;
@@ -96,12 +92,14 @@ std::string usage()
 {
     return "usage: brannix-qwlocal [--port P] [--hostname NAME] [--players N | --player NAME...]\n"
            "                       [--long-names] [--maxclients N] [--timelimit T] [--no-stdin]\n"
+           "                       [--master HOST:PORT]\n"
            "Runs a local QuakeWorld server (mvdsv + ktx) with joined players on UDP port P\n"
            "(default "
            + std::to_string(kDefaultPort)
            + "; 0 picks a free one from 27600 to 32599), prints \"ready <port>\"\n"
              "once it answers, and runs until SIGINT, SIGTERM or the end of standard input\n"
-             "(--no-stdin: signals only).\n";
+             "(--no-stdin: signals only). --master: the server announces itself to that\n"
+             "master server (its setmaster command).\n";
 }
 
 }  // namespace qwlocal

@@ -124,6 +124,8 @@ std::vector<std::string> LocalServer::commandLine(const ServerBinaries& binaries
         args.insert(args.end(), {"+maxclients", std::to_string(*options_.maxClients)});
     if (options_.timeLimit)
         args.insert(args.end(), {"+timelimit", std::to_string(*options_.timeLimit)});
+    if (options_.master)
+        args.insert(args.end(), {"+setmaster", *options_.master});
     for (std::size_t i = 0; i + 1 < options_.extraCommands.size(); i += 2)
         args.insert(args.end(), {"+" + options_.extraCommands[i], options_.extraCommands[i + 1]});
     return args;

@@ -26,6 +26,8 @@ struct ServerOptions {
     std::vector<PlayerSetup> players;
     std::optional<int> maxClients;
     std::optional<int> timeLimit;
+    // A master server (HOST:PORT) the server announces itself to.
+    std::optional<std::string> master;
     // Further console commands for the server's command line, e.g. {"timeout", "3"}.
     std::vector<std::string> extraCommands;
     // How often each player speaks up; the server drops a silent one after

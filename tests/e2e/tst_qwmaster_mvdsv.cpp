@@ -1,0 +1,126 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+// Real mvdsv servers announce themselves to the local master through their
+// setmaster command, and a real master client lists them from it.
+#include "e2e/ServerFixture.h"
+#include "qwmaster/MasterFixture.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <thread>
+
+using namespace mastertest;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kServers = 2;
+
+// brannix-qwlocal with --master; port() is that of its "ready" line.
+class QwLocalProcess {
+public:
+    QwLocalProcess(std::uint16_t master, int players)
+    {
+        process_.start(QStringLiteral(QWLOCAL_EXE),
+                       {u"--port"_qs, u"0"_qs, u"--players"_qs, QString::number(players),
+                        u"--master"_qs, u"127.0.0.1:"_qs + QString::number(master)});
+        if (process_.waitForReadyRead(20000))
+            port_ = static_cast<std::uint16_t>(process_.readLine().trimmed().mid(6).toUInt());
+    }
+    ~QwLocalProcess()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+        process_.waitForFinished();
+    }
+    std::uint16_t port() const { return port_; }
+    QByteArray errors() { return process_.readAllStandardError(); }
+
+private:
+    QProcess process_;
+    std::uint16_t port_ = 0;
+};
+
+std::set<QString> addresses(const std::vector<engine::MasterEntry>& entries)
+{
+    std::set<QString> set;
+    for (const engine::MasterEntry e : entries)
+        set.insert(QString::fromStdString(engine::entryText(e)));
+    return set;
+}
+
+// The servers that quakestat lists from the master, from its raw output:
+// one line "QWS,<address>,..." a server after the master's "QWM" line.
+std::set<QString> quakestatServers(std::uint16_t master, QString& failure)
+{
+    QProcess quakestat;
+    quakestat.start(u"quakestat"_qs,
+                    {u"-qwm"_qs, u"127.0.0.1:"_qs + QString::number(master), u"-raw"_qs, u","_qs});
+    if (!quakestat.waitForFinished(30000) || quakestat.exitCode() != 0)
+        failure = QString::fromUtf8(quakestat.readAllStandardError());
+    std::set<QString> servers;
+    for (const QByteArray& line : quakestat.readAllStandardOutput().split('\n'))
+        if (line.startsWith("QWS,"))
+            servers.insert(QString::fromLatin1(line.split(',').at(1)));
+    return servers;
+}
+
+}  // namespace
+
+class QwMasterMvdsvTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void serversRegisterAndAreListed();
+};
+
+void QwMasterMvdsvTest::initTestCase()
+{
+    if (const std::string missing = serverMissing(); !missing.empty())
+        QSKIP(qPrintable(QStringLiteral("no QuakeWorld server to test against: %1")
+                             .arg(QString::fromStdString(missing))));
+    if (QStandardPaths::findExecutable(u"quakestat"_qs).isEmpty())
+        QSKIP("quakestat is not installed (Debian package qstat)");
+}
+
+void QwMasterMvdsvTest::serversRegisterAndAreListed()
+{
+    MasterProcess master({});
+    QVERIFY2(master.port(), master.errors().constData());
+    std::vector<std::unique_ptr<QwLocalProcess>> servers;
+    std::set<QString> expected;
+    for (int i = 0; i < kServers; ++i) {
+        servers.push_back(std::make_unique<QwLocalProcess>(master.port(), i + 1));
+        QVERIFY2(servers.back()->port(), servers.back()->errors().constData());
+        expected.insert(u"127.0.0.1:"_qs + QString::number(servers.back()->port()));
+    }
+
+    // Each server sends its first heartbeat on its first frame, before it
+    // answers a status request; the wait only covers a slow machine.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    ListAnswer answer = askList(master.port());
+    while (answer.entries.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+        answer = askList(master.port());
+    }
+    QVERIFY(answer.allWereLists);
+    QCOMPARE(answer.entries.size(), expected.size());
+    QCOMPARE(addresses(answer.entries), expected);
+
+    QString failure;
+    QCOMPARE(quakestatServers(master.port(), failure), expected);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+    // Once brannix-query asks masters: the same servers from
+    // "brannix-query --master 127.0.0.1:<port> --list".
+}
+
+QTEST_GUILESS_MAIN(QwMasterMvdsvTest)
+#include "tst_qwmaster_mvdsv.moc"
