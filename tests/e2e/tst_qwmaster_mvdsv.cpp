@@ -3,8 +3,8 @@
 
 // Real mvdsv servers announce themselves to the local master through their
 // setmaster command, and a real master client lists them from it.
-#include "e2e/ServerFixture.h"
 #include "qwmaster/MasterFixture.h"
+#include "support/ServerFixture.h"
 
 #include <QStandardPaths>
 #include <QTest>
