@@ -11,17 +11,19 @@
 #   scripts/bench.sh                 everything
 #   scripts/bench.sh long-session    only the long session in the real windows
 #   scripts/bench.sh many            only the many-servers figures
+#   scripts/bench.sh masters         only the 1,000 servers from a master
 #   BENCH_RUNS=20 scripts/bench.sh   start-up and qstat runs per figure (default 10)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ "${1:-}" = many ] && exec "$root/scripts/bench_many.sh"
+[ "${1:-}" = masters ] && exec "$root/scripts/bench_masters.sh"
 . "$root/scripts/deps.sh"
 
 runs="${BENCH_RUNS:-10}"
 only="${1:-all}"
 case "$only" in
     all | long-session) ;;
-    *) echo "usage: $0 [long-session | many]" >&2; exit 2 ;;
+    *) echo "usage: $0 [long-session | many | masters]" >&2; exit 2 ;;
 esac
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev
 # GNU time, Xvfb and qstat serve only the figures beside the long session.
