@@ -22,93 +22,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/bench"  # the binary folder of the "bench" preset
 runs="${BENCH_RUNS:-10}"
 
-readonly kServers="${BENCH_SERVERS:-100}" kFirstPort=28000 kReadyWithin=60 kLossPercent=10
-qwlocal="$build/tools/qwlocal/brannix-qwlocal"
-query="$build/brannix-query"
-
-# Server i: every tenth has 32 players with long names, the rest 0 to 8.
-players_of() { (( $1 % 10 == 0 )) && echo 32 || echo $(( ($1 - $1 / 10 - 1) % 9 )); }
-port_of() { echo $(( kFirstPort + $1 )); }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
-range() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print (lo == hi ? lo : lo "–" hi) }'; }
+. "$root/scripts/bench_servers.sh"
 
 # ---------------------------------------------------------------------------
 # Inside a namespace: servers, measurements, one table row per tool.
-
-server_pids=()
-stop_servers() {
-    [ ${#server_pids[@]} -eq 0 ] && return 0
-    kill "${server_pids[@]}" 2>/dev/null || true
-    wait "${server_pids[@]}" 2>/dev/null || true
-    server_pids=()
-}
-
-start_servers() {
-    local dir="$1" begin=$SECONDS begin_ns
-    begin_ns=$(date +%s%N)
-    : >"$dir/qstat.list"; : >"$dir/query.list"; : >"$dir/expected.txt"
-    for i in $(seq 0 $(( kServers - 1 ))); do
-        local n port max=8 names=()
-        n=$(players_of "$i"); port=$(port_of "$i")
-        (( n > 8 )) && { max=32; names=(--long-names); }
-        "$qwlocal" --port "$port" --players "$n" --maxclients "$max" "${names[@]}" \
-            --hostname "Bench $i" --no-stdin >"$dir/server.$i.log" 2>&1 &
-        server_pids+=($!)
-        echo "127.0.0.1:$port" >>"$dir/query.list"
-        echo "qws 127.0.0.1:$port" >>"$dir/qstat.list"
-        echo "127.0.0.1:$port $n" >>"$dir/expected.txt"
-    done
-    jq -R -n '[inputs | split(" ") | {(.[0]): (.[1] | tonumber)}] | add' "$dir/expected.txt" \
-        >"$dir/expected.json"
-    while :; do
-        local ready
-        ready=$(grep -l '^ready' "$dir"/server.*.log 2>/dev/null | wc -l)
-        (( ready == kServers )) && break
-        for i in "${!server_pids[@]}"; do
-            kill -0 "${server_pids[$i]}" 2>/dev/null && continue
-            grep -q '^ready' "$dir/server.$i.log" && continue
-            echo "error: server $i did not start: $(cat "$dir/server.$i.log")" >&2; return 1
-        done
-        (( SECONDS - begin > kReadyWithin )) && {
-            echo "error: only $ready of $kServers servers ready after ${kReadyWithin} s" >&2; return 1; }
-        sleep 0.1
-    done
-    local true_players mvdsv_mb
-    true_players=$(jq '[.[]] | add' "$dir/expected.json")
-    mvdsv_mb=$(ps -o rss= --ppid "$(IFS=,; echo "${server_pids[*]}")" \
-        | awk '{ s += $1 } END { printf "%.0f", s / 1024 }')
-    echo "    $kServers servers with $true_players players ready in" \
-        "$(( ($(date +%s%N) - begin_ns) / 1000000 )) ms; mvdsv resident: $mvdsv_mb MB in all" >&2
-}
-
-# Drops kLossPercent of the UDP datagrams that arrive on loopback, and
-# counts them all, so the loss actually seen can be printed. On input, not
-# output: a datagram dropped on output fails its send() with EPERM, which
-# tells the sender what a lossy network never would.
-add_loss() {
-    nft -f - <<EOF
-table inet brannix_loss {
-    chain in {
-        type filter hook input priority 0; policy accept;
-        iifname "lo" meta l4proto udp counter
-        iifname "lo" meta l4proto udp numgen random mod 100 < $kLossPercent counter drop
-    }
-}
-EOF
-}
-
-loss_seen() {
-    nft list chain inet brannix_loss in | awk '/packets/ {
-        for (i = 1; i < NF; ++i) if ($i == "packets") n[++k] = $(i + 1) }
-        END { if (n[1]) printf "    loopback dropped %d of %d UDP datagrams (%.1f%%)\n", n[2], n[1], 100 * n[2] / n[1] }' >&2
-}
-
-# jq programs over each tool's JSON: servers answered, players, servers whose
-# every player was counted.
-readonly kQueryOk='map(select(.status == "ok") | {address, players: (.players | length)})'
-readonly kQstatOk='map(select(.status == "online") | {address, players: (.players // [] | length)})'
-readonly kCounts='[length, (map(.players) | add // 0), (map(select(.players == $want[0][.address])) | length)] | @tsv'
 
 # <label> <jq selection of answered servers> <command...>
 measure() {
@@ -120,9 +37,9 @@ measure() {
     wall=$(jq '.results[0].median * 1000 | round' "$dir/hyperfine.json")
     for n in $(seq "$runs"); do
         /usr/bin/time -v -o "$dir/time.txt" "$@" >"$dir/out.json" 2>/dev/null || true
-        rss+=("$(awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$dir/time.txt")")
+        rss+=("$(peak_rss_mb "$dir/time.txt")")
         local counts
-        counts=$(jq -r --slurpfile want "$dir/expected.json" "$ok | $kCounts" "$dir/out.json")
+        counts=$(counts_of "$ok" "$dir/out.json" "$dir/expected.json")
         answered+=("$(cut -f1 <<<"$counts")"); players+=("$(cut -f2 <<<"$counts")")
         exact+=("$(cut -f3 <<<"$counts")")
     done
@@ -134,13 +51,9 @@ measure() {
 
 inside() {
     local network="$1" dir="$2"
-    trap stop_servers EXIT
-    trap 'exit 130' INT TERM
-    ip link set lo up
-    start_servers "$dir"
+    enter_network "$network" "$dir"
     [ "$network" = lossy ] && add_loss
-    local name="loopback"
-    [ "$network" = lossy ] && name="loopback, ${kLossPercent}% UDP loss"
+    local name="$network_name"
     measure "$dir" "$name" "quakestat -qws (3 attempts, 0.5 s apart)" "$kQstatOk" \
         quakestat -retry 3 -json -P -R -f "$dir/qstat.list"
     measure "$dir" "$name" "brannix-query (3 attempts, 1 s each)" "$kQueryOk" \
@@ -159,26 +72,15 @@ fi
 # ---------------------------------------------------------------------------
 # Outside: packages, build, one namespace per network, the table.
 
-. "$root/scripts/deps.sh"
-brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" "${BRANNIX_SERVER_PACKAGES[@]}" \
-    hyperfine qstat nftables time iproute2 jq util-linux
-[ "$(id -u)" -eq 0 ] || { echo "error: the many-servers figures need root (network namespaces)" >&2; exit 1; }
-
-echo "==> Building brannix-qwlocal and brannix-query in $build"
-(cd "$root" && cmake --preset bench >/dev/null &&
-    cmake --build --preset bench --target brannix-qwlocal brannix-query >/dev/null)
+prepare_bench brannix-qwlocal brannix-query
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 echo "==> Many servers: $kServers real servers, each tool $runs runs (hyperfine median; GNU time)"
-lscpu | grep -E '^(Model name|CPU\(s\))' | sed 's/^/    /'
-echo "    memory: $(free -g | awk '/^Mem:/ { print $2 " GB" }'), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+print_machine
 rows="$work/rows.md"
-for network in clean lossy; do
-    mkdir "$work/$network"
-    unshare -n "$0" --inside "$network" "$work/$network" >>"$rows"
-done
+measure_networks "$0" "$work" "$rows"
 echo
 echo "| Network | Tool | Wall clock, median (ms) | Peak RSS, median (MB) | Servers answered | Players counted | Servers with every player |"
 echo "|---|---|---:|---:|---:|---:|---:|"

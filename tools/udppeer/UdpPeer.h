@@ -41,6 +41,8 @@ public:
     bool isBound() const { return bound_; }
     // The socket's own port.
     std::uint16_t port() const { return port_; }
+    // For a caller that waits on many sockets at once with poll().
+    int descriptor() const { return fd_; }
 
     // Waits for one datagram and remembers who sent it; nothing on timeout,
     // on an error (a refused earlier datagram) or when it did not fit.

@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
+# A thousand servers from one local master, side by side: 100 real mvdsv +
+# ktx servers (one in ten with 32 long-named players, so its reply comes in
+# two datagrams) and 900 made-up ones from brannix-peerfarm (answering after
+# 20 to 250 ms, one in ten split), 200 of the 1,000 silent (nftables drops
+# what is sent to their ports). qstat (quakestat -qwm, or -qws from the list
+# when there is no local master) and brannix-query, each at its default
+# number of queries in flight and with all 1,000 in flight, three attempts
+# 1 s apart. Then the same with 10% of the UDP datagrams dropped.
+#
+# Each run goes under GNU time (peak memory, what the tool reported) inside
+# hyperfine (wall clock); the figures are medians and ranges over BENCH_RUNS
+# runs (BENCH_SLOW_RUNS for qstat at its default of 20 in flight, which
+# takes about a minute a run). The floor is what no tool can beat: a silent server's three
+# attempts of 1 s, or the slowest answer when that is longer.
+#
+# Each network is a namespace of its own (unshare -n) with only loopback in
+# it; needs root.
+#   scripts/bench_masters.sh                (or scripts/bench.sh masters)
+#   BENCH_RUNS=10 scripts/bench_masters.sh  runs per figure (default 5)
+#   BENCH_SLOW_RUNS=5 ...                   runs of qstat at 20 in flight (default 3)
+
+# One measured run: hyperfine starts this, it becomes GNU time.
+if [ "${1:-}" = --once ]; then
+    prefix=$(mktemp -p "$2" run.XXXXXX)
+    shift 2
+    exec /usr/bin/time -v -o "$prefix.time" "$@" >"$prefix.json" 2>"$prefix.err"
+fi
+
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/bench"  # the binary folder of the "bench" preset
+runs="${BENCH_RUNS:-5}"
+slow_runs="${BENCH_SLOW_RUNS:-3}"
+
+. "$root/scripts/bench_servers.sh"
+
+readonly kFarmServers=900 kFarmFirstPort=30000 kFarmSeed=1 kFarmMaxDelayMs=250
+# The master on kMasterPort answers in one datagram (for qstat), the one
+# on kSplitMasterPort in datagrams of 100 entries.
+readonly kMasterPort=27000 kSplitMasterPort=27001 kAttempts=3 kAttemptMs=1000 kAllInFlight=1000
+readonly kFloorMs=$(( kAttempts * kAttemptMs > kFarmMaxDelayMs ? kAttempts * kAttemptMs : kFarmMaxDelayMs ))
+peerfarm="$build/tools/peerfarm/brannix-peerfarm"
+qwmaster="$build/tools/qwmaster/brannix-qwmaster"
+
+# Server i of the 1,000 (0 to 99 real, then the farm's) is silent when
+# i % 5 == 4: 20 real servers and 180 of the farm's, none of them split.
+silent() { (( $1 % 5 == 4 )); }
+
+# ---------------------------------------------------------------------------
+# The local master, when the tree has one: every server listed statically
+# (none of them sends heartbeats), all in one datagram, since qstat reads
+# only the first datagram of a master's answer.
+
+# The option of the line of --help that starts with an option and matches.
+master_option() {  # <--help text> <extended regular expression>
+    grep -E -- '^ *(-[a-zA-Z], )?--' <<<"$1" | grep -E -- "$2" | grep -oE -- '--[a-z][a-z-]*' | head -1
+}
+
+# Sets master_args to start a master with the list on a port, or fails with
+# a note.
+master_command() {  # <dir> <port> <entries per datagram>
+    local dir="$1" help static per_datagram port
+    [ -x "$qwmaster" ] || { echo "    no $qwmaster: qstat asks the servers from the list (-qws)" >&2; return 1; }
+    help=$("$qwmaster" --help 2>&1 || true)
+    static=$(master_option "$help" '^ *--static[a-z-]*[ =<]+(FILE|LIST|file|list)')
+    per_datagram=$(master_option "$help" 'per datagram')
+    port=$(master_option "$help" '^ *--port')
+    if [ -z "$per_datagram" ] || [ -z "$port" ]; then
+        echo "    brannix-qwmaster --help names no option for the port or the entries per datagram" >&2
+        return 1
+    fi
+    master_args=("$qwmaster" "$port" "$2" "$per_datagram" "$3")
+    if [ -n "$static" ]; then
+        master_args+=("$static" "$dir/query.list")
+    elif static=$(master_option "$help" '^ *--static'); [ -n "$static" ]; then
+        while read -r address; do master_args+=("$static" "$address"); done <"$dir/query.list"
+    else
+        echo "    brannix-qwmaster --help names no option for static entries" >&2
+        return 1
+    fi
+}
+
+# The masters read their standard input from a pipe this shell holds open
+# (a job in the background would read /dev/null and stop at once).
+start_master() {  # <dir> <port> <entries per datagram>
+    local dir="$1" log="$1/master.$2.log"
+    master_command "$@" || return 1
+    [ -p "$dir/master.in" ] || { mkfifo "$dir/master.in"; exec 4<>"$dir/master.in"; }
+    "${master_args[@]}" <"$dir/master.in" >"$log" 2>&1 &
+    server_pids+=($!)
+    for _ in $(seq 100); do
+        grep -q '^ready' "$log" && return 0
+        sleep 0.1
+    done
+    echo "    the local master on port $2 did not start: $(head -3 "$log")" >&2
+    return 1
+}
+
+# ---------------------------------------------------------------------------
+# Inside a namespace.
+
+start_farm() {
+    local dir="$1"
+    "$peerfarm" --first-port "$kFarmFirstPort" --count "$kFarmServers" --seed "$kFarmSeed" \
+        --max-delay "$kFarmMaxDelayMs" --expected "$dir/farm.txt" --no-stdin >"$dir/farm.log" 2>&1 &
+    server_pids+=($!)
+    for _ in $(seq 100); do
+        grep -q '^ready' "$dir/farm.log" && break
+        sleep 0.1
+    done
+    grep -q '^ready' "$dir/farm.log" || { echo "error: peer farm: $(cat "$dir/farm.log")" >&2; return 1; }
+    cut -d' ' -f1 "$dir/farm.txt" >>"$dir/query.list"
+    sed 's/^/qws /; s/ [0-9]*$//' "$dir/farm.txt" >>"$dir/qstat.list"
+    cat "$dir/farm.txt" >>"$dir/expected.txt"
+}
+
+# Drops what is sent to the silent servers; the expected figures keep only
+# the others.
+silence() {
+    local dir="$1" ports=() i=0
+    : >"$dir/answering.txt"
+    while read -r address players; do
+        if silent "$i"; then ports+=("${address##*:}"); else echo "$address $players" >>"$dir/answering.txt"; fi
+        i=$(( i + 1 ))
+    done <"$dir/expected.txt"
+    expected_json "$dir/answering.txt" >"$dir/expected.json"
+    nft -f - <<EOF
+table inet brannix_silent {
+    chain in {
+        type filter hook input priority -10; policy accept;
+        iifname "lo" udp dport { $(IFS=,; echo "${ports[*]}") } drop
+    }
+}
+EOF
+    echo "    $(wc -l <"$dir/expected.txt") servers listed, ${#ports[@]} silent;" \
+        "$(jq '[.[]] | add' "$dir/expected.json") players on the $(wc -l <"$dir/answering.txt") that answer" >&2
+}
+
+# Where brannix-query takes the servers from: the master once it can ask one.
+our_source() {  # <dir> [master port]
+    if [ "$use_master" = yes ] && "$query" --help | grep -q -- '--master'; then
+        echo --master "127.0.0.1:${2:-$kMasterPort}"
+    else
+        echo -f "$1/query.list"
+    fi
+}
+
+ours() {  # <dir> <in flight> [master port]
+    echo "$query" --retries $(( kAttempts - 1 )) --timeout "$kAttemptMs" --in-flight "$2" --json \
+        "$(our_source "$1" "${3:-}")"
+}
+
+theirs() {  # <dir> [qstat options...]
+    local dir="$1"; shift
+    local source=(-f "$dir/qstat.list")
+    [ "$use_master" = yes ] && source=(-qwm "127.0.0.1:$kMasterPort")
+    echo quakestat -retry "$kAttempts" -interval $(( kAttemptMs / 1000 )) "$@" -json -P "${source[@]}"
+}
+
+# <dir> <network> <tool> <in flight> <jq selection of answered servers> <command...>
+measure() {
+    local dir="$1" network="$2" label="$3" in_flight="$4" ok="$5"; shift 5
+    local runs_dir rss=() answered=() players=() exact=()
+    runs_dir=$(mktemp -d -p "$dir" runs.XXXXXX)
+    hyperfine -N --runs "$runs" --ignore-failure --style none --export-json "$runs_dir/hyperfine.json" \
+        -- "$0 --once $runs_dir $*" >/dev/null 2>"$runs_dir/hyperfine.log"
+    for run in "$runs_dir"/run.*.json; do
+        local counts
+        counts=$(counts_of "$ok" "$run" "$dir/expected.json")
+        rss+=("$(peak_rss_mb "${run%.json}.time")")
+        answered+=("$(cut -f1 <<<"$counts")"); players+=("$(cut -f2 <<<"$counts")")
+        exact+=("$(cut -f3 <<<"$counts")")
+    done
+    local wall
+    wall=$(jq '.results[0].median * 1000 | round' "$runs_dir/hyperfine.json")
+    local ratio
+    ratio=$(awk -v w="$wall" -v f="$kFloorMs" 'BEGIN { printf "%.2f", w / f }')
+    printf '| %s | %s | %s | %s | %s | %s | %s / %s | %s / %s | %s |\n' "$network" "$label" \
+        "$in_flight" "$wall" "$ratio" "$(printf '%s\n' "${rss[@]}" | median)" \
+        "$(printf '%s\n' "${answered[@]}" | range)" "$(wc -l <"$dir/answering.txt")" \
+        "$(printf '%s\n' "${players[@]}" | range)" "$(jq '[.[]] | add' "$dir/expected.json")" \
+        "$(printf '%s\n' "${exact[@]}" | range)"
+}
+
+inside() {
+    local network="$1" dir="$2"
+    enter_network "$network" "$dir"
+    start_farm "$dir"
+    use_master=no
+    start_master "$dir" "$kMasterPort" "$kAllInFlight" && use_master=yes
+    silence "$dir"
+    [ "$network" = lossy ] && add_loss
+    local name="$network_name" tool="quakestat -qws"
+    [ "$use_master" = yes ] && tool="quakestat -qwm"
+    # shellcheck disable=SC2046  # the commands are words on purpose
+    {
+        runs="$slow_runs" measure "$dir" "$name" "$tool" "default (20)" "$kQstatOk" $(theirs "$dir")
+        measure "$dir" "$name" "$tool" "$kAllInFlight" "$kQstatOk" $(theirs "$dir" -maxsim "$kAllInFlight")
+        local ours_label
+        ours_label="brannix-query $(our_source "$dir" | cut -d' ' -f1)"
+        measure "$dir" "$name" "$ours_label" "default (128)" "$kQueryOk" $(ours "$dir" 128)
+        measure "$dir" "$name" "$ours_label" "$kAllInFlight" "$kQueryOk" $(ours "$dir" "$kAllInFlight")
+        if [ "$ours_label" = "brannix-query --master" ] && start_master "$dir" "$kSplitMasterPort" 100; then
+            measure "$dir" "$name" "$ours_label (list in 10 datagrams)" "$kAllInFlight" "$kQueryOk" \
+                $(ours "$dir" "$kAllInFlight" "$kSplitMasterPort")
+        fi
+    }
+    [ "$network" = lossy ] && loss_seen
+    true
+}
+
+if [ "${1:-}" = --inside ]; then
+    inside "$2" "$3"
+    exit
+fi
+
+# ---------------------------------------------------------------------------
+# Outside: packages, build, one namespace per network, the table.
+
+targets=(brannix-qwlocal brannix-peerfarm brannix-query)
+grep -q 'tools/qwmaster' "$root/CMakeLists.txt" && targets+=(brannix-qwmaster)
+prepare_bench "${targets[@]}"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+echo "==> 1,000 servers from a master: $kServers real, $kFarmServers from the peer farm," \
+    "each tool $runs runs, qstat at 20 in flight $slow_runs (hyperfine median; GNU time)"
+print_machine
+rows="$work/rows.md"
+measure_networks "$0" "$work" "$rows"
+echo
+echo "Floor: $kFloorMs ms (a silent server's $kAttempts attempts of $kAttemptMs ms; the slowest answer comes after at most $kFarmMaxDelayMs ms)."
+echo
+echo "| Network | Tool | In flight | Wall clock, median (ms) | × floor | Peak RSS, median (MB) | Servers answered | Players counted | Servers with every player |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
+cat "$rows"

@@ -1,0 +1,145 @@
+# shellcheck shell=bash
+# SPDX-FileCopyrightText: 2026 The Brannix developers
+# SPDX-License-Identifier: MIT
+
+# What the many-server benchmarks share, sourced by them inside their
+# network namespace: the 100 real servers (mvdsv + ktx, started by
+# brannix-qwlocal), the packet loss on loopback, and the reading of each
+# tool's JSON; outside it, the preparation and the namespaces. Expects
+# $root, the tree, and $build, the binary folder of the "bench" preset.
+
+readonly kServers="${BENCH_SERVERS:-100}" kFirstPort=28000 kReadyWithin=60 kLossPercent=10
+qwlocal="$build/tools/qwlocal/brannix-qwlocal"
+query="$build/brannix-query"
+
+# Server i: every tenth has 32 players with long names, the rest 0 to 8.
+players_of() { (( $1 % 10 == 0 )) && echo 32 || echo $(( ($1 - $1 / 10 - 1) % 9 )); }
+port_of() { echo $(( kFirstPort + $1 )); }
+
+# "host:port players" lines as one JSON object.
+expected_json() { jq -R -n '[inputs | split(" ") | {(.[0]): (.[1] | tonumber)}] | add // {}' "$1"; }
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
+range() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print (lo == hi ? lo : lo "–" hi) }'; }
+
+server_pids=()
+stop_servers() {
+    [ ${#server_pids[@]} -eq 0 ] && return 0
+    kill "${server_pids[@]}" 2>/dev/null || true
+    wait "${server_pids[@]}" 2>/dev/null || true
+    server_pids=()
+}
+
+start_servers() {
+    local dir="$1" begin=$SECONDS begin_ns
+    begin_ns=$(date +%s%N)
+    : >"$dir/qstat.list"; : >"$dir/query.list"; : >"$dir/expected.txt"
+    for i in $(seq 0 $(( kServers - 1 ))); do
+        local n port max=8 names=()
+        n=$(players_of "$i"); port=$(port_of "$i")
+        (( n > 8 )) && { max=32; names=(--long-names); }
+        "$qwlocal" --port "$port" --players "$n" --maxclients "$max" "${names[@]}" \
+            --hostname "Bench $i" --no-stdin >"$dir/server.$i.log" 2>&1 &
+        server_pids+=($!)
+        echo "127.0.0.1:$port" >>"$dir/query.list"
+        echo "qws 127.0.0.1:$port" >>"$dir/qstat.list"
+        echo "127.0.0.1:$port $n" >>"$dir/expected.txt"
+    done
+    expected_json "$dir/expected.txt" >"$dir/expected.json"
+    while :; do
+        local ready
+        ready=$(grep -l '^ready' "$dir"/server.*.log 2>/dev/null | wc -l)
+        (( ready == kServers )) && break
+        for i in "${!server_pids[@]}"; do
+            kill -0 "${server_pids[$i]}" 2>/dev/null && continue
+            grep -q '^ready' "$dir/server.$i.log" && continue
+            echo "error: server $i did not start: $(cat "$dir/server.$i.log")" >&2; return 1
+        done
+        (( SECONDS - begin > kReadyWithin )) && {
+            echo "error: only $ready of $kServers servers ready after ${kReadyWithin} s" >&2; return 1; }
+        sleep 0.1
+    done
+    local true_players mvdsv_mb
+    true_players=$(jq '[.[]] | add' "$dir/expected.json")
+    mvdsv_mb=$(ps -o rss= --ppid "$(IFS=,; echo "${server_pids[*]}")" \
+        | awk '{ s += $1 } END { printf "%.0f", s / 1024 }')
+    echo "    $kServers servers with $true_players players ready in" \
+        "$(( ($(date +%s%N) - begin_ns) / 1000000 )) ms; mvdsv resident: $mvdsv_mb MB in all" >&2
+}
+
+# Drops kLossPercent of the UDP datagrams that arrive on loopback, and
+# counts them all, so the loss actually seen can be printed. On input, not
+# output: a datagram dropped on output fails its send() with EPERM, which
+# tells the sender what a lossy network never would.
+add_loss() {
+    nft -f - <<EOF
+table inet brannix_loss {
+    chain in {
+        type filter hook input priority 0; policy accept;
+        iifname "lo" meta l4proto udp counter
+        iifname "lo" meta l4proto udp numgen random mod 100 < $kLossPercent counter drop
+    }
+}
+EOF
+}
+
+loss_seen() {
+    nft list chain inet brannix_loss in | awk '/packets/ {
+        for (i = 1; i < NF; ++i) if ($i == "packets") n[++k] = $(i + 1) }
+        END { if (n[1]) printf "    loopback dropped %d of %d UDP datagrams (%.1f%%)\n", n[2], n[1], 100 * n[2] / n[1] }' >&2
+}
+
+# jq programs over each tool's JSON: servers answered, players, servers whose
+# every player was counted.
+readonly kQueryOk='map(select(.status == "ok") | {address, players: (.players | length)})'
+# (qstat lists a master it asked as a server of protocol qwm.)
+readonly kQstatOk='map(select(.protocol == "qws" and .status == "online") | {address, players: (.players // [] | length)})'
+readonly kCounts='[length, (map(.players) | add // 0), (map(select(.players == $want[0][.address])) | length)] | @tsv'
+
+# <jq selection> <tool's JSON> <expected JSON>: servers answered, players,
+# servers with every player, tab-separated.
+counts_of() { jq -r --slurpfile want "$3" "$1 | $kCounts" "$2"; }
+
+# GNU time's report: the peak resident memory in MB.
+peak_rss_mb() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$1"; }
+
+
+# The start inside a namespace: loopback up, the real servers started (and
+# stopped on exit), network_name set for the table.
+enter_network() {  # <clean | lossy> <folder>
+    trap stop_servers EXIT
+    trap 'exit 130' INT TERM
+    ip link set lo up
+    start_servers "$2"
+    network_name="loopback"
+    [ "$1" = lossy ] && network_name="loopback, ${kLossPercent}% UDP loss"
+    true
+}
+
+# ---------------------------------------------------------------------------
+# Outside the namespaces.
+
+# Installs what the figures need, checks for root and builds the targets
+# named in the bench preset.
+prepare_bench() {  # <targets...>
+    . "$root/scripts/deps.sh"
+    brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" "${BRANNIX_SERVER_PACKAGES[@]}" \
+        hyperfine qstat nftables time iproute2 jq util-linux
+    [ "$(id -u)" -eq 0 ] || { echo "error: these figures need root (network namespaces)" >&2; exit 1; }
+    echo "==> Building $* in $build"
+    (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench --target "$@" >/dev/null)
+}
+
+print_machine() {
+    lscpu | grep -E '^(Model name|CPU\(s\))' | sed 's/^/    /'
+    echo "    memory: $(free -g | awk '/^Mem:/ { print $2 " GB" }'), load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
+# Runs "<script> --inside <network> <folder>" in a network namespace of its
+# own for the clean and the lossy loopback; their table rows go to <rows>.
+measure_networks() {  # <script> <work folder> <rows>
+    for network in clean lossy; do
+        mkdir "$2/$network"
+        unshare -n "$1" --inside "$network" "$2/$network" >>"$3"
+    done
+}
