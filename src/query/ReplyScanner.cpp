@@ -30,6 +30,7 @@ constexpr std::string_view kPrintHeader{"\xFF\xFF\xFF\xFF"
 constexpr std::string_view kContinuationHeader{"\xFF\xFF\xFF\xFF"
                                                "n",
                                                5};
+static_assert(kContinuationHeader.size() == ReplyScanner::kReplyHeaderBytes);
 
 void fillCellWithSpaces(ReplyScanner::Buffer& buffer)
 {
@@ -421,4 +422,9 @@ bool ReplyScanner::isContinuation(std::string_view datagram)
     return datagram.starts_with(kContinuationHeader)
            && (datagram.size() == kContinuationHeader.size()
                || datagram[kContinuationHeader.size()] != kBackslash);
+}
+
+bool ReplyScanner::hasReplyHeader(std::string_view datagram)
+{
+    return datagram.starts_with(kContinuationHeader);
 }
