@@ -16,6 +16,22 @@ bool mayBeCut(std::string_view datagram)
     return text.size() >= kSplitSuspectBytes || (!text.empty() && text.back() != '\n');
 }
 
+namespace {
+
+// As many datagrams and as many lines.
+bool sameShape(const std::vector<std::string>& some, const std::vector<std::string>& others)
+{
+    const auto lines = [](const std::vector<std::string>& datagrams) {
+        std::size_t count = 0;
+        for (const std::string& datagram : datagrams)
+            count += std::size_t(std::count(datagram.begin(), datagram.end(), '\n'));
+        return count;
+    };
+    return some.size() == others.size() && lines(some) == lines(others);
+}
+
+}  // namespace
+
 bool isStatusDatagram(std::string_view datagram) { return ReplyScanner::hasReplyHeader(datagram); }
 
 void StatusQuery::sent(Clock::time_point now, const StatusTiming& timing)
@@ -100,8 +116,11 @@ StatusQuery::Next StatusQuery::expired(const StatusTiming& timing)
     const bool attemptsLeft = outcome_.attempts < timing.attempts;
     if (hasBeginning_) {
         // The rest did not come. The server is asked again for the whole
-        // reply, unless it just sent the same one again: then that is all.
-        if (!attemptsLeft || (partial_ && partial_->datagrams == outcome_.datagrams))
+        // reply, unless it just sent one of the same shape without a rest
+        // again: a whole reply as long as a cut one (mvdsv sends 20
+        // long-named players in one datagram of 1,317 bytes, and cuts 22
+        // there), whose pings and times may have changed meanwhile.
+        if (!attemptsLeft || (partial_ && sameShape(partial_->datagrams, outcome_.datagrams)))
             return end(ServerOutcome::State::Answered);
         partial_ = outcome_;
         outcome_.datagrams.clear();

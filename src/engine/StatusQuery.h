@@ -16,7 +16,9 @@
 inline constexpr std::size_t kMaxDatagramsPerReply = 64;
 
 // Text bytes from which a reply datagram may be the first part of a split
-// reply: mvdsv flushes its reply at about 1,340 bytes of text.
+// reply: mvdsv cuts its reply before a line that would take it past about
+// 1,340 bytes of text (1,317 with 22 to 32 long-named players), the classic
+// server near its buffer of 8,000; the margin covers the longest lines.
 inline constexpr std::size_t kSplitSuspectBytes = 1024;
 
 // Whether the server may have cut its reply after this datagram, so that

@@ -3,6 +3,7 @@
 
 // The engine's status queries in the test's event loop, against loopback
 // peers whose scripts answer each request as it arrives.
+#include "e2e/ServerFixture.h"
 #include "engine/LoopPeer.h"
 #include "support/Fixtures.h"
 #include "support/SampleReply.h"
@@ -48,6 +49,8 @@ enum Scenario {
     RestOnlyAfterRetry,
     RestBeforeItsBeginning,
     SameUnterminatedReplyTwice,
+    ChangingUnterminatedReply,
+    WholeAtTheSplitSize,
     RepliesTwice,
     StrangerFirst,
     Datagram60001,
@@ -106,6 +109,10 @@ void answer(Scenario scenario, LoopPeer& peer, int request, LoopPeer& stranger)
         peer.reply(split[1]);
         return;
     case SameUnterminatedReplyTwice: peer.reply(kUnterminatedReply); return;
+    case ChangingUnterminatedReply:
+        peer.reply(kUnterminatedReply + QByteArray::number(request));
+        return;
+    case WholeAtTheSplitSize: peer.reply(split[0]); return;
     case RepliesTwice:
         peer.reply(kSampleReply);
         peer.reply(kSampleReply);
@@ -143,6 +150,8 @@ private slots:
     void lateReplyIsIgnored();
     void refusedAddresses();
     void resolver();
+    void realServer_data();
+    void realServer();
 };
 
 void EngineSweepTest::mayBeCut_data()
@@ -211,10 +220,17 @@ void EngineSweepTest::outcome_data()
         << QList<QByteArray>{kEmptySettingsReply};
     QTest::newRow("rest before its beginning, whole after the retry")
         << int(RestBeforeItsBeginning) << answered << 0 << 2 << true << false << whole;
-    // The same unterminated reply twice: that is how the server sends it.
+    // A reply of the same shape again without a rest: that is how the
+    // server sends it, whole; the second one stands.
     QTest::newRow("same unterminated reply twice")
         << int(SameUnterminatedReplyTwice) << answered << 0 << 2 << true << false
         << QList<QByteArray>{kUnterminatedReply};
+    QTest::newRow("unterminated reply, changed on the retry")
+        << int(ChangingUnterminatedReply) << answered << 0 << 2 << true << false
+        << QList<QByteArray>{kUnterminatedReply + "2"};
+    QTest::newRow("whole reply as long as a cut one, twice")
+        << int(WholeAtTheSplitSize) << answered << 0 << 2 << true << false
+        << QList<QByteArray>{split[0]};
     QTest::newRow("a copy kept once")
         << int(RepliesTwice) << answered << 0 << 1 << false << false << plain;
     QTest::newRow("a stranger's reply ignored")
@@ -408,6 +424,45 @@ void EngineSweepTest::resolver()
     QCOMPARE(results[QStringLiteral("127.1")].addresses, std::vector<std::uint32_t>{0x7F000001});
     QCOMPARE(results[QStringLiteral("127.0.0.2")].addresses,
              std::vector<std::uint32_t>{0x7F000002});
+}
+
+void EngineSweepTest::realServer_data()
+{
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("datagrams");
+    QTest::addColumn<int>("attempts");
+    // 1,317 bytes of text: as long as the first part of a cut reply, so
+    // the server is asked once more, and that reply stands.
+    QTest::newRow("20 long names, whole in one datagram") << 20 << 1 << 2;
+    QTest::newRow("32 long names, split") << 32 << 2 << 1;
+}
+
+// Every player of a real mvdsv server is counted, with no request more
+// than the rule needs.
+void EngineSweepTest::realServer()
+{
+    if (const std::string missing = serverMissing(); !missing.empty())
+        QSKIP(missing.c_str());
+    QFETCH(int, players);
+    QFETCH(int, datagrams);
+    QFETCH(int, attempts);
+    qwlocal::ServerOptions options;
+    options.players = qwlocal::defaultPlayers(players, true);
+    options.maxClients = 32;
+    std::string error;
+    const auto server = startServer(options, error);
+    QVERIFY2(server, error.c_str());
+    ServerSweep sweep;
+    sweep.addServer({0x7F000001, server->port()});
+    runToTheEnd(sweep);
+    const ServerOutcome& outcome = sweep.outcome(0);
+    QCOMPARE(outcome.state, State::Answered);
+    QCOMPARE(outcome.datagrams.size(), std::size_t(datagrams));
+    QCOMPARE(outcome.attempts, attempts);
+    std::size_t lines = 0;
+    for (const std::string& datagram : outcome.datagrams)
+        lines += std::size_t(std::ranges::count(datagram, '\n'));
+    QCOMPARE(lines, std::size_t(players + 1));  // the settings line, then one per player
 }
 
 QTEST_GUILESS_MAIN(EngineSweepTest)
