@@ -35,7 +35,7 @@ bool MasterQuery::received(std::string_view datagram, Clock::time_point now,
     outcome_.malformed += reply->malformed;
     for (const MasterEntry& entry : reply->entries)
         keep(Endpoint{entry.address, entry.port});
-    deadline_ = std::min(now + timing.quietGap, firstAt_ + timing.timeout);
+    deadline_ = std::min(now + timing.quietGap, firstAt_ + timing.timeout * timing.attempts);
     return true;
 }
 

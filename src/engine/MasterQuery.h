@@ -26,15 +26,17 @@ struct MasterOutcome {
 };
 
 struct MasterTiming {
-    std::chrono::steady_clock::duration timeout;  // of one attempt, and of the whole list
+    std::chrono::steady_clock::duration timeout;  // of one attempt
     int attempts = 3;
     // A master's list is over once none of its datagrams came for this long.
     std::chrono::steady_clock::duration quietGap;
 };
 
-// One master's list exchange: the datagrams of its list until a quiet gap
-// or one timeout after the first, every server kept once, in the order
-// listed. The caller sends the requests and keeps time.
+// One master's list exchange: the datagrams of its list until a quiet gap,
+// every server kept once, in the order listed. A list that goes on is cut
+// as long after its first datagram as all attempts would take, so that a
+// slow link brings a long list whole and a flood still ends. The caller
+// sends the requests and keeps time.
 class MasterQuery {
 public:
     using Clock = std::chrono::steady_clock;

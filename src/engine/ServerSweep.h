@@ -27,7 +27,7 @@ struct SweepOptions {
     double quietGapMinMs = 2;
     double quietGapMaxMs = 50;
     // A master's list is over when none of its datagrams came for this long
-    // (and at the latest one timeout after its first).
+    // (and at the latest as long after its first as all attempts take).
     int masterQuietGapMs = 300;
     // Distinct servers a run, given and listed together.
     std::size_t maxServers = 65536;

@@ -72,9 +72,10 @@ private:
 // buffer at once), or, flooding, with them over and over until it is gone.
 class TestMaster {
 public:
-    explicit TestMaster(std::vector<QByteArray> datagrams, bool flood = false)
+    explicit TestMaster(std::vector<QByteArray> datagrams, bool flood = false, int spacingMs = 0)
         : datagrams_(std::move(datagrams)),
           flood_(flood),
+          spacingMs_(spacingMs),
           peer_([this](LoopPeer& self, int, const QByteArray& bytes) {
               if (bytes == kMasterRequestBytes)
                   sendFrom(0, self.lastSender());
@@ -97,11 +98,12 @@ private:
         if (next >= datagrams_.size())
             return;
         peer_.sendTo(to, datagrams_[next]);
-        QTimer::singleShot(0, &context_, [this, next, to] { sendFrom(next + 1, to); });
+        QTimer::singleShot(spacingMs_, &context_, [this, next, to] { sendFrom(next + 1, to); });
     }
 
     std::vector<QByteArray> datagrams_;
     bool flood_;
+    int spacingMs_;
     LoopPeer peer_;
     QObject context_;  // ends the pending sends with the master
 };
@@ -157,6 +159,7 @@ private slots:
     void capOfTheRun();
     void hostileMaster_data();
     void hostileMaster();
+    void slowList();
     void floodingMaster();
 };
 
@@ -472,14 +475,33 @@ void EngineMasterTest::hostileMaster()
             QCOMPARE(sweep.outcome(i).state, State::Answered);
 }
 
-// A master that never stops sending: its list ends one timeout after its
-// first datagram, and each server it names is asked once.
+// A list that trickles in over more than one timeout, as on a slow link,
+// comes whole while its datagrams follow within the quiet gap.
+void EngineMasterTest::slowList()
+{
+    ServerFarm farm(3);
+    TestMaster master(
+        {listDatagram({farm.at(0)}), listDatagram({farm.at(1)}), listDatagram({farm.at(2)})}, false,
+        120);
+    SweepOptions options = testOptions();
+    options.timeoutMs = 100;
+    options.retries = 9;  // the list may take a second
+    options.masterQuietGapMs = 1000;
+    ServerSweep sweep(options);
+    sweep.addMaster(master.endpoint());
+    QVERIFY(runToTheEnd(sweep));
+    QCOMPARE(sweep.masterOutcome(0).datagrams, std::size_t(3));
+    QCOMPARE(sweep.servers(), (std::vector<Endpoint>{farm.at(0), farm.at(1), farm.at(2)}));
+}
+
+// A master that never stops sending: its list ends as long after its first
+// datagram as all attempts take, and each server it names is asked once.
 void EngineMasterTest::floodingMaster()
 {
     ServerFarm farm(2);
     TestMaster master({listDatagram({farm.at(0), farm.at(1)}), listDatagram({farm.at(1)})}, true);
     SweepOptions options = testOptions();
-    options.timeoutMs = 300;
+    options.timeoutMs = 100;
     ServerSweep sweep(options);
     sweep.addMaster(master.endpoint());
     QVERIFY(runToTheEnd(sweep));
