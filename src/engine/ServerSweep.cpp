@@ -75,7 +75,7 @@ std::optional<std::size_t> ServerSweep::addMaster(Endpoint master)
 
 int ServerSweep::start()
 {
-    if (running_ || finished_)
+    if (started_)
         return 0;
     if (const int error = socket_.open(); error != 0)
         return error;
@@ -83,6 +83,7 @@ int ServerSweep::start()
     connect(notifier_.get(), &QSocketNotifier::activated, this, &ServerSweep::onReadable);
     for (std::size_t i = 0; i < masters_.size(); ++i)
         activeMasters_.emplace(masters_[i].outcome().address.key(), i);
+    started_ = true;
     running_ = true;
     // The first requests leave from the event loop, so that every signal does.
     timer_.start(0);
@@ -93,7 +94,9 @@ void ServerSweep::cancel()
 {
     running_ = false;
     timer_.stop();
-    notifier_.reset();
+    // Only disabled: this may run in a slot of its own activation.
+    if (notifier_)
+        notifier_->setEnabled(false);
     socket_.close();
 }
 

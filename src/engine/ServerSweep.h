@@ -60,8 +60,10 @@ public:
 
     // Opens the socket and begins in the event loop: 0, or the Winsock
     // error of the socket, and then nothing happens and no signal comes.
+    // A sweep runs once.
     int start();
-    // Stops at once: nothing more is sent, read or told.
+    // Stops at once: nothing more is sent, read or told; the outcomes stay
+    // as they are (Pending for those not final). May be called from a slot.
     void cancel();
 
     std::uint16_t localPort() const { return socket_.localPort(); }
@@ -74,11 +76,19 @@ public:
     bool mastersDone() const { return mastersDone_; }
     bool isFinished() const { return finished_; }
 
+    // Each signal comes from the event loop, never from a call of the
+    // caller's; a slot may call cancel(), and must not delete the sweep
+    // (deleteLater() may).
 signals:
+    // A master's outcome is final.
     void masterFinished(std::size_t index);
-    // Every master's list is over; servers() now holds the listed ones too.
+    // Every master's list is over (at once when there is none); servers()
+    // now holds the listed ones too, and no server is added after this.
     void mastersFinished();
+    // A server's outcome is final; the servers are told as they end, not
+    // in their order.
     void serverFinished(std::size_t index);
+    // Every master and every server is final.
     void finished();
 
 private:
@@ -125,6 +135,7 @@ private:
 
     bool capped_ = false;
     bool mastersDone_ = false;
-    bool finished_ = false;
+    bool started_ = false;
     bool running_ = false;
+    bool finished_ = false;
 };
