@@ -122,8 +122,8 @@ void ServerSweep::work()
     if (!running_)
         return;
     expire(Clock::now());
-    if (running_ && !mastersDone_ && activeMasters_.empty()) {
-        mergeMasterLists();
+    mergeMasterLists();
+    if (running_ && !mastersDone_ && nextMasterToMerge_ == masters_.size()) {
         mastersDone_ = true;
         emit mastersFinished();
     }
@@ -259,9 +259,14 @@ void ServerSweep::finishMaster(std::size_t index)
     emit masterFinished(index);
 }
 
+// The lists are merged in the masters' order, each as soon as it and those
+// before it are over, so that their servers are asked while a later
+// master is still awaited.
 void ServerSweep::mergeMasterLists()
 {
-    for (const MasterQuery& master : masters_) {
+    for (; nextMasterToMerge_ < masters_.size() && masters_[nextMasterToMerge_].over();
+         ++nextMasterToMerge_) {
+        const MasterQuery& master = masters_[nextMasterToMerge_];
         capped_ = capped_ || master.outcome().beyondCap > 0;
         for (const Endpoint& server : master.servers())
             if (!serverIndex_.contains(server.key()) && !addServer(server))

@@ -40,8 +40,9 @@ struct SweepOptions {
 // Replies are matched by their source address and port; datagrams from
 // anyone else, or for a query that is over, are ignored. An ICMP error
 // about a peer ends its query at once. The given servers are asked at
-// once; the servers the masters list, merged in the masters' order without
-// repeats, when the last master's list is over.
+// once; the servers the masters list follow them in servers(), merged in
+// the masters' order without repeats, and are asked as soon as the lists
+// of their master and of every master before it are over.
 class ServerSweep : public QObject {
     Q_OBJECT
 public:
@@ -83,7 +84,7 @@ signals:
     // A master's outcome is final.
     void masterFinished(std::size_t index);
     // Every master's list is over (at once when there is none); servers()
-    // now holds the listed ones too, and no server is added after this.
+    // now holds every listed one, and no server is added after this.
     void mastersFinished();
     // A server's outcome is final; the servers are told as they end, not
     // in their order.
@@ -132,6 +133,7 @@ private:
 
     std::vector<MasterQuery> masters_;
     std::unordered_map<std::uint64_t, std::size_t> activeMasters_;  // endpoint -> master
+    std::size_t nextMasterToMerge_ = 0;
 
     bool capped_ = false;
     bool mastersDone_ = false;

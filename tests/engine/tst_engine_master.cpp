@@ -156,6 +156,7 @@ private slots:
     void malformedEntries();
     void masterListsItself();
     void mastersThatDoNotAnswer();
+    void listedServersAskedWhileALaterMasterIsAwaited();
     void capOfTheRun();
     void hostileMaster_data();
     void hostileMaster();
@@ -378,6 +379,27 @@ void EngineMasterTest::mastersThatDoNotAnswer()
     QCOMPARE(sweep.outcome(0).state, State::Answered);
 }
 
+// The servers of a master that answered are asked while a master after
+// it is still awaited.
+void EngineMasterTest::listedServersAskedWhileALaterMasterIsAwaited()
+{
+    ServerFarm farm(1);
+    TestMaster answering({listDatagram({farm.at(0)})});
+    LoopPeer silent;
+    SweepOptions options = testOptions();
+    options.timeoutMs = 200;
+    ServerSweep sweep(options);
+    sweep.addMaster(answering.endpoint());
+    sweep.addMaster(silent.endpoint());
+    bool mastersDoneWhenAnswered = true;
+    connect(&sweep, &ServerSweep::serverFinished, this,
+            [&](std::size_t) { mastersDoneWhenAnswered = sweep.mastersDone(); });
+    QVERIFY(runToTheEnd(sweep));
+    QCOMPARE(sweep.outcome(0).state, State::Answered);
+    QVERIFY(!mastersDoneWhenAnswered);
+    QCOMPARE(sweep.masterOutcome(1).state, MasterState::TimedOut);
+}
+
 // Given and listed servers together stay within the cap: the first ones
 // are kept, the run says it was capped, the others are never asked.
 void EngineMasterTest::capOfTheRun()
@@ -470,9 +492,12 @@ void EngineMasterTest::hostileMaster()
     QCOMPARE(sweep.capped(), beyondCap > 0);
     for (std::size_t i = 0; i < farm.size(); ++i)
         QCOMPARE_LE(farm.requests(i), 1);
-    if (hostility != HundredThousandEntries)
-        for (std::size_t i = 0; i < std::size_t(servers); ++i)
-            QCOMPARE(sweep.outcome(i).state, State::Answered);
+    // Cancelled once the lists were in, the run sent nothing to the
+    // addresses nobody listens on.
+    for (std::size_t i = 0; i < std::size_t(servers); ++i)
+        QCOMPARE(sweep.outcome(i).state,
+                 hostility == HundredThousandEntries ? State::Pending : State::Answered);
+    QCOMPARE(sweep.outcome(0).attempts, hostility == HundredThousandEntries ? 0 : 1);
 }
 
 // A list that trickles in over more than one timeout, as on a slow link,
