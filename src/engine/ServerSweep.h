@@ -22,7 +22,7 @@
 struct SweepOptions {
     int timeoutMs = 1000;  // per attempt, of a server or a master
     int retries = 2;       // attempts after the first
-    int inFlight = 128;    // server queries under way at once
+    int inFlight = 128;    // server queries asked and not yet final at once
     // The rest of a split reply is awaited for half the ping, within these.
     double quietGapMinMs = 2;
     double quietGapMaxMs = 50;
@@ -55,7 +55,7 @@ public:
     // given twice. Nothing for no server address (see isServerEndpoint)
     // and past the cap (capped() then tells).
     std::optional<std::size_t> addServer(Endpoint server);
-    // Before start(). A master's index in masterOutcomes(); a name with
+    // Before start(). A master's index for masterOutcome(); a name with
     // several addresses is added once for each.
     std::optional<std::size_t> addMaster(Endpoint master);
 
@@ -67,6 +67,7 @@ public:
     // as they are (Pending for those not final). May be called from a slot.
     void cancel();
 
+    // The socket's port, while the sweep runs.
     std::uint16_t localPort() const { return socket_.localPort(); }
     const std::vector<Endpoint>& servers() const { return servers_; }
     const ServerOutcome& outcome(std::size_t index) const;
