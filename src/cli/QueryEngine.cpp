@@ -233,7 +233,7 @@ void QueryEngine::accept(std::size_t index, std::string datagram, Clock::time_po
     Query& query = queries_[index];
     QueryOutcome& outcome = outcomes_[index];
     auto& kept = outcome.datagrams;
-    if (!ReplyScanner::isStatusReply(datagram)) {
+    if (!ReplyScanner::hasReplyHeader(datagram)) {
         query.strayDatagram = true;  // a real reply may still come
         return;
     }

@@ -41,6 +41,7 @@ constexpr std::string_view kPrintHeader{"\xFF\xFF\xFF\xFF"
 constexpr std::string_view kContinuationHeader{"\xFF\xFF\xFF\xFF"
                                                "n",
                                                5};
+static_assert(kContinuationHeader.size() == ReplyScanner::kReplyHeaderBytes);
 
 void fillCellWithSpaces(ReplyScanner::Buffer& buffer)
 {
@@ -447,14 +448,14 @@ void ReplyScanner::continueReply(std::string_view datagram, ReplyCounters& count
     pass.scanFrom(kContinuationHeader.size());
 }
 
-bool ReplyScanner::isStatusReply(std::string_view datagram)
-{
-    return datagram.starts_with(kContinuationHeader);
-}
-
 bool ReplyScanner::isContinuation(std::string_view datagram)
 {
     return datagram.starts_with(kContinuationHeader)
            && (datagram.size() == kContinuationHeader.size()
                || datagram[kContinuationHeader.size()] != kBackslash);
+}
+
+bool ReplyScanner::hasReplyHeader(std::string_view datagram)
+{
+    return datagram.starts_with(kContinuationHeader);
 }

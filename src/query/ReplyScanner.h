@@ -35,9 +35,10 @@ public:
     // Whether a datagram is the continuation of a split reply: the header
     // 0xFF 0xFF 0xFF 0xFF 'n' not followed by a backslash.
     static bool isContinuation(std::string_view datagram);
-    // Whether a datagram begins as a status reply does, with that header;
-    // anything else is no reply to the status request.
-    static bool isStatusReply(std::string_view datagram);
+    static constexpr std::size_t kReplyHeaderBytes = 5;
+    // Whether a datagram begins with that header: a reply's first datagram
+    // or its continuation, and nothing else a server may send.
+    static bool hasReplyHeader(std::string_view datagram);
 
     using Buffer = std::array<char, kBufferLast + 1>;
 

@@ -22,12 +22,6 @@ using udppeer::loopback;
 
 inline QString local(quint16 port) { return QStringLiteral("127.0.0.1:%1").arg(port); }
 
-// The two datagrams a real mvdsv server sent for 32 players.
-inline std::vector<QByteArray> splitReply32()
-{
-    return {fixtureBytes("mvdsv-32-players-1.bin"), fixtureBytes("mvdsv-32-players-2.bin")};
-}
-
 // The name the server gave its player `id`: 31 characters, filled with x.
 inline QString player32Name(int id)
 {

@@ -5,9 +5,17 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 // Datagrams captured from real servers, kept once in tests/support/data for
 // the tests, the benchmarks and the fuzz corpus writer:
 // mvdsv-2-players.bin (mvdsv 0.35 with ktx 1.42, two joined players, a
 // zero byte after the last newline included) and mvdsv-32-players-1/-2.bin
 // (the two datagrams of a 32-player reply). A missing file is fatal.
 QByteArray fixtureBytes(const char* name);
+
+// The two datagrams a real mvdsv server sent for 32 players.
+inline std::vector<QByteArray> splitReply32()
+{
+    return {fixtureBytes("mvdsv-32-players-1.bin"), fixtureBytes("mvdsv-32-players-2.bin")};
+}

@@ -1,0 +1,469 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+// The engine's status queries in the test's event loop, against loopback
+// peers whose scripts answer each request as it arrives.
+#include "engine/LoopPeer.h"
+#include "support/Fixtures.h"
+#include "support/SampleReply.h"
+#include "support/ServerFixture.h"
+
+#include "core/WinsockErrors.h"
+#include "engine/HostResolver.h"
+#include "engine/ServerSweep.h"
+#include "query/StatusExchange.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <set>
+
+using State = ServerOutcome::State;
+
+namespace {
+
+const QByteArray kStatusRequestBytes(kStatusRequest.data(), qsizetype(kStatusRequest.size()));
+// Shaped as the rest of a split reply: a reply whose settings line is empty.
+const QByteArray kEmptySettingsReply = kHeader + "\n3 12 45 50 \"Player\" \"base\" 4 13\n";
+// A whole reply whose last line has no newline, as some proxies send it.
+const QByteArray kUnterminatedReply = kHeader + "\\hostname\\Proxy\\*version\\qwfwd 0.1";
+
+QByteArray sized(int size)
+{
+    QByteArray reply = kSampleReply;
+    reply.append(size - reply.size(), 'x');
+    return reply;
+}
+
+enum Scenario {
+    OneDatagram,
+    SplitReply,
+    LostRest,
+    NonStatusThenReply,
+    OnlyGarbage,
+    TruncatedAtTheLimit,
+    ClosedPort,
+    Silent,
+    AnswersTheRetry,
+    RestOnlyAfterRetry,
+    RestBeforeItsBeginning,
+    SameUnterminatedReplyTwice,
+    ChangingUnterminatedReply,
+    WholeAtTheSplitSize,
+    RepliesTwice,
+    StrangerFirst,
+    Datagram60001,
+};
+
+// The datagrams a cut reply sends when nothing cuts it short: a beginning
+// whose last line has no newline, then rests alike, each different.
+std::vector<QByteArray> endlessReply(int count)
+{
+    std::vector<QByteArray> datagrams{kHeader + "\\hostname\\Endless\n1 0 0 0 \"p\""};
+    for (int i = 1; i < count; ++i)
+        datagrams.push_back(kHeader + QByteArray::number(i) + " 0 0 0 \"player\"");
+    return datagrams;
+}
+
+// What the peer of a scenario sends for its n-th request.
+void answer(Scenario scenario, LoopPeer& peer, int request, LoopPeer& stranger)
+{
+    const std::vector<QByteArray> split = splitReply32();
+    switch (scenario) {
+    case OneDatagram: peer.reply(kSampleReply); return;
+    case SplitReply:
+        for (const QByteArray& part : split)
+            peer.reply(part);
+        return;
+    case LostRest:
+        peer.reply(split[0]);
+        if (request > 1)
+            peer.reply(split[1]);
+        return;
+    case NonStatusThenReply:
+        peer.reply("hello world");
+        peer.reply(kSampleReply);
+        return;
+    case OnlyGarbage:
+        peer.reply("hello world");
+        peer.reply(QByteArray());
+        peer.reply("\xFF\xFF\xFF\xFF"
+                   "print\n");
+        return;
+    case TruncatedAtTheLimit:
+        for (const QByteArray& part : endlessReply(70))
+            peer.reply(part);
+        return;
+    case AnswersTheRetry:
+        if (request > 1)
+            peer.reply(kSampleReply);
+        return;
+    case RestOnlyAfterRetry:
+        if (request > 1)
+            peer.reply(kEmptySettingsReply);
+        return;
+    case RestBeforeItsBeginning:
+        if (request > 1)
+            peer.reply(split[0]);
+        peer.reply(split[1]);
+        return;
+    case SameUnterminatedReplyTwice: peer.reply(kUnterminatedReply); return;
+    case ChangingUnterminatedReply:
+        peer.reply(kUnterminatedReply + QByteArray::number(request));
+        return;
+    case WholeAtTheSplitSize: peer.reply(split[0]); return;
+    case RepliesTwice:
+        peer.reply(kSampleReply);
+        peer.reply(kSampleReply);
+        return;
+    case StrangerFirst:
+        stranger.sendTo(peer.lastSender(), kHeader + "\\hostname\\Stranger\n");
+        peer.reply(kSampleReply);
+        return;
+    case Datagram60001: peer.reply(sized(60001)); return;
+    case ClosedPort:
+    case Silent: return;
+    }
+}
+
+void runToTheEnd(ServerSweep& sweep)
+{
+    QSignalSpy finished(&sweep, &ServerSweep::finished);
+    QCOMPARE(sweep.start(), 0);
+    QVERIFY(finished.wait(30000));
+}
+
+}  // namespace
+
+class EngineSweepTest : public QObject {
+    Q_OBJECT
+private slots:
+    void mayBeCut_data();
+    void mayBeCut();
+    void outcome_data();
+    void outcome();
+    void wholeReplyEndsAtOnce_data();
+    void wholeReplyEndsAtOnce();
+    void resultsAsTheyAreFinal();
+    void inFlightLimitAndOneSocket();
+    void lateReplyIsIgnored();
+    void refusedAddresses();
+    void resolver();
+    void realServer_data();
+    void realServer();
+};
+
+void EngineSweepTest::mayBeCut_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<bool>("mayBeCut");
+    const std::vector<QByteArray> split = splitReply32();
+    QTest::newRow("captured 2 players, a zero byte after the newline")
+        << fixtureBytes("mvdsv-2-players.bin") << false;
+    QTest::newRow("captured 32 players, first part (1,318 bytes)") << split[0] << true;
+    QTest::newRow("captured 32 players, rest (680 bytes)") << split[1] << false;
+    QTest::newRow("1,023 bytes of text") << kHeader + QByteArray(1022, 'x') + "\n" << false;
+    QTest::newRow("1,024 bytes of text") << kHeader + QByteArray(1023, 'x') + "\n" << true;
+    QTest::newRow("cut between a line and its newline") << kSampleReply.chopped(1) << true;
+    QTest::newRow("no newline, zero bytes after") << kSampleReply.chopped(1) + '\0' << true;
+    QTest::newRow("header only") << kHeader << false;
+}
+
+void EngineSweepTest::mayBeCut()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(bool, mayBeCut);
+    QCOMPARE(::mayBeCut(datagram.toStdString()), mayBeCut);
+}
+
+void EngineSweepTest::outcome_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<bool>("afterRetry");
+    QTest::addColumn<bool>("truncated");
+    QTest::addColumn<QList<QByteArray>>("datagrams");
+
+    const auto plain = QList<QByteArray>{kSampleReply};
+    const std::vector<QByteArray> split = splitReply32();
+    const auto whole = QList<QByteArray>(split.begin(), split.end());
+    const std::vector<QByteArray> endless = endlessReply(64);
+    const auto none = QList<QByteArray>{};
+    const int answered = int(State::Answered);
+    QTest::newRow("one datagram") << int(OneDatagram) << answered << 0 << 1 << false << false
+                                  << plain;
+    QTest::newRow("split reply") << int(SplitReply) << answered << 0 << 1 << false << false
+                                 << whole;
+    QTest::newRow("lost rest asked again, then whole")
+        << int(LostRest) << answered << 0 << 2 << true << false << whole;
+    QTest::newRow("not a status datagram, then the reply")
+        << int(NonStatusThenReply) << answered << 0 << 1 << false << false << plain;
+    QTest::newRow("only datagrams that are no status reply")
+        << int(OnlyGarbage) << int(State::NotAStatusReply) << 0 << 3 << false << false << none;
+    QTest::newRow("cut off at the datagram limit")
+        << int(TruncatedAtTheLimit) << answered << 0 << 1 << false << true
+        << QList<QByteArray>(endless.begin(), endless.end());
+    QTest::newRow("closed port, at once")
+        << int(ClosedPort) << int(State::Failed) << int(Winsock::WSAECONNRESET) << 1 << false
+        << false << none;
+    QTest::newRow("silent: every attempt")
+        << int(Silent) << int(State::TimedOut) << 0 << 3 << false << false << none;
+    QTest::newRow("reply to the retry")
+        << int(AnswersTheRetry) << answered << 0 << 2 << true << false << plain;
+    // Shaped as the rest of a split reply: it is the answer once no attempt
+    // brought a beginning, and it came after a retry.
+    QTest::newRow("only a rest, after a retry")
+        << int(RestOnlyAfterRetry) << answered << 0 << 3 << true << false
+        << QList<QByteArray>{kEmptySettingsReply};
+    QTest::newRow("rest before its beginning, whole after the retry")
+        << int(RestBeforeItsBeginning) << answered << 0 << 2 << true << false << whole;
+    // A reply of the same shape again without a rest: that is how the
+    // server sends it, whole; the second one stands.
+    QTest::newRow("same unterminated reply twice")
+        << int(SameUnterminatedReplyTwice) << answered << 0 << 2 << true << false
+        << QList<QByteArray>{kUnterminatedReply};
+    QTest::newRow("unterminated reply, changed on the retry")
+        << int(ChangingUnterminatedReply) << answered << 0 << 2 << true << false
+        << QList<QByteArray>{kUnterminatedReply + "2"};
+    QTest::newRow("whole reply as long as a cut one, twice")
+        << int(WholeAtTheSplitSize) << answered << 0 << 2 << true << false
+        << QList<QByteArray>{split[0]};
+    QTest::newRow("a copy kept once")
+        << int(RepliesTwice) << answered << 0 << 1 << false << false << plain;
+    QTest::newRow("a stranger's reply ignored")
+        << int(StrangerFirst) << answered << 0 << 1 << false << false << plain;
+    QTest::newRow("60,001 bytes") << int(Datagram60001) << int(State::Failed)
+                                  << int(Winsock::WSAEMSGSIZE) << 1 << false << false << none;
+}
+
+void EngineSweepTest::outcome()
+{
+    QFETCH(int, scenario);
+    QFETCH(int, state);
+    QFETCH(int, error);
+    QFETCH(int, attempts);
+    QFETCH(bool, afterRetry);
+    QFETCH(bool, truncated);
+    QFETCH(QList<QByteArray>, datagrams);
+
+    LoopPeer stranger;
+    LoopPeer peer([&](LoopPeer& self, int request, const QByteArray& bytes) {
+        if (bytes == kStatusRequestBytes)
+            answer(Scenario(scenario), self, request, stranger);
+    });
+    Endpoint server = peer.endpoint();
+    if (scenario == ClosedPort)
+        server.port = unusedLoopbackPort();
+    // Long attempts where the reply should end the query before them.
+    const bool waitsForAttempts = attempts > 1 || scenario == Silent;
+    ServerSweep sweep(SweepOptions{waitsForAttempts ? 150 : 5000, 2, 8});
+    QCOMPARE(sweep.addServer(server), std::optional<std::size_t>(0));
+    runToTheEnd(sweep);
+
+    const ServerOutcome& outcome = sweep.outcome(0);
+    QCOMPARE(int(outcome.state), state);
+    QCOMPARE(outcome.winsockError, error);
+    QCOMPARE(outcome.attempts, attempts);
+    QCOMPARE(outcome.afterRetry, afterRetry);
+    QCOMPARE(outcome.truncated, truncated);
+    QCOMPARE(outcome.pingMs.has_value(), state == int(State::Answered));
+    QList<QByteArray> kept;
+    for (const std::string& datagram : outcome.datagrams)
+        kept.append(QByteArray::fromStdString(datagram));
+    QCOMPARE(kept, datagrams);
+    // One request per attempt, never more.
+    if (scenario != ClosedPort)
+        QCOMPARE(peer.received(), attempts);
+}
+
+void EngineSweepTest::wholeReplyEndsAtOnce_data()
+{
+    QTest::addColumn<int>("scenario");
+    QTest::addColumn<int>("datagrams");
+    QTest::newRow("one datagram") << int(OneDatagram) << 1;
+    QTest::newRow("split reply, its rest whole") << int(SplitReply) << 2;
+    QTest::newRow("not a status datagram first") << int(NonStatusThenReply) << 1;
+}
+
+// A reply that cannot have been cut adds no waiting: with attempts and
+// quiet gaps of ten minutes, the run still ends as soon as it is in.
+void EngineSweepTest::wholeReplyEndsAtOnce()
+{
+    QFETCH(int, scenario);
+    QFETCH(int, datagrams);
+    LoopPeer stranger;
+    LoopPeer peer([&](LoopPeer& self, int request, const QByteArray&) {
+        answer(Scenario(scenario), self, request, stranger);
+    });
+    constexpr int kTenMinutes = 600'000;
+    ServerSweep sweep(SweepOptions{kTenMinutes, 2, 8, kTenMinutes, kTenMinutes});
+    sweep.addServer(peer.endpoint());
+    runToTheEnd(sweep);
+    QCOMPARE(sweep.outcome(0).state, State::Answered);
+    QCOMPARE(sweep.outcome(0).datagrams.size(), std::size_t(datagrams));
+}
+
+// Each server is told once, when it is final, with its index; the end
+// comes after the last.
+void EngineSweepTest::resultsAsTheyAreFinal()
+{
+    LoopPeer quick([](LoopPeer& self, int, const QByteArray&) { self.reply(kSampleReply); });
+    LoopPeer silent;
+    ServerSweep sweep(SweepOptions{200, 1, 8});
+    sweep.addServer(silent.endpoint());
+    sweep.addServer(quick.endpoint());
+    std::vector<std::size_t> told;
+    bool finishedBeforeAll = false;
+    connect(&sweep, &ServerSweep::serverFinished, this, [&](std::size_t index) {
+        QCOMPARE_NE(sweep.outcome(index).state, State::Pending);
+        told.push_back(index);
+    });
+    connect(&sweep, &ServerSweep::finished, this, [&] { finishedBeforeAll = told.size() != 2; });
+    runToTheEnd(sweep);
+    QCOMPARE(told, (std::vector<std::size_t>{1, 0}));
+    QVERIFY(!finishedBeforeAll);
+    QVERIFY(sweep.isFinished());
+}
+
+// Every request leaves from one port; no more servers are asked at once
+// than the in-flight limit allows.
+void EngineSweepTest::inFlightLimitAndOneSocket()
+{
+    constexpr int kServers = 40;
+    constexpr int kInFlight = 5;
+    std::vector<std::unique_ptr<LoopPeer>> peers;
+    std::set<quint16> senderPorts;
+    std::vector<Endpoint> held;  // asked, not yet answered
+    int mostAtOnce = 0;
+    for (int i = 0; i < kServers; ++i)
+        peers.push_back(std::make_unique<LoopPeer>([&, i](LoopPeer& self, int, const QByteArray&) {
+            senderPorts.insert(self.lastSender().port);
+            held.push_back(self.endpoint());
+            mostAtOnce = std::max(mostAtOnce, int(held.size()));
+            // Answered from the loop a little later, so that others are asked meanwhile.
+            QTimer::singleShot(5, [&, i, &self = self] {
+                self.reply(kHeader + "\\hostname\\" + QByteArray::number(i) + "\n");
+                std::erase(held, self.endpoint());
+            });
+        }));
+    ServerSweep sweep(SweepOptions{5000, 0, kInFlight});
+    for (const auto& peer : peers)
+        sweep.addServer(peer->endpoint());
+    runToTheEnd(sweep);
+    QCOMPARE(senderPorts.size(), std::size_t(1));
+    QCOMPARE_LE(mostAtOnce, kInFlight);
+    for (int i = 0; i < kServers; ++i) {
+        QCOMPARE(peers[std::size_t(i)]->received(), 1);
+        QCOMPARE(sweep.outcome(std::size_t(i)).datagrams,
+                 std::vector<std::string>{
+                     (kHeader + "\\hostname\\" + QByteArray::number(i) + "\n").toStdString()});
+    }
+}
+
+// With one query at a time, the first server's reply comes while the second
+// is being asked: it must not count for either.
+void EngineSweepTest::lateReplyIsIgnored()
+{
+    LoopPeer next([](LoopPeer& self, int, const QByteArray&) { self.reply(kSampleReply); });
+    LoopPeer late;
+    ServerSweep sweep(SweepOptions{100, 0, 1});
+    sweep.addServer(late.endpoint());
+    sweep.addServer(next.endpoint());
+    connect(&sweep, &ServerSweep::serverFinished, this, [&](std::size_t index) {
+        if (index == 0)
+            late.reply(kHeader + "\\hostname\\Late\n");
+    });
+    runToTheEnd(sweep);
+    QCOMPARE(sweep.outcome(0).state, State::TimedOut);
+    QVERIFY(sweep.outcome(0).datagrams.empty());
+    QCOMPARE(sweep.outcome(1).datagrams, std::vector<std::string>{kSampleReply.toStdString()});
+}
+
+// No server address is taken, so nothing is ever sent to it; an address
+// given twice is one server.
+void EngineSweepTest::refusedAddresses()
+{
+    ServerSweep sweep;
+    QVERIFY(!sweep.addServer({0, 27500}));
+    QVERIFY(!sweep.addServer({0xE0000001, 27500}));
+    QVERIFY(!sweep.addServer({0xEFFFFFFA, 1900}));
+    QVERIFY(!sweep.addServer({0xFFFFFFFF, 27500}));
+    QVERIFY(!sweep.addServer({0x7F000001, 0}));
+    QVERIFY(!sweep.addMaster({0xE0000001, 27000}));
+    QCOMPARE(sweep.addServer({0x7F000001, 27500}), std::optional<std::size_t>(0));
+    QCOMPARE(sweep.addServer({0xDFFFFFFF, 27500}), std::optional<std::size_t>(1));
+    QCOMPARE(sweep.addServer({0x7F000001, 27500}), std::optional<std::size_t>(0));
+    QCOMPARE(sweep.servers().size(), std::size_t(2));
+    QVERIFY(!sweep.capped());
+}
+
+// Names are looked up off the loop's thread and told back on it; a
+// dotted address keeps the class library's forms.
+void EngineSweepTest::resolver()
+{
+    HostResolver resolver;
+    QSignalSpy resolved(&resolver, &HostResolver::resolved);
+    std::map<QString, HostAddresses> results;
+    connect(&resolver, &HostResolver::resolved, this,
+            [&](const QString& host, const HostAddresses& result) {
+                QCOMPARE(QThread::currentThread(), thread());
+                results[host] = result;
+            });
+    for (const QString& host :
+         {QStringLiteral("localhost"), QStringLiteral("127.1"), QStringLiteral("127.0.0.2")})
+        resolver.lookUp(host);
+    QCOMPARE(resolved.count(), 0);
+    QCOMPARE(resolver.pending(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(resolved.count(), 3, 30000);
+    QCOMPARE(resolver.pending(), 0);
+    QCOMPARE(results[QStringLiteral("localhost")].error, 0);
+    QVERIFY(std::ranges::count(results[QStringLiteral("localhost")].addresses, 0x7F000001u) == 1);
+    QCOMPARE(results[QStringLiteral("127.1")].addresses, std::vector<std::uint32_t>{0x7F000001});
+    QCOMPARE(results[QStringLiteral("127.0.0.2")].addresses,
+             std::vector<std::uint32_t>{0x7F000002});
+}
+
+void EngineSweepTest::realServer_data()
+{
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("datagrams");
+    QTest::addColumn<int>("attempts");
+    // 1,317 bytes of text: as long as the first part of a cut reply, so
+    // the server is asked once more, and that reply stands.
+    QTest::newRow("20 long names, whole in one datagram") << 20 << 1 << 2;
+    QTest::newRow("32 long names, split") << 32 << 2 << 1;
+}
+
+// Every player of a real mvdsv server is counted, with no request more
+// than the rule needs.
+void EngineSweepTest::realServer()
+{
+    if (const std::string missing = serverMissing(); !missing.empty())
+        QSKIP(missing.c_str());
+    QFETCH(int, players);
+    QFETCH(int, datagrams);
+    QFETCH(int, attempts);
+    qwlocal::ServerOptions options;
+    options.players = qwlocal::defaultPlayers(players, true);
+    options.maxClients = 32;
+    std::string error;
+    const auto server = startServer(options, error);
+    QVERIFY2(server, error.c_str());
+    ServerSweep sweep;
+    sweep.addServer({0x7F000001, server->port()});
+    runToTheEnd(sweep);
+    const ServerOutcome& outcome = sweep.outcome(0);
+    QCOMPARE(outcome.state, State::Answered);
+    QCOMPARE(outcome.datagrams.size(), std::size_t(datagrams));
+    QCOMPARE(outcome.attempts, attempts);
+    std::size_t lines = 0;
+    for (const std::string& datagram : outcome.datagrams)
+        lines += std::size_t(std::ranges::count(datagram, '\n'));
+    QCOMPARE(lines, std::size_t(players + 1));  // the settings line, then one per player
+}
+
+QTEST_GUILESS_MAIN(EngineSweepTest)
+#include "tst_engine_sweep.moc"
