@@ -67,7 +67,12 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
     updateStatus();
 }
 
-ServerBrowser::~ServerBrowser() = default;
+ServerBrowser::~ServerBrowser()
+{
+    // The program may end with the window still open.
+    if (isVisible())
+        settings_.setValue(kSizeKey, size());
+}
 
 QString ServerBrowser::settingsFile()
 {

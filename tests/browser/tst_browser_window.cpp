@@ -4,6 +4,7 @@
 // The Server Browser window over a source of our own (no network but the
 // loopback peers the main window's Info talks to), beside a real main
 // window and address list editor.
+#include "browser/MastersEditor.h"
 #include "browser/Rows.h"
 #include "browser/ServerBrowser.h"
 #include "browser/StatusLine.h"
@@ -23,9 +24,11 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -178,6 +181,7 @@ private slots:
     void masters_data();
     void masters();
     void mastersFileThatCannotBeCreated();
+    void mastersEditorSavesTheFile();
     void statusLine();
     void statusIsAnnouncedAtMostOnceASecond();
     void rowOpensInTheMainWindow_data();
@@ -292,6 +296,26 @@ void BrowserWindowTest::mastersFileThatCannotBeCreated()
     QCOMPARE(
         f.dialogTexts(DialogType::Warning),
         QStringList({u"Cannot create masters.txt; the public masters are used for this run."_qs}));
+}
+
+void BrowserWindowTest::mastersEditorSavesTheFile()
+{
+    BrowserFixture f("127.0.0.5:27100\n");
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<MastersEditor*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        edited = editor->text->toPlainText() == u"127.0.0.5:27100"_qs;
+        editor->text->setPlainText(u"  127.0.0.1:27000 \n# local\n\n127.0.0.2\n"_qs);
+        editor->accept();
+    });
+    f.browser->mastersButton->click();
+    QVERIFY(edited);
+    QCOMPARE(WorkFolder::read(u"masters.txt"_qs),
+             QByteArray("127.0.0.1:27000\r\n127.0.0.2:27000\r\n"));
+    QCOMPARE(f.browser->masters(), QStringList({u"127.0.0.1:27000"_qs, u"127.0.0.2:27000"_qs}));
+    QVERIFY(f.dialogs.empty());
 }
 
 void BrowserWindowTest::statusLine()
