@@ -7,6 +7,7 @@
 #include "browser/PlayerListModel.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
+#include "browser/Throttle.h"
 
 #include <QSettings>
 #include <QWidget>
@@ -97,6 +98,7 @@ private:
     QStringList ownAddresses() const;
     void showPlayersOfSelection();
     void updateStatus();
+    void countServers();
     void updateRowActions();
     QStringList joinCommand() const;
 
@@ -111,4 +113,7 @@ private:
     bool running_ = false;
     bool refreshedOnce_ = false;
     bool mastersReported_ = false;
+    // Counting walks every row: a flood of answers counts a few times a second.
+    static constexpr int kCountIntervalMs = 100;
+    Throttle count_{kCountIntervalMs, [this] { countServers(); }};
 };

@@ -28,9 +28,11 @@
 
 namespace {
 
-const QString kNoClient =
-    QObject::tr("No QuakeWorld client found: ezquake is neither on PATH nor in /usr/games. "
-                "Set a join command.");
+QString noClientText()
+{
+    return QObject::tr("No QuakeWorld client found: ezquake is neither on PATH nor in "
+                       "/usr/games. Set a join command.");
+}
 
 }  // namespace
 
@@ -108,7 +110,9 @@ void ServerBrowser::showOwnServers(bool show)
     updateStatus();
 }
 
-void ServerBrowser::updateStatus()
+void ServerBrowser::updateStatus() { count_.request(); }
+
+void ServerBrowser::countServers()
 {
     int shown = 0;
     int answered = 0;
@@ -160,7 +164,7 @@ void ServerBrowser::updateRowActions()
     const bool client = !joinCommand().isEmpty();
     joinButton->setEnabled(selected && client);
     joinAction->setEnabled(selected && client);
-    const QString why = client ? tr("Start the game on the selected server") : kNoClient;
+    const QString why = client ? tr("Start the game on the selected server") : noClientText();
     joinButton->setToolTip(why);
     joinButton->setAccessibleDescription(why);
     joinAction->setToolTip(why);

@@ -3,16 +3,7 @@
 
 #include "browser/StatusLine.h"
 
-StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent)
-{
-    setSizeGripEnabled(true);
-    quiet_.setSingleShot(true);
-    quiet_.setInterval(kAnnounceIntervalMs);
-    connect(&quiet_, &QTimer::timeout, this, [this] {
-        if (pending_)
-            announce();
-    });
-}
+StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(true); }
 
 void StatusLine::setText(const QString& text)
 {
@@ -20,16 +11,5 @@ void StatusLine::setText(const QString& text)
         return;
     text_ = text;
     showMessage(text);
-    if (quiet_.isActive())
-        pending_ = true;
-    else
-        announce();
-}
-
-void StatusLine::announce()
-{
-    pending_ = false;
-    // Setting the name tells a listening screen reader that it changed.
-    setAccessibleName(text_);
-    quiet_.start();
+    announce_.request();
 }

@@ -3,8 +3,9 @@
 
 #pragma once
 
+#include "browser/Throttle.h"
+
 #include <QStatusBar>
-#include <QTimer>
 
 // The browser's status line. It shows each text at once; a screen reader
 // hears it as the status bar's name, which changes at most once a second
@@ -21,9 +22,7 @@ public:
     QString text() const { return text_; }
 
 private:
-    void announce();
-
     QString text_;
-    QTimer quiet_;
-    bool pending_ = false;
+    // Setting the name tells a listening screen reader that it changed.
+    Throttle announce_{kAnnounceIntervalMs, [this] { setAccessibleName(text_); }};
 };

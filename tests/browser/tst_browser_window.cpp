@@ -331,11 +331,12 @@ void BrowserWindowTest::statusLine()
             answeredRow(u"127.0.%1.%2:27500"_qs.arg(i / 250).arg(i % 250 + 1), "x", "dm2",
                         i < 5 ? 2 : 3, 16, 9));
     emit f.source.masterOutcome({u"127.0.0.1:27000"_qs, 1000, QString()});
-    QCOMPARE(f.browser->statusLine->text(), u"812 of 1,000 servers answered · 2,431 players"_qs);
+    QTRY_COMPARE(f.browser->statusLine->text(),
+                 u"812 of 1,000 servers answered · 2,431 players"_qs);
     emit f.source.masterOutcome({u"127.0.0.9:27000"_qs, 0, u"timed out"_qs});
-    QCOMPARE(f.browser->statusLine->text(),
-             u"812 of 1,000 servers answered · 2,431 players · master failed: "
-             "127.0.0.9:27000 (timed out)"_qs);
+    QTRY_COMPARE(f.browser->statusLine->text(),
+                 u"812 of 1,000 servers answered · 2,431 players · master failed: "
+                 "127.0.0.9:27000 (timed out)"_qs);
     QLocale::setDefault(QLocale::c());
 }
 
