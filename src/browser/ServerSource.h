@@ -22,7 +22,9 @@ struct PlayerInfo {
 };
 
 // What the browser knows of one server. `address` ("host:port") is the
-// row's key: a later result with the same address replaces the earlier.
+// row's key, spelled as the browser passed it (extraAddresses, refreshOne)
+// or as "a.b.c.d:port" for a master's entry: a later result with the same
+// address replaces the earlier.
 struct ServerRow {
     enum class State {
         Waiting,    // listed, no result yet
@@ -60,8 +62,8 @@ struct MasterOutcome {
 // known (from a master or from extraAddresses), serverAnswered once per
 // server with its final row, masterOutcome once per master, progress as
 // servers finish (done of total listed so far), and finished last, also
-// after stop(). refreshOne asks one server again with the same signals
-// but no masterOutcome; it may run while no refresh does.
+// after stop(). refreshOne asks one server, whether or not a refresh runs,
+// and reports it with serverAnswered alone.
 class ServerSource : public QObject {
     Q_OBJECT
 

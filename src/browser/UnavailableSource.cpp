@@ -13,10 +13,6 @@ void UnavailableSource::refresh(const QStringList& masters, const QStringList& e
     emit finished();
 }
 
-void UnavailableSource::refreshOne(const QString& address)
-{
-    emit serverListed(address);
-    emit finished();
-}
+void UnavailableSource::refreshOne(const QString&) {}
 
 void UnavailableSource::stop() { emit finished(); }

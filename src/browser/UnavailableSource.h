@@ -5,9 +5,9 @@
 
 #include "browser/ServerSource.h"
 
-// The source of a build without the many-server engine: it lists the
-// user's own servers and names every master as not asked, so the window
-// says plainly why its list is empty.
+// The source of a build without the many-server engine: it asks no one,
+// lists the user's own servers and names every master as not asked, so
+// the window says plainly why its list has no answers.
 class UnavailableSource : public ServerSource {
     Q_OBJECT
 
