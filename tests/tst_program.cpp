@@ -92,9 +92,14 @@ void ProgramTest::firstStartCreatesTheList()
     QCOMPARE(windows.form1.ListEditor, &windows.form2);
     QCOMPARE(windows.form1.AboutBox, &windows.form3);
     QVERIFY(windows.form3.TimerZ->Enabled());
-    QVERIFY(windows.form2.isHidden() && windows.form3.isHidden());
+    QCOMPARE(windows.form1.ServerBrowser, &windows.browser);
+    QVERIFY(windows.form2.isHidden() && windows.form3.isHidden() && windows.browser.isHidden());
     QVERIFY(!windows.form2.testAttribute(Qt::WA_QuitOnClose));
     QVERIFY(!windows.form3.testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(!windows.browser.testAttribute(Qt::WA_QuitOnClose));
+    // The browser reads server text as the main window's menu says.
+    windows.form1.QuakeWorldCharacters1->trigger();
+    QCOMPARE(windows.browser.model()->textReading(), TextReading::QuakeWorld);
     QVERIFY(windows.form1.testAttribute(Qt::WA_QuitOnClose));
     QCOMPARE(windows.form1.Caption(), kMainWindowTitle);
 }

@@ -98,6 +98,12 @@ void TForm2::Button1Click()
     StatusBar1->setSimpleText(quoted(text) + QStringLiteral(" Added..."));
 }
 
+void TForm2::addAddress(const QString& address)
+{
+    ComboBox1->setText(address);
+    Button1Click();
+}
+
 void TForm2::Button2Click()
 {
     const QString text = ComboBox1->Text();

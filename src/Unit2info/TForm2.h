@@ -33,6 +33,10 @@ public:
     void Button2Click();
     void FormKeyPress(char& key);
 
+    // Adds an address as if it were typed into the field and added: the
+    // same save, status text and reload of the main window's list.
+    void addAddress(const QString& address);
+
 private:
     void createControls();
     void connectHandlers();

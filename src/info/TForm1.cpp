@@ -163,6 +163,9 @@ void TForm1::createMenu()
                         [this] { About1Click(); });
     PopupMenu1->addItem(QStringLiteral("ListEditor1"), QStringLiteral("ListEditor"),
                         [this] { ListEditor1Click(); });
+    ServerBrowser1 =
+        PopupMenu1->addItem(QStringLiteral("ServerBrowser1"), QStringLiteral("Server Browser"),
+                            [this] { ServerBrowser1Click(); });
     PopupMenu1->addSeparator();
     QuakeWorldCharacters1 = PopupMenu1->addItem(QStringLiteral("QuakeWorldCharacters1"),
                                                 QStringLiteral("QuakeWorld Characters"),

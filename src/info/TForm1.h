@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "browser/ServerInfoTarget.h"
 #include "query/ReplyView.h"
 #include "query/StatusReply.h"
 
@@ -11,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 class QAction;
 class TBitBtn;
@@ -28,7 +31,7 @@ class TUDPClient;
 
 // The main window: the address and port fields, Info, the two grids and
 // the value labels of a server's reply.
-class TForm1 : public TForm, public ReplyView {
+class TForm1 : public TForm, public ReplyView, public ServerInfoTarget {
     Q_OBJECT
 
 public:
@@ -38,6 +41,8 @@ public:
     // The other two windows, shown from here; set by the program's entry.
     TForm* ListEditor = nullptr;
     TForm* AboutBox = nullptr;
+    // The Server Browser window, shown from the pop-up menu.
+    QWidget* ServerBrowser = nullptr;
 
     TPanel* Panel1;
     TGroupBox* GroupBox1;
@@ -62,6 +67,7 @@ public:
     TTimer* Timer2;
     TUDPClient* UDPClient1;
     TPopupMenu* PopupMenu1;
+    QAction* ServerBrowser1;
     QAction* QuakeWorldCharacters1;
 
     // Unit state of the window.
@@ -92,6 +98,7 @@ public:
     void GroupBox1DblClick();
     void BitBtn2Click();
     void ListEditor1Click();
+    void ServerBrowser1Click();
     void Image1DblClick();
     void About1Click();
     void Exit1Click();
@@ -106,6 +113,9 @@ public:
     void setTotalsColour(TotalsColour colour) override;
     void markTitle(TitleMark mark) override;
     void enableInputs() override;
+
+    // ServerInfoTarget: the browser's way to show a server here.
+    void showServerInfo(const QString& host, const QString& port) override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -127,9 +137,12 @@ private:
     void clearGrids();
     void closeClient();
     TStringGrid* grid(ReplyGrid which) const;
+    void runPendingInfo();
     TLabel* label(ReplyLabel which) const;
 
     // One byte more than a datagram that is read.
     std::array<char, kDatagramLimit + 1> ReceiveBuffer{};
     StatusReply reply_;
+    // A server the browser asked for while a query was running.
+    std::optional<std::pair<QString, QString>> pendingInfo_;
 };

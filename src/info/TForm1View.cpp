@@ -12,6 +12,8 @@
 #include "platform/TLabel.h"
 #include "platform/TStringGrid.h"
 
+#include <QTimer>
+
 TStringGrid* TForm1::grid(ReplyGrid which) const
 {
     return which == ReplyGrid::Players ? StringGrid1 : StringGrid2;
@@ -71,6 +73,10 @@ void TForm1::enableInputs()
     BitBtn1->setEnabled(true);
     addr->setEnabled(true);
     cp->setEnabled(true);
+    // Called from inside the reply's reading: a server the browser sent
+    // meanwhile starts its query once that is over.
+    if (pendingInfo_)
+        QTimer::singleShot(0, this, [this] { runPendingInfo(); });
 }
 
 // The game's own reading of every text that came from the server, or the

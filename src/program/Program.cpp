@@ -23,10 +23,13 @@ void setUpApplication()
     Fonts::installSubstitutes();
 }
 
-ProgramWindows::ProgramWindows() : form2(*form1.addr)
+ProgramWindows::ProgramWindows() : form2(*form1.addr), browser(servers, form1, form2)
 {
     form1.ListEditor = &form2;
     form1.AboutBox = &form3;
+    form1.ServerBrowser = &browser;
+    browser.followTextReading(form1.QuakeWorldCharacters1);
     form2.setAttribute(Qt::WA_QuitOnClose, false);
     form3.setAttribute(Qt::WA_QuitOnClose, false);
+    browser.setAttribute(Qt::WA_QuitOnClose, false);
 }

@@ -5,6 +5,8 @@
 
 #include "Unit2info/TForm2.h"
 #include "Unit3in/TForm3.h"
+#include "browser/ServerBrowser.h"
+#include "browser/UnavailableSource.h"
 #include "info/TForm1.h"
 
 // Sets the application title (the error report's caption), ties the
@@ -16,11 +18,14 @@ void setUpApplication();
 // The program's three windows, created in their fixed order: the main
 // window first (it creates the address list file when it is missing), then
 // the address list editor (which reads that file) and the About window.
-// The main window's closing ends the program; the other two go with it.
+// The Server Browser comes last, opened from the main window's menu.
+// The main window's closing ends the program; the others go with it.
 struct ProgramWindows {
     ProgramWindows();
 
     TForm1 form1;
     TForm2 form2;
     TForm3 form3;
+    UnavailableSource servers;
+    ServerBrowser browser;
 };

@@ -69,8 +69,9 @@ def check_menu():
                 items = [node.getChildAtIndex(i) for i in range(node.childCount)]
                 got = [(i.getRoleName(), i.name) for i in items]
                 item = lambda name: ("menu item", name)
-                wanted = [item("About"), item("ListEditor"), ("separator", ""),
-                          item("QuakeWorld Characters"), ("separator", ""), item("Exit")]
+                wanted = [item("About"), item("ListEditor"), item("Server Browser"),
+                          ("separator", ""), item("QuakeWorld Characters"), ("separator", ""),
+                          item("Exit")]
                 return [] if got == wanted else [f"menu items {got}, wanted {wanted}"]
         time.sleep(0.1)
     return ["no showing popup menu"]

@@ -201,6 +201,7 @@ void Form1Test::gridsAndMenu()
             items << action->objectName() + u'=' + action->text();
     QCOMPARE(items,
              QStringList({u"About1=About"_qs, u"ListEditor1=ListEditor"_qs,
+                          u"ServerBrowser1=Server Browser"_qs,
                           u"QuakeWorldCharacters1=QuakeWorld Characters"_qs, u"Exit1=Exit"_qs}));
 }
 
@@ -384,6 +385,10 @@ void Form1Test::menuCommands()
     about.hide();
     QTest::mouseDClick(w.Image1, Qt::LeftButton);
     QVERIFY(about.isVisible());
+    QWidget browser;
+    w.ServerBrowser = &browser;
+    item("ServerBrowser1")->trigger();
+    QVERIFY(browser.isVisible());
     item("Exit1")->trigger();
     QVERIFY(!w.isVisible());
     QVERIFY(!w.UDPClient1);  // the close handler destroyed the client

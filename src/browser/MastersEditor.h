@@ -1,0 +1,20 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+
+// The browser's small editor for masters.txt: one host[:port] a line.
+class MastersEditor : public QDialog {
+    Q_OBJECT
+
+public:
+    MastersEditor(const QStringList& masters, QWidget* parent = nullptr);
+
+    QStringList masters() const;
+
+    QPlainTextEdit* text;
+};

@@ -1,0 +1,39 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The master servers the browser asks, kept beside the address list in its
+// format: one host[:port] a line, lines trimmed, empty and "#" lines skipped.
+inline constexpr const char* kMastersFile = "masters.txt";
+inline constexpr int kDefaultMasterPort = 27000;
+// Replaces the file's masters for one run: host[:port] separated by commas
+// or spaces.
+inline constexpr const char* kMastersVariable = "BRANNIX_MASTERS";
+
+// "host:port" for an entry that names no port.
+QString withDefaultPort(const QString& entry, int port);
+
+// The public masters, written to a new masters.txt.
+QStringList publicMasters();
+
+// Every entry as host:port (the master port when none is given).
+QStringList parseMasterList(const QByteArray& bytes);
+QStringList mastersFromVariable(const QByteArray& value);
+
+struct MasterList {
+    QStringList masters;
+    QString problem;  // why the file could not be used; empty when it could
+};
+
+// The variable's masters when it is set, else the file's; a missing file is
+// created with the public masters. A file that cannot be read or created
+// gives the public masters and says why.
+MasterList loadMasters(const QString& fileName);
+
+// Writes the list as a whole or not at all; false when it cannot.
+bool saveMasters(const QString& fileName, const QStringList& masters);

@@ -1,0 +1,89 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+#include "browser/PlayerListModel.h"
+
+#include "browser/PlayerColours.h"
+
+PlayerListModel::PlayerListModel(Reader reader, QObject* parent)
+    : QAbstractTableModel(parent), read_(std::move(reader))
+{
+}
+
+int PlayerListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(players_.size());
+}
+
+int PlayerListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant PlayerListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case Name: return tr("Name");
+    case Frags: return tr("Frags");
+    case Time: return tr("Time");
+    case Ping: return tr("Ping");
+    case Top: return tr("Top");
+    case Bottom: return tr("Bottom");
+    }
+    return {};
+}
+
+QVariant PlayerListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const PlayerInfo& player = players_[std::size_t(index.row())];
+    if (index.column() == Top || index.column() == Bottom)
+        return colourData(index.column() == Top ? player.topColour : player.bottomColour, role);
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return display(player, index.column());
+    if (role == Qt::TextAlignmentRole && index.column() != Name)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant PlayerListModel::display(const PlayerInfo& player, int column) const
+{
+    switch (column) {
+    case Name: return read_(player.name);
+    case Frags: return player.frags;
+    case Time: return player.timeMinutes;
+    case Ping: return player.pingMs;
+    }
+    return {};
+}
+
+QVariant PlayerListModel::colourData(int colour, int role) const
+{
+    const std::optional<QColor> swatch = playerColour(colour);
+    switch (role) {
+    case Qt::DisplayRole: return swatch ? QVariant() : QVariant(colour);
+    case Qt::DecorationRole: return swatch ? QVariant(*swatch) : QVariant();
+    // A screen reader hears the colour's number and its shade.
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+        return swatch ? QStringLiteral("%1 (%2)").arg(colour).arg(swatch->name())
+                      : QString::number(colour);
+    }
+    return {};
+}
+
+void PlayerListModel::setPlayers(const std::vector<PlayerInfo>& players)
+{
+    beginResetModel();
+    players_ = players;
+    endResetModel();
+}
+
+void PlayerListModel::reread()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, Name), index(rowCount() - 1, Name));
+}

@@ -1,0 +1,38 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "browser/ServerSource.h"
+
+#include <QAbstractTableModel>
+
+#include <functional>
+
+// The players of one server: name, frags, time, ping and the two colours
+// as swatches (a colour outside the palette shows as its number).
+class PlayerListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Column { Name, Frags, Time, Ping, Top, Bottom, ColumnCount };
+    using Reader = std::function<QString(const QByteArray&)>;
+
+    explicit PlayerListModel(Reader reader, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void setPlayers(const std::vector<PlayerInfo>& players);
+    // The reading changed: every name is shown again.
+    void reread();
+
+private:
+    QVariant display(const PlayerInfo& player, int column) const;
+    QVariant colourData(int colour, int role) const;
+
+    Reader read_;
+    std::vector<PlayerInfo> players_;
+};

@@ -1,0 +1,216 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+// What the browser does: refreshing, the status line and the actions on
+// the selected server.
+#include "browser/ServerBrowser.h"
+
+#include "browser/JoinCommand.h"
+#include "browser/MastersEditor.h"
+#include "browser/ServerInfoTarget.h"
+#include "browser/ServerSource.h"
+#include "browser/StatusLine.h"
+
+#include "Unit2info/TForm2.h"
+#include "core/AddressListFile.h"
+#include "core/PlatformErrors.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "query/StatusExchange.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+QString noClientText()
+{
+    return QObject::tr("No QuakeWorld client found: ezquake is neither on PATH nor in "
+                       "/usr/games. Set a join command.");
+}
+
+}  // namespace
+
+void ServerBrowser::followTextReading(QAction* quakeWorldCharacters)
+{
+    auto apply = [this](bool checked) {
+        setTextReading(checked ? TextReading::QuakeWorld : TextReading::CodePage);
+    };
+    apply(quakeWorldCharacters->isChecked());
+    connect(quakeWorldCharacters, &QAction::toggled, this, apply);
+}
+
+void ServerBrowser::setTextReading(TextReading reading)
+{
+    model_.setTextReading(reading);
+    players_.reread();
+    filter_.setText(filterEdit->text());  // the filter matches what is shown
+}
+
+QStringList ServerBrowser::masters()
+{
+    const MasterList list = loadMasters(QString::fromLatin1(kMastersFile));
+    if (!list.problem.isEmpty() && !mastersReported_) {
+        mastersReported_ = true;
+        Dialogs::messageDlg(list.problem, DialogType::Warning);
+    }
+    return list.masters;
+}
+
+void ServerBrowser::refresh()
+{
+    const QStringList asked = masters();
+    model_.clear();
+    failedMasters_.clear();
+    setRunning(true);
+    updateStatus();
+    source_.refresh(asked, addressList->isChecked() ? ownAddresses() : QStringList());
+}
+
+void ServerBrowser::stop() { source_.stop(); }
+
+void ServerBrowser::setRunning(bool running)
+{
+    running_ = running;
+    stopButton->setEnabled(running);
+    progressBar->setVisible(running);
+    if (running)
+        progressBar->setRange(0, 0);  // busy until the first count
+}
+
+QStringList ServerBrowser::ownAddresses() const
+{
+    QStringList addresses;
+    try {
+        for (const QString& entry : readAddressList(QString::fromLatin1(kAddressListFile)))
+            if (!entry.trimmed().isEmpty())
+                addresses << withDefaultPort(entry.trimmed(), kDefaultPort);
+    } catch (const EPlatformError&) {
+        // No list yet: the user has no servers of their own.
+    }
+    addresses.removeDuplicates();
+    return addresses;
+}
+
+void ServerBrowser::showOwnServers(bool show)
+{
+    const QStringList own = show ? ownAddresses() : QStringList();
+    model_.setOwnAddresses(own);
+    filter_.setShowOwn(show);
+    for (const QString& address : own) {
+        const ServerRow* row = model_.row(model_.rowOf(address));
+        if (row && row->state == ServerRow::State::Waiting)
+            source_.refreshOne(address);
+    }
+    updateStatus();
+}
+
+void ServerBrowser::updateStatus() { count_.request(); }
+
+void ServerBrowser::countServers()
+{
+    int shown = 0;
+    int answered = 0;
+    int players = 0;
+    for (int i = 0; i < model_.rowCount(); ++i) {
+        const QModelIndex index = model_.index(i, 0);
+        const ServerRow* row = model_.row(i);
+        if (!index.data(ServerListModel::ListedRole).toBool()
+            && !(row->own && addressList->isChecked()))
+            continue;
+        ++shown;
+        answered += row->answered() ? 1 : 0;
+        players += row->answered() ? row->players : 0;
+    }
+    const QLocale locale;
+    QString text =
+        tr("%1 of %2 servers answered · %3 players")
+            .arg(locale.toString(answered), locale.toString(shown), locale.toString(players));
+    QStringList failed;
+    for (const MasterOutcome& outcome : failedMasters_)
+        failed << tr("%1 (%2)").arg(outcome.master, outcome.error);
+    if (!failed.isEmpty())
+        text += tr(" · master failed: %1", nullptr, int(failed.size())).arg(failed.join(tr(", ")));
+    statusLine->setText(text);
+}
+
+QString ServerBrowser::selectedAddress() const
+{
+    const QModelIndex current = serverView->currentIndex();
+    if (!current.isValid())
+        return {};
+    const ServerRow* row = model_.row(filter_.mapToSource(current).row());
+    return row ? row->address : QString();
+}
+
+void ServerBrowser::showPlayersOfSelection()
+{
+    const ServerRow* row = model_.row(filter_.mapToSource(serverView->currentIndex()).row());
+    players_.setPlayers(row ? row->playerList : std::vector<PlayerInfo>());
+}
+
+QStringList ServerBrowser::joinCommand() const { return ::joinCommand(joinCommandEdit->text()); }
+
+void ServerBrowser::updateRowActions()
+{
+    const bool selected = !selectedAddress().isEmpty();
+    refreshServerAction->setEnabled(selected);
+    addToListAction->setEnabled(selected);
+    const bool client = !joinCommand().isEmpty();
+    joinButton->setEnabled(selected && client);
+    joinAction->setEnabled(selected && client);
+    const QString why = client ? tr("Start the game on the selected server") : noClientText();
+    joinButton->setToolTip(why);
+    joinButton->setAccessibleDescription(why);
+    joinAction->setToolTip(why);
+}
+
+void ServerBrowser::refreshSelected()
+{
+    const QString address = selectedAddress();
+    if (!address.isEmpty())
+        source_.refreshOne(address);
+}
+
+void ServerBrowser::showSelectedInfo()
+{
+    const QString address = selectedAddress();
+    const qsizetype colon = address.lastIndexOf(u':');
+    if (colon > 0)
+        mainWindow_.showServerInfo(address.left(colon), address.mid(colon + 1));
+}
+
+void ServerBrowser::addSelectedToList()
+{
+    const QString address = selectedAddress();
+    if (address.isEmpty())
+        return;
+    ErrorReport::guard([&] { listEditor_.addAddress(address); });
+    if (addressList->isChecked())
+        showOwnServers(true);
+}
+
+void ServerBrowser::joinSelected()
+{
+    const QString address = selectedAddress();
+    if (address.isEmpty())
+        return;
+    const QStringList command = joinCommand();
+    if (!startJoin(command, address))
+        Dialogs::messageDlg(tr("Cannot start %1").arg(command.value(0)), DialogType::Error);
+}
+
+void ServerBrowser::editMasters()
+{
+    MastersEditor editor(masters(), this);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    if (!saveMasters(QString::fromLatin1(kMastersFile), editor.masters()))
+        Dialogs::messageDlg(tr("Cannot write %1").arg(QLatin1String(kMastersFile)),
+                            DialogType::Error);
+}

@@ -1,0 +1,86 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// One player of a server's reply. Names are the server's 8-bit bytes as
+// they came; the window chooses how to read them.
+struct PlayerInfo {
+    QByteArray name;
+    int frags = 0;
+    int timeMinutes = 0;
+    int pingMs = 0;
+    int topColour = 0;
+    int bottomColour = 0;
+};
+
+// What the browser knows of one server. `address` ("host:port") is the
+// row's key, spelled as the browser passed it (extraAddresses, refreshOne)
+// or as "a.b.c.d:port" for a master's entry: a later result with the same
+// address replaces the earlier.
+struct ServerRow {
+    enum class State {
+        Waiting,    // listed, no result yet
+        Answered,   // a status reply came
+        NoAnswer,   // every attempt timed out or failed
+        NotStatus,  // something came that is not a status reply
+    };
+
+    QString address;
+    State state = State::Waiting;
+    QByteArray name;  // the hostname setting, 8-bit as sent
+    QByteArray map;
+    int players = 0;
+    int maxPlayers = 0;
+    int pingMs = 0;
+    std::vector<PlayerInfo> playerList;
+    bool own = false;  // from the user's address list; set by the browser, not the source
+
+    bool answered() const { return state == State::Answered; }
+};
+
+// How one master's list went.
+struct MasterOutcome {
+    QString master;  // "host:port" as asked
+    int listed = 0;  // distinct servers it named
+    QString error;   // empty when it answered; else why not ("timed out", ...)
+    bool failed() const { return !error.isEmpty(); }
+};
+
+// Where the browser's servers come from: asks masters for their lists and
+// the listed servers for their status, and reports each result as it
+// arrives, inside the caller's event loop (no call blocks it).
+//
+// One refresh: serverListed for every distinct server as soon as it is
+// known (from a master or from extraAddresses), serverAnswered once per
+// server with its final row, masterOutcome once per master, progress as
+// servers finish (done of total listed so far), and finished last, also
+// after stop(). refreshOne asks one server, whether or not a refresh runs,
+// and reports it with serverAnswered alone.
+class ServerSource : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // masters and extraAddresses are "host:port"; a new refresh ends the
+    // one running.
+    virtual void refresh(const QStringList& masters, const QStringList& extraAddresses) = 0;
+    virtual void refreshOne(const QString& address) = 0;
+    // Ends what runs; results not yet in are dropped, finished follows.
+    virtual void stop() = 0;
+
+signals:
+    void serverListed(const QString& address);
+    void serverAnswered(const ServerRow& row);
+    void masterOutcome(const MasterOutcome& outcome);
+    void progress(int done, int total);
+    void finished();
+};

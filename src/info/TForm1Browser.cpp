@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+// The Server Browser's side of the main window: opening it, and a server
+// it sends here to be shown as if typed.
+#include "info/TForm1.h"
+
+#include "platform/ErrorReport.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+
+#include <QTimer>
+
+void TForm1::ServerBrowser1Click()
+{
+    if (!ServerBrowser)
+        return;
+    ServerBrowser->show();
+    ServerBrowser->raise();
+    ServerBrowser->activateWindow();
+}
+
+void TForm1::showServerInfo(const QString& host, const QString& port)
+{
+    pendingInfo_ = {host, port};
+    show();
+    raise();
+    activateWindow();
+    // Info's query disables the address; it is enabled again when the
+    // query ends, and the waiting server runs then.
+    if (addr->isEnabled())
+        runPendingInfo();
+}
+
+void TForm1::runPendingInfo()
+{
+    if (!pendingInfo_ || !addr->isEnabled())
+        return;
+    const auto [host, port] = *pendingInfo_;
+    pendingInfo_.reset();
+    ErrorReport::guard([&] {
+        addr->setText(host);
+        cp->setText(port);
+        if (BitBtn1->isEnabled())
+            BitBtn1->Click();
+    });
+}

@@ -1,0 +1,616 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+// The Server Browser window over a source of our own (no network but the
+// loopback peers the main window's Info talks to), beside a real main
+// window and address list editor.
+#include "browser/MastersEditor.h"
+#include "browser/Rows.h"
+#include "browser/ServerBrowser.h"
+#include "browser/StatusLine.h"
+
+#include "Unit2info/TForm2.h"
+#include "info/TForm1.h"
+#include "platform/TBitBtn.h"
+#include "platform/TComboBox.h"
+#include "platform/TEdit.h"
+#include "platform/TLabel.h"
+#include "platform/TStatusBar.h"
+#include "query/StatusExchange.h"
+#include "support/Form1Fixture.h"
+#include "support/InfoQuery.h"
+#include "support/SampleReply.h"
+#include "support/UdpPeer.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kRequest(kStatusRequest.data(), qsizetype(kStatusRequest.size()));
+const QString kAddress = u"127.0.0.1:27002"_qs;
+
+// Records what the window asks; the test reports the results.
+class FakeSource : public ServerSource {
+    Q_OBJECT
+
+public:
+    struct Refresh {
+        QStringList masters;
+        QStringList extra;
+    };
+    std::vector<Refresh> refreshes;
+    QStringList askedAlone;
+
+    void refresh(const QStringList& masters, const QStringList& extra) override
+    {
+        refreshes.push_back({masters, extra});
+    }
+    void refreshOne(const QString& address) override { askedAlone << address; }
+    void stop() override { emit finished(); }
+};
+
+// The browser's settings go to a folder of the test's own.
+class ConfigHome {
+public:
+    ConfigHome() { qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit()); }
+    ~ConfigHome() { qunsetenv("XDG_CONFIG_HOME"); }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+class EnvironmentScope {
+public:
+    EnvironmentScope(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentScope()
+    {
+        if (had_)
+            qputenv(name_, previous_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray previous_;
+};
+
+struct BrowserFixture : Form1Fixture {
+    ConfigHome config;
+    EnvironmentScope noVariable{"BRANNIX_MASTERS", QByteArray()};
+    FakeSource source;
+    std::unique_ptr<TForm2> editor;
+    std::unique_ptr<ServerBrowser> browser;
+
+    explicit BrowserFixture(const QByteArray& masters = "127.0.0.1:27000\n")
+    {
+        if (!masters.isNull())
+            write(u"masters.txt"_qs, masters);
+        editor = std::make_unique<TForm2>(*form->addr);
+        browser = std::make_unique<ServerBrowser>(source, *form, *editor);
+        dialogs.clear();
+    }
+
+    ~BrowserFixture()
+    {
+        browser.reset();
+        editor.reset();
+    }
+
+    void showActive() const
+    {
+        browser->show();
+        browser->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(browser.get()));
+    }
+
+    // The row of this address selected, as a click would.
+    void select(const QString& address) const
+    {
+        ServerListModel& model = *browser->model();
+        const QModelIndex row = model.index(model.rowOf(address), 0);
+        const QModelIndex shown = browser->filter()->mapFromSource(row);
+        QVERIFY(shown.isValid());
+        browser->serverView->setCurrentIndex(shown);
+    }
+
+    QPoint centreOf(const QString& address) const
+    {
+        ServerListModel& model = *browser->model();
+        const QModelIndex shown =
+            browser->filter()->mapFromSource(model.index(model.rowOf(address), 0));
+        return browser->serverView->visualRect(shown).center();
+    }
+};
+
+// A client stand-in: writes its arguments, one a line, beside itself.
+struct RecordingClient {
+    QTemporaryDir dir;
+    QString program;
+
+    explicit RecordingClient(const QString& name = u"client"_qs) : program(dir.path() + u'/' + name)
+    {
+        QFile script(program);
+        if (!script.open(QIODevice::WriteOnly)
+            || script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done "
+                            "> \"$0.args\"\n")
+                   < 0)
+            qFatal("cannot write the client");
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QByteArray arguments() const { return WorkFolder::read(program + u".args"_qs); }
+};
+
+// As the system delivers it: a click, then the second press as a double-click.
+void doubleClick(QWidget* widget, const QPoint& at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+}
+
+}  // namespace
+
+class BrowserWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstOpeningRefreshes();
+    void masters_data();
+    void masters();
+    void mastersFileThatCannotBeCreated();
+    void mastersEditorSavesTheFile();
+    void statusLine();
+    void statusIsAnnouncedAtMostOnceASecond();
+    void rowOpensInTheMainWindow_data();
+    void rowOpensInTheMainWindow();
+    void rowWaitsForTheRunningQuery();
+    void addGoesThroughTheEditor();
+    void joinStartsTheClientWithoutAShell();
+    void joinFindsEzquakeOnPath();
+    void sizeIsRemembered();
+    void keysAndContextMenu();
+    void playersOfTheSelectedServer();
+    void followsQuakeWorldCharacters();
+    void addressListBox();
+    void screenReaderNamesAndTabOrder();
+};
+
+void BrowserWindowTest::firstOpeningRefreshes()
+{
+    BrowserFixture f("  127.0.0.1:27000 \r\n# a comment\n\n127.0.0.2:27001\n127.0.0.3\n");
+    ServerBrowser& b = *f.browser;
+    QCOMPARE(b.windowTitle(), u"Server Browser"_qs);
+    QVERIFY(b.minimumSize() != b.maximumSize());
+    QVERIFY(f.source.refreshes.empty());
+    f.showActive();
+    QCOMPARE(f.source.refreshes.size(), std::size_t(1));
+    QCOMPARE(f.source.refreshes[0].masters,
+             QStringList({u"127.0.0.1:27000"_qs, u"127.0.0.2:27001"_qs, u"127.0.0.3:27000"_qs}));
+    QVERIFY(f.source.refreshes[0].extra.isEmpty());
+    QVERIFY(b.progressBar->isVisible());
+    QVERIFY(b.stopButton->isEnabled());
+
+    emit f.source.serverListed(kAddress);
+    emit f.source.progress(0, 1);
+    QCOMPARE(b.progressBar->maximum(), 1);
+    emit f.source.serverAnswered(answeredRow(kAddress, "one", "dm2", 1, 8, 20));
+    emit f.source.progress(1, 1);
+    b.stopButton->click();  // the fake ends at once
+    QVERIFY(!b.progressBar->isVisible());
+    QVERIFY(!b.stopButton->isEnabled());
+
+    // Opened again later, the window shows the last list.
+    b.hide();
+    f.showActive();
+    QCOMPARE(f.source.refreshes.size(), std::size_t(1));
+    QCOMPARE(b.filter()->rowCount(), 1);
+    QTest::keyClick(&b, Qt::Key_F5);
+    QCOMPARE(f.source.refreshes.size(), std::size_t(2));
+    QCOMPARE(b.filter()->rowCount(), 0);  // a refresh starts a new list
+    b.refreshButton->click();
+    QCOMPARE(f.source.refreshes.size(), std::size_t(3));
+    QVERIFY(f.dialogs.empty());
+}
+
+void BrowserWindowTest::masters_data()
+{
+    QTest::addColumn<QByteArray>("file");  // null: no file; "/": a folder in its place
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QByteArray>("fileAfter");
+    QTest::addColumn<int>("reports");
+
+    const QStringList publicOnes = {u"master.quakeworld.nu:27000"_qs,
+                                    u"master.quakeservers.net:27000"_qs,
+                                    u"qwmaster.fodquake.net:27000"_qs};
+    const QByteArray publicFile = "master.quakeworld.nu:27000\r\nmaster.quakeservers.net:27000\r\n"
+                                  "qwmaster.fodquake.net:27000\r\n";
+    QTest::newRow("missing: created with the public masters")
+        << QByteArray() << QByteArray() << publicOnes << publicFile << 0;
+    QTest::newRow("the file's own")
+        << QByteArray("127.0.0.5:27100\n") << QByteArray() << QStringList{u"127.0.0.5:27100"_qs}
+        << QByteArray("127.0.0.5:27100\n") << 0;
+    QTest::newRow("an empty file asks no master")
+        << QByteArray("# none\n") << QByteArray() << QStringList() << QByteArray("# none\n") << 0;
+    QTest::newRow("the variable replaces the file, which stays")
+        << QByteArray("127.0.0.5:27100\n") << QByteArray("127.0.0.2:27001, 127.0.0.3  127.0.0.4:5")
+        << QStringList{u"127.0.0.2:27001"_qs, u"127.0.0.3:27000"_qs, u"127.0.0.4:5"_qs}
+        << QByteArray("127.0.0.5:27100\n") << 0;
+    QTest::newRow("the variable creates no file")
+        << QByteArray() << QByteArray("127.0.0.2") << QStringList{u"127.0.0.2:27000"_qs}
+        << QByteArray("<missing>") << 0;
+    QTest::newRow("unreadable: the public masters, reported once")
+        << QByteArray("/") << QByteArray() << publicOnes << QByteArray("<missing>") << 1;
+}
+
+void BrowserWindowTest::masters()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, variable);
+    QFETCH(int, reports);
+    BrowserFixture f(file == "/" ? QByteArray() : file);
+    if (file == "/")
+        f.blockWithDirectory(u"masters.txt"_qs);
+    const EnvironmentScope scope("BRANNIX_MASTERS", variable);
+    QTEST(f.browser->masters(), "expected");
+    QTEST(f.browser->masters(), "expected");
+    QTEST(WorkFolder::read(u"masters.txt"_qs), "fileAfter");
+    QCOMPARE(f.dialogTexts(DialogType::Warning).size(), reports);
+    if (reports)
+        QVERIFY(f.dialogTexts(DialogType::Warning)[0].startsWith(u"Cannot read masters.txt"_qs));
+}
+
+void BrowserWindowTest::mastersFileThatCannotBeCreated()
+{
+    if (WorkFolder::runningAsRoot())
+        QSKIP("root writes into a read-only folder");
+    BrowserFixture f(QByteArray{});
+    f.makeReadOnly();
+    f.showActive();
+    QCOMPARE(f.source.refreshes.size(), std::size_t(1));
+    QCOMPARE(f.source.refreshes[0].masters.size(), 3);
+    f.browser->refresh();
+    QCOMPARE(
+        f.dialogTexts(DialogType::Warning),
+        QStringList({u"Cannot create masters.txt; the public masters are used for this run."_qs}));
+}
+
+void BrowserWindowTest::mastersEditorSavesTheFile()
+{
+    BrowserFixture f("127.0.0.5:27100\n");
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<MastersEditor*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        edited = editor->text->toPlainText() == u"127.0.0.5:27100"_qs;
+        editor->text->setPlainText(u"  127.0.0.1:27000 \n# local\n\n127.0.0.2\n"_qs);
+        editor->accept();
+    });
+    f.browser->mastersButton->click();
+    QVERIFY(edited);
+    QCOMPARE(WorkFolder::read(u"masters.txt"_qs),
+             QByteArray("127.0.0.1:27000\r\n127.0.0.2:27000\r\n"));
+    QCOMPARE(f.browser->masters(), QStringList({u"127.0.0.1:27000"_qs, u"127.0.0.2:27000"_qs}));
+    QVERIFY(f.dialogs.empty());
+}
+
+void BrowserWindowTest::statusLine()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    BrowserFixture f;
+    f.browser->refresh();
+    for (int i = 0; i < 1000; ++i)
+        emit f.source.serverListed(u"127.0.%1.%2:27500"_qs.arg(i / 250).arg(i % 250 + 1));
+    // 812 answers with 2,431 players: five of two, the rest of three.
+    for (int i = 0; i < 812; ++i)
+        emit f.source.serverAnswered(
+            answeredRow(u"127.0.%1.%2:27500"_qs.arg(i / 250).arg(i % 250 + 1), "x", "dm2",
+                        i < 5 ? 2 : 3, 16, 9));
+    emit f.source.masterOutcome({u"127.0.0.1:27000"_qs, 1000, QString()});
+    QTRY_COMPARE(f.browser->statusLine->text(),
+                 u"812 of 1,000 servers answered · 2,431 players"_qs);
+    emit f.source.masterOutcome({u"127.0.0.9:27000"_qs, 0, u"timed out"_qs});
+    QTRY_COMPARE(f.browser->statusLine->text(),
+                 u"812 of 1,000 servers answered · 2,431 players · master failed: "
+                 "127.0.0.9:27000 (timed out)"_qs);
+    QLocale::setDefault(QLocale::c());
+}
+
+void BrowserWindowTest::statusIsAnnouncedAtMostOnceASecond()
+{
+    BrowserFixture f;
+    StatusLine& line = *f.browser->statusLine;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(&line);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    QCOMPARE(bar->text(QAccessible::Name), line.text());
+    QTest::qWait(StatusLine::kAnnounceIntervalMs + 100);
+
+    QElapsedTimer clock;
+    line.setText(u"first"_qs);
+    clock.start();
+    QCOMPARE(bar->text(QAccessible::Name), u"first"_qs);  // after a quiet second: at once
+    line.setText(u"second"_qs);
+    line.setText(u"third"_qs);
+    QCOMPARE(line.currentMessage(), u"third"_qs);  // shown at once
+    QCOMPARE(bar->text(QAccessible::Name), u"first"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->text(QAccessible::Name), u"third"_qs, 3000);
+    QVERIFY(clock.elapsed() >= StatusLine::kAnnounceIntervalMs - 50);
+}
+
+void BrowserWindowTest::rowOpensInTheMainWindow_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("double-click") << false;
+    QTest::newRow("Enter") << true;
+}
+
+void BrowserWindowTest::rowOpensInTheMainWindow()
+{
+    QFETCH(bool, byKey);
+    BrowserFixture f;
+    UdpPeer peer;
+    const QString address = u"127.0.0.1:%1"_qs.arg(peer.port());
+    f.showActive();
+    emit f.source.serverAnswered(answeredRow(address, "Peer one", "e1m1", 1, 16, 1));
+    f.select(address);
+    if (byKey)
+        QTest::keyClick(f.browser->serverView, Qt::Key_Return);
+    else
+        doubleClick(f.browser->serverView->viewport(), f.centreOf(address));
+
+    TForm1& w = *f.form;
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.addr->Text(), u"127.0.0.1"_qs);
+    QCOMPARE(w.cp->Text(), QString::number(peer.port()));
+    QCOMPARE(peer.receive(), std::optional<QByteArray>(kRequest));
+    peer.reply(kSampleReply);
+    QTRY_VERIFY(!w.tot->isHidden());
+    QCOMPARE(w.Label2->Caption(), u"My Srv"_qs);
+    QCOMPARE(w.mapn->Caption(), u"e1m1"_qs);
+    QCOMPARE(w.Caption(), address);
+    QVERIFY(f.dialogs.empty());
+}
+
+void BrowserWindowTest::rowWaitsForTheRunningQuery()
+{
+    BrowserFixture f;
+    TForm1& w = *f.form;
+    UdpPeer busy;
+    UdpPeer next;
+    startQuery(w, u"127.0.0.1"_qs, QString::number(busy.port()));
+    QVERIFY(busy.receive().has_value());
+    QVERIFY(!w.BitBtn1->isEnabled());
+
+    const QString address = u"127.0.0.1:%1"_qs.arg(next.port());
+    emit f.source.serverAnswered(answeredRow(address, "next", "e1m1", 1, 16, 1));
+    f.select(address);
+    f.browser->showSelectedInfo();
+    QCOMPARE(next.receive(200), std::nullopt);
+    QCOMPARE(w.cp->Text(), QString::number(busy.port()));
+
+    busy.reply(kSampleReply);
+    QTRY_COMPARE(w.cp->Text(), QString::number(next.port()));
+    QCOMPARE(next.receive(), std::optional<QByteArray>(kRequest));
+    QCOMPARE(busy.receive(200), std::nullopt);  // asked once only
+}
+
+void BrowserWindowTest::addGoesThroughTheEditor()
+{
+    BrowserFixture f;
+    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20));
+    f.select(kAddress);
+    f.browser->addToListAction->trigger();
+    QCOMPARE(f.editor->ComboBox1->Text(), kAddress);
+    QCOMPARE(f.editor->StatusBar1->SimpleText(), u"\"127.0.0.1:27002\" Added..."_qs);
+    QVERIFY(WorkFolder::read(u"adrlist.txt"_qs).endsWith("127.0.0.1:27002\r\n"));
+    QVERIFY(f.form->addr->Items().contains(kAddress));
+    QVERIFY(f.dialogs.empty());
+
+    // The editor's failed save is reported by the editor's own rules.
+    f.blockWithDirectory(u"adrlist.txt"_qs);
+    f.browser->addToListAction->trigger();
+    QCOMPARE(f.dialogs.size(), std::size_t(1));
+}
+
+void BrowserWindowTest::joinStartsTheClientWithoutAShell()
+{
+    RecordingClient client;
+    BrowserFixture f;
+    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20));
+    QVERIFY(!f.browser->joinButton->isEnabled());  // nothing selected
+    const QString command = u"\"%1\" -name \"Big Guy\" \"$(touch owned)\""_qs.arg(client.program);
+    f.browser->joinCommandEdit->setText(command);
+    emit f.browser->joinCommandEdit->editingFinished();
+    f.select(kAddress);
+    QVERIFY(f.browser->joinButton->isEnabled());
+    f.browser->joinButton->click();
+    QTRY_COMPARE(client.arguments(),
+                 QByteArray("-name\nBig Guy\n$(touch owned)\n+connect\n127.0.0.1:27002\n"));
+    QVERIFY(!QFile::exists(u"owned"_qs));
+    QVERIFY(!QFile::exists(client.dir.path() + u"/owned"_qs));
+
+    // The command is the browser's own setting, there for the next run.
+    QVERIFY(ServerBrowser::settingsFile().startsWith(f.config.path()));
+    FakeSource other;
+    ServerBrowser next(other, *f.form, *f.editor);
+    QCOMPARE(next.joinCommandEdit->text(), command);
+}
+
+void BrowserWindowTest::joinFindsEzquakeOnPath()
+{
+    if (QFile::exists(u"/usr/games/ezquake"_qs))
+        QSKIP("a real ezquake is installed in /usr/games");
+    RecordingClient client(u"ezquake"_qs);
+    QTemporaryDir empty;
+    BrowserFixture f;
+    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20));
+    {
+        const EnvironmentScope path("PATH", empty.path().toLocal8Bit());
+        f.select(kAddress);
+        QVERIFY(!f.browser->joinButton->isEnabled());
+        QVERIFY(!f.browser->joinAction->isEnabled());
+        QVERIFY(f.browser->joinButton->toolTip().contains(u"No QuakeWorld client found"_qs));
+    }
+    const EnvironmentScope path("PATH", client.dir.path().toLocal8Bit());
+    emit f.browser->joinCommandEdit->editingFinished();
+    QVERIFY(f.browser->joinButton->isEnabled());
+    f.browser->joinAction->trigger();
+    QTRY_COMPARE(client.arguments(), QByteArray("+connect\n127.0.0.1:27002\n"));
+}
+
+void BrowserWindowTest::sizeIsRemembered()
+{
+    BrowserFixture f;
+    f.showActive();
+    f.browser->resize(640, 430);
+    QTRY_COMPARE(f.browser->size(), QSize(640, 430));
+    f.browser->hide();
+    FakeSource other;
+    ServerBrowser next(other, *f.form, *f.editor);
+    QCOMPARE(next.size(), QSize(640, 430));
+    QVERIFY(QFile::exists(ServerBrowser::settingsFile()));
+}
+
+void BrowserWindowTest::keysAndContextMenu()
+{
+    BrowserFixture f;
+    f.showActive();
+    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20));
+    f.select(kAddress);
+    f.browser->serverView->setFocus();
+    QTest::keyClick(f.browser.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(f.browser->filterEdit->hasFocus());
+    QTest::keyClick(f.browser->filterEdit, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(f.source.askedAlone, QStringList{kAddress});
+    QStringList menu;
+    for (const QAction* action : f.browser->serverView->actions())
+        menu << action->text();
+    QCOMPARE(menu, QStringList({u"Refresh Server"_qs, u"Add to Address List"_qs, u"Join"_qs}));
+    QCOMPARE(f.browser->serverView->contextMenuPolicy(), Qt::ActionsContextMenu);
+    f.browser->refreshServerAction->trigger();
+    QCOMPARE(f.source.askedAlone.size(), 2);
+}
+
+void BrowserWindowTest::playersOfTheSelectedServer()
+{
+    BrowserFixture f;
+    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 2, 8, 20,
+                                             {player("Ranger", 4, 13), player("Sarge", 1, 99)}));
+    emit f.source.serverAnswered(answeredRow(u"127.0.0.1:27003"_qs, "three", "dm3", 0, 8, 20));
+    QAbstractItemModel* players = f.browser->playerView->model();
+    QCOMPARE(players->rowCount(), 0);
+    f.select(kAddress);
+    QCOMPARE(players->rowCount(), 2);
+    QCOMPARE(players->index(1, 0).data().toString(), u"Sarge"_qs);
+    QCOMPARE(players->index(1, 5).data().toString(), u"99"_qs);
+    QCOMPARE(players->index(0, 4).data(Qt::DecorationRole).value<QColor>(), QColor(0x470000));
+    // A new answer of the selected server shows at once.
+    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20, {player("Solo")}));
+    QCOMPARE(players->rowCount(), 1);
+    f.select(u"127.0.0.1:27003"_qs);
+    QCOMPARE(players->rowCount(), 0);
+}
+
+void BrowserWindowTest::followsQuakeWorldCharacters()
+{
+    BrowserFixture f;
+    f.browser->followTextReading(f.form->QuakeWorldCharacters1);
+    emit f.source.serverAnswered(
+        answeredRow(kAddress, kGameHostname, "dm\x94", 1, 8, 20, {player("\x10\xf4\xe8\xe5\x11")}));
+    f.select(kAddress);
+    const QModelIndex name = f.browser->filter()->index(0, ServerListModel::Name);
+    QAbstractItemModel* players = f.browser->playerView->model();
+    QCOMPARE(name.data().toString(), kGameHostnameCodePage);
+    f.form->QuakeWorldCharacters1->trigger();
+    QCOMPARE(name.data().toString(), kGameHostnameRead);
+    QCOMPARE(players->index(0, 0).data().toString(), u"[the]"_qs);
+    f.form->QuakeWorldCharacters1->trigger();
+    QCOMPARE(name.data().toString(), kGameHostnameCodePage);
+}
+
+void BrowserWindowTest::addressListBox()
+{
+    BrowserFixture f;
+    f.write(u"adrlist.txt"_qs, "127.0.0.9:27501\r\nlocalhost\r\n\r\n");
+    ServerBrowser& b = *f.browser;
+    b.addressList->setChecked(true);
+    const QStringList own = {u"127.0.0.9:27501"_qs, u"localhost:27500"_qs};
+    QCOMPARE(f.source.askedAlone, own);
+    QCOMPARE(b.filter()->rowCount(), 2);
+    QVERIFY(b.filter()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
+    b.refresh();
+    QCOMPARE(f.source.refreshes.back().extra, own);
+    emit f.source.serverAnswered(answeredRow(u"localhost:27500"_qs, "mine", "dm2", 4, 8, 20));
+    QCOMPARE(b.filter()->index(0, ServerListModel::Name).data().toString(), u"mine"_qs);
+    b.addressList->setChecked(false);
+    b.refresh();
+    QVERIFY(f.source.refreshes.back().extra.isEmpty());
+}
+
+void BrowserWindowTest::screenReaderNamesAndTabOrder()
+{
+    BrowserFixture f;
+    ServerBrowser& b = *f.browser;
+    f.showActive();
+    QCOMPARE(QAccessible::queryAccessibleInterface(&b)->text(QAccessible::Name),
+             u"Server Browser"_qs);
+    const QList<QWidget*> order = {b.filterEdit,    b.hideEmpty,       b.hideFull,
+                                   b.maxPing,       b.addressList,     b.serverView,
+                                   b.playerView,    b.refreshButton,   b.stopButton,
+                                   b.mastersButton, b.joinCommandEdit, b.joinButton};
+    QStringList names;
+    for (QWidget* widget : order)
+        names << QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    QCOMPARE(names,
+             QStringList({u"Filter"_qs, u"Hide empty"_qs, u"Hide full"_qs, u"Maximum ping"_qs,
+                          u"Address list"_qs, u"Servers"_qs, u"Players"_qs, u"Refresh"_qs,
+                          u"Stop"_qs, u"Masters..."_qs, u"Join command"_qs, u"Join"_qs}));
+    QVERIFY(
+        !QAccessible::queryAccessibleInterface(b.progressBar)->text(QAccessible::Name).isEmpty());
+
+    // Tab walks the controls in that order (a spin box's own field counts as the box).
+    QList<QWidget*> reached;
+    QWidget* at = b.filterEdit;
+    for (int step = 0; step < 500 && reached.size() < order.size();
+         ++step, at = at->nextInFocusChain())
+        for (QWidget* widget : order)
+            if ((at == widget || at->focusProxy() == widget || at->parentWidget() == widget)
+                && !reached.contains(widget) && (at->focusPolicy() & Qt::TabFocus))
+                reached << widget;
+    QCOMPARE(reached, order);
+
+    // The table's cells are read with their column headers.
+    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20));
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(b.serverView)->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnDescription(ServerListModel::Players), u"Players"_qs);
+    QCOMPARE(table->cellAt(0, ServerListModel::Players)->text(QAccessible::Name), u"1/8"_qs);
+}
+
+QTEST_MAIN(BrowserWindowTest)
+#include "tst_browser_window.moc"
