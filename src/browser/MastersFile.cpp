@@ -6,6 +6,7 @@
 #include "core/AddressListFile.h"
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
+#include "core/ListedAddresses.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -39,12 +40,10 @@ QStringList publicMasters()
 QStringList parseMasterList(const QByteArray& bytes)
 {
     QStringList masters;
-    for (std::string_view line :
-         splitAddressLines(std::string_view(bytes.constData(), std::size_t(bytes.size()))).lines) {
-        const QString entry = CodePage::toUnicode(line).trimmed();
-        if (!entry.isEmpty() && !entry.startsWith(u'#'))
-            masters << withPort(entry);
-    }
+    const ListedAddresses listed =
+        readListedAddresses(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    for (const QString& entry : listed.addresses)
+        masters << withPort(entry);
     return masters;
 }
 

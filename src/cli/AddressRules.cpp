@@ -11,10 +11,11 @@
 
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
-
 // The resolver stops reading at any of these.
-bool isSpace(QChar c) { return isBlank(c) || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; }
+bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+}
 
 bool isIpv6Literal(const QString& text)
 {
@@ -25,17 +26,6 @@ bool isIpv6Literal(const QString& text)
 }  // namespace
 
 namespace AddressRules {
-
-QString trimmed(const QString& address)
-{
-    qsizetype first = 0;
-    qsizetype end = address.size();
-    while (first < end && isBlank(address[first]))
-        ++first;
-    while (end > first && isBlank(address[end - 1]))
-        --end;
-    return address.mid(first, end - first);
-}
 
 std::optional<QString> refusal(const QString& address)
 {

@@ -13,10 +13,7 @@
 // the window would look up or send, but a script is better told about.
 namespace AddressRules {
 
-// Spaces and tabs at both ends removed.
-QString trimmed(const QString& address);
-
-// Why an address (already trimmed) is refused before the window's rules
+// Why an address (already trimmed, core/ListedAddresses.h) is refused before the window's rules
 // see it: an IPv6 literal, or a space inside (the resolver would read only
 // the text before it). Nothing for the others.
 std::optional<QString> refusal(const QString& address);

@@ -3,11 +3,11 @@
 
 #include "cli/CommandLine.h"
 
-#include "cli/AddressList.h"
 #include "cli/AddressRules.h"
 #include "cli/ExitStatus.h"
 #include "cli/ListInput.h"
 #include "cli/Messages.h"
+#include "core/ListedAddresses.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -88,14 +88,15 @@ bool readReading(const QString& name, TextReading& reading)
 bool readAddresses(const QCommandLineParser& parser, const Options& options, QStringList& addresses)
 {
     for (const QString& argument : parser.positionalArguments())
-        addresses.append(AddressRules::trimmed(argument));
+        addresses.append(trimBlanks(argument));
     for (const QString& name : parser.values(options.file)) {
         const ListBytes list = readListBytes(name);
         if (!list.bytes) {
             complain(list.error);
             return false;
         }
-        const AddressListReading reading = addressesOf(*list.bytes);
+        const ListedAddresses reading = readListedAddresses(
+            std::string_view(list.bytes->constData(), std::size_t(list.bytes->size())));
         if (reading.zeroByteLine) {
             complain(Messages::listZeroByte(name, *reading.zeroByteLine));
             return false;

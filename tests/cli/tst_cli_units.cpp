@@ -5,10 +5,10 @@
 // list reading, the reply content read back from the view and the reports.
 #include "cli/CliTestSupport.h"
 
-#include "cli/AddressList.h"
 #include "cli/AddressRules.h"
 #include "cli/ReportWriter.h"
 #include "cli/TerminalText.h"
+#include "core/ListedAddresses.h"
 #include "core/ServerAddress.h"
 #include "query/StatusExchange.h"
 #include "strings/ProgramStrings.h"
@@ -199,7 +199,8 @@ void CliUnitsTest::addressList()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, addresses);
     QFETCH(int, zeroByteLine);
-    const AddressListReading reading = addressesOf(bytes);
+    const ListedAddresses reading =
+        readListedAddresses(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     QCOMPARE(reading.addresses, addresses);
     QCOMPARE(reading.zeroByteLine.value_or(0), zeroByteLine);
 }
@@ -436,7 +437,7 @@ void CliUnitsTest::commandLineAddressRules()
     QFETCH(QString, given);
     QFETCH(QString, trimmed);
     QFETCH(QString, refusal);
-    QCOMPARE(AddressRules::trimmed(given), trimmed);
+    QCOMPARE(trimBlanks(given), trimmed);
     QCOMPARE(AddressRules::refusal(trimmed).value_or(QString()), refusal);
 }
 
