@@ -54,12 +54,8 @@ private:
             plan.splitEvery = number(name, args_.value(name), 0, kMostServers);
         else if (name == "--expected")
             result_.expectedFile = args_.value(name);
-        else if (name == "--no-stdin")
-            result_.watchStdin = false;
-        else if (name == "--help" || name == "-h")
-            result_.help = true;
         else
-            throw FarmError("unknown option " + name);
+            cmdline::sharedOption<FarmError>(name, result_);
     }
 
     cmdline::Arguments<FarmError> args_;
