@@ -78,8 +78,6 @@ class CliUnitsTest : public QObject {
 private slots:
     void addressRules_data();
     void addressRules();
-    void addressList_data();
-    void addressList();
     void splitReplyHasEveryPlayerInOrder();
     void sampleReplyInJson();
     void serverLinesShareTheirColumns();
@@ -164,45 +162,6 @@ void CliUnitsTest::addressRules()
     const ServerAddress::Port resolved = ServerAddress::resolvePort(split.parts->port);
     QCOMPARE(resolved.error, error);
     QCOMPARE(resolved.number ? int(*resolved.number) : -1, port);
-}
-
-void CliUnitsTest::addressList_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("addresses");
-    QTest::addColumn<int>("zeroByteLine");  // 0: none
-    QTest::newRow("empty file") << QByteArray() << QStringList{} << 0;
-    QTest::newRow("CR LF") << QByteArray("a:1\r\nb\r\n") << QStringList{u"a:1"_qs, u"b"_qs} << 0;
-    QTest::newRow("LF, CR and a last line without end")
-        << QByteArray("a\nb\rc") << QStringList{u"a"_qs, u"b"_qs, u"c"_qs} << 0;
-    QTest::newRow("empty lines skipped")
-        << QByteArray("\r\n\r\na\n\n\r\rb\r\n") << QStringList{u"a"_qs, u"b"_qs} << 0;
-    QTest::newRow("trimmed of spaces and tabs")
-        << QByteArray(" \ta:1\t \n  b  \r\n") << QStringList{u"a:1"_qs, u"b"_qs} << 0;
-    QTest::newRow("blank lines and comments skipped")
-        << QByteArray("   \n\t\t\n# a comment\n  #indented: 1\na#b\n") << QStringList{u"a#b"_qs}
-        << 0;
-    QTest::newRow("inner space kept for the address rules")
-        << QByteArray("127.0.0.1 junk:27500\n") << QStringList{u"127.0.0.1 junk:27500"_qs} << 0;
-    // CR LF is one line end when counting lines.
-    QTest::newRow("zero byte on the third line")
-        << QByteArray("a\r\nb\r\nc\0d\n", 11) << QStringList{u"a"_qs, u"b"_qs, u"c"_qs} << 3;
-    QTest::newRow("zero byte first") << QByteArray(1, '\0') << QStringList{} << 1;
-    QTest::newRow("zero byte after CR alone")
-        << QByteArray("a\r\0", 3) << QStringList{u"a"_qs} << 2;
-    QTest::newRow("code page") << QByteArray("caf\xE9\n")
-                               << QStringList{QStringLiteral("caf\u00e9")} << 0;
-}
-
-void CliUnitsTest::addressList()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QStringList, addresses);
-    QFETCH(int, zeroByteLine);
-    const ListedAddresses reading =
-        readListedAddresses(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    QCOMPARE(reading.addresses, addresses);
-    QCOMPARE(reading.zeroByteLine.value_or(0), zeroByteLine);
 }
 
 void CliUnitsTest::splitReplyHasEveryPlayerInOrder()

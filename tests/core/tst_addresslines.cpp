@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 // The address list's split reports where a zero byte ended the text, so a
-// reader with stricter rules can name the place.
+// reader with stricter rules can name the place. The lists the tools read
+// on top of it come trimmed, without blank lines and comments, and name the
+// line the zero byte stood on.
 #include "core/AddressListFile.h"
+#include "core/ListedAddresses.h"
 
 #include <QtTest>
 
@@ -15,6 +18,8 @@ class AddressLinesTest : public QObject {
 private slots:
     void zeroByte_data();
     void zeroByte();
+    void listedAddresses_data();
+    void listedAddresses();
 };
 
 void AddressLinesTest::zeroByte_data()
@@ -60,6 +65,45 @@ void AddressLinesTest::zeroByte()
         QCOMPARE(int(split.zero->line), zeroLine);
         QCOMPARE(int(split.zero->offset), zeroOffset);
     }
+}
+
+void AddressLinesTest::listedAddresses_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<int>("zeroByteLine");  // 0: none
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << 0;
+    QTest::newRow("CR LF") << QByteArray("a:1\r\nb\r\n") << QStringList{u"a:1"_qs, u"b"_qs} << 0;
+    QTest::newRow("LF, CR and a last line without end")
+        << QByteArray("a\nb\rc") << QStringList{u"a"_qs, u"b"_qs, u"c"_qs} << 0;
+    QTest::newRow("empty lines skipped")
+        << QByteArray("\r\n\r\na\n\n\r\rb\r\n") << QStringList{u"a"_qs, u"b"_qs} << 0;
+    QTest::newRow("trimmed of spaces and tabs")
+        << QByteArray(" \ta:1\t \n  b  \r\n") << QStringList{u"a:1"_qs, u"b"_qs} << 0;
+    QTest::newRow("blank lines and comments skipped")
+        << QByteArray("   \n\t\t\n# a comment\n  #indented: 1\na#b\n") << QStringList{u"a#b"_qs}
+        << 0;
+    QTest::newRow("inner space kept for the address rules")
+        << QByteArray("127.0.0.1 junk:27500\n") << QStringList{u"127.0.0.1 junk:27500"_qs} << 0;
+    // CR LF is one line end when counting lines.
+    QTest::newRow("zero byte on the third line")
+        << QByteArray("a\r\nb\r\nc\0d\n", 11) << QStringList{u"a"_qs, u"b"_qs, u"c"_qs} << 3;
+    QTest::newRow("zero byte first") << QByteArray(1, '\0') << QStringList{} << 1;
+    QTest::newRow("zero byte after CR alone")
+        << QByteArray("a\r\0", 3) << QStringList{u"a"_qs} << 2;
+    QTest::newRow("code page") << QByteArray("caf\xE9\n")
+                               << QStringList{QStringLiteral("caf\u00e9")} << 0;
+}
+
+void AddressLinesTest::listedAddresses()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, addresses);
+    QFETCH(int, zeroByteLine);
+    const ListedAddresses reading =
+        readListedAddresses(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    QCOMPARE(reading.addresses, addresses);
+    QCOMPARE(reading.zeroByteLine.value_or(0), zeroByteLine);
 }
 
 QTEST_GUILESS_MAIN(AddressLinesTest)

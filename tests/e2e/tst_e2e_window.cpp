@@ -3,6 +3,7 @@
 
 // The main window against a real QuakeWorld server on 127.0.0.1: what the
 // user sees after pressing Info, for real replies and real failures.
+#include "e2e/ArenaServer.h"
 #include "e2e/ReplyParts.h"
 #include "e2e/WindowFixture.h"
 #include "platform/TBitBtn.h"
@@ -20,7 +21,6 @@
 
 using namespace qwlocal;
 using udppeer::pickFreeUdpPort;
-using udppeer::queryStatus;
 using udppeer::queryStatusExpecting;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
@@ -101,20 +101,12 @@ void E2eWindowTest::realReply()
     QFETCH(int, maxClients);
     QFETCH(QString, titleSuffix);
     QFETCH(QColor, totalsColour);
-    ServerOptions options;
-    options.hostname = "Loopback Arena";
-    options.players = playersNamed(names);
-    options.maxClients = maxClients;
-    options.timeLimit = 25;
-    std::string error;
-    const auto server = startServer(options, error);
-    QVERIFY2(server, error.c_str());
-    const auto replies = queryStatus(server->port());
-    QCOMPARE(replies.size(), std::size_t{1});
-    const ReplyParts reply = splitReply(replies.front(), true);
+    ArenaServer arena;
+    QVERIFY2(arena.start(names, maxClients), arena.error.c_str());
+    const ReplyParts& reply = arena.reply;
 
     WindowFixture f;
-    const QString port = QString::number(server->port());
+    const QString port = QString::number(arena.server->port());
     f.query(QStringLiteral("127.0.0.1"), port);
     QVERIFY(f.waitForReply());
     f.settle();
@@ -126,9 +118,9 @@ void E2eWindowTest::realReply()
         QCOMPARE(w.StringGrid2->Cell(0, row), text(reply.settings[row - 1].first));
         QCOMPARE(w.StringGrid2->Cell(1, row), text(reply.settings[row - 1].second));
     }
-    QCOMPARE(w.Label2->Caption(), QStringLiteral("Loopback Arena"));
+    QCOMPARE(w.Label2->Caption(), text(kArenaName));
     QCOMPARE(w.mapn->Caption(), QStringLiteral("start"));
-    QCOMPARE(w.timelim->Caption(), QStringLiteral("25"));
+    QCOMPARE(w.timelim->Caption(), QString::number(kArenaTimeLimit));
     QCOMPARE(w.fraglim->Caption(), QStringLiteral("???"));
     QVERIFY(w.Label2->isVisible() && w.mapn->isVisible() && w.timelim->isVisible());
     QVERIFY(!w.fraglim->isVisible());
@@ -136,7 +128,7 @@ void E2eWindowTest::realReply()
     const int players = static_cast<int>(names.size());
     QCOMPARE(w.StringGrid1->RowCount(), std::max(players + 1, 2));
     for (int i = 0; i < players; ++i)
-        QCOMPARE(shownRow(*w.StringGrid1, i + 1), expectedRow(i + 1, options.players[i]));
+        QCOMPARE(shownRow(*w.StringGrid1, i + 1), expectedRow(i + 1, arena.options.players[i]));
     QCOMPARE(w.tot->Caption(), QStringLiteral(" %1 / %2").arg(players).arg(maxClients));
     QVERIFY(w.tot->isVisible());
     QCOMPARE(w.tot->fontColour(), totalsColour);

@@ -4,6 +4,7 @@
 // The local QuakeWorld server tool against the real mvdsv + ktx: what its
 // status replies look like, that its players stay joined, and that it
 // leaves no process or folder behind.
+#include "e2e/ArenaServer.h"
 #include "e2e/ReplyParts.h"
 #include "qwlocal/LocalServer.h"
 #include "qwlocal/MinimalBsp.h"
@@ -165,25 +166,17 @@ void QwLocalTest::statusReply()
 {
     QFETCH(std::vector<std::string>, names);
     QFETCH(int, maxClients);
-    ServerOptions options;
-    options.hostname = "Loopback Arena";
-    options.players = playersNamed(names);
-    options.maxClients = maxClients;
-    options.timeLimit = 25;
-    std::string error;
-    const auto server = startServer(options, error);
-    QVERIFY2(server, error.c_str());
+    ArenaServer arena;
+    QVERIFY2(arena.start(names, maxClients), arena.error.c_str());
 
-    const auto replies = queryStatus(server->port());
-    QCOMPARE(replies.size(), std::size_t{1});
-    const ReplyParts reply = splitReply(replies.front(), true);
+    const ReplyParts& reply = arena.reply;
     QCOMPARE(reply.header, kOutOfBandPrint);
-    QCOMPARE(*settingValue(reply, "hostname"), std::string("Loopback Arena"));
+    QCOMPARE(*settingValue(reply, "hostname"), kArenaName);
     QCOMPARE(*settingValue(reply, "map"), std::string("start"));
     QCOMPARE(*settingValue(reply, "maxclients"), std::to_string(maxClients));
-    QCOMPARE(*settingValue(reply, "timelimit"), std::string("25"));
+    QCOMPARE(*settingValue(reply, "timelimit"), std::to_string(kArenaTimeLimit));
     QVERIFY(!settingValue(reply, "fraglimit"));
-    QCOMPARE(reply.playerLines, expectedLines(options.players));
+    QCOMPARE(reply.playerLines, expectedLines(arena.options.players));
     QCOMPARE(reply.tail, std::string(1, '\0'));
 }
 

@@ -12,10 +12,10 @@
 
 namespace cmdline {
 
-template <class Error>
-int number(const std::string& option, const std::string& text, int low, int high)
+template <class Error, class Number>
+Number number(const std::string& option, const std::string& text, Number low, Number high)
 {
-    int value = 0;
+    Number value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
         throw Error(option + " needs a number from " + std::to_string(low) + " to "

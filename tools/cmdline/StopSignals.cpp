@@ -39,6 +39,8 @@ bool installStopSignals()
 
 const std::atomic<bool>& stopRequested() { return stopFlag; }
 
+int stopDescriptor() { return wakePipe[0]; }
+
 bool waitForStop(bool watchStdin, int timeoutMs)
 {
     if (stopFlag)

@@ -14,6 +14,10 @@ bool installStopSignals();
 // Set once a stop signal came (the handler sets it).
 const std::atomic<bool>& stopRequested();
 
+// A descriptor that becomes readable once a stop signal came, for a tool
+// that waits in its own poll loop; -1 before installStopSignals.
+int stopDescriptor();
+
 // Waits up to timeoutMs (-1: without limit) for a stop signal or, when
 // watched, the end of standard input; true when the tool is to stop. Input
 // that comes in the meantime is read and thrown away.

@@ -34,6 +34,19 @@ private:
     std::size_t next_ = 0;
 };
 
+// The options every tool takes: --no-stdin (stop at a signal only) and
+// --help (-h); any other name is unknown. Command has watchStdin and help.
+template <class Error, class Command>
+void sharedOption(const std::string& name, Command& command)
+{
+    if (name == "--no-stdin")
+        command.watchStdin = false;
+    else if (name == "--help" || name == "-h")
+        command.help = true;
+    else
+        throw Error("unknown option " + name);
+}
+
 // Reads the command line (a bad one: exit 2 with the usage), prints the
 // usage for --help (the command's help flag), else runs the tool and
 // returns its exit code (an Error: exit 1 with its line).

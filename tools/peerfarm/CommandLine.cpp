@@ -3,9 +3,11 @@
 
 #include "peerfarm/CommandLine.h"
 
+#include "cmdline/OptionValues.h"
+#include "cmdline/ToolMain.h"
 #include "peerfarm/FarmError.h"
 
-#include <charconv>
+#include <cstdint>
 
 namespace peerfarm {
 namespace {
@@ -16,12 +18,7 @@ constexpr int kLongestDelayMs = 60000;
 template <class Number>
 Number number(const std::string& option, const std::string& text, Number low, Number high)
 {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        throw FarmError(option + " needs a number from " + std::to_string(low) + " to "
-                        + std::to_string(high) + ", not \"" + text + "\"");
-    return value;
+    return cmdline::number<FarmError>(option, text, low, high);
 }
 
 class Parser {
@@ -30,8 +27,8 @@ public:
 
     FarmOptions run()
     {
-        while (next_ < args_.size())
-            option(args_[next_++]);
+        while (!args_.done())
+            option(args_.next());
         if (result_.plan.minDelayMs > result_.plan.maxDelayMs)
             throw FarmError("--min-delay is above --max-delay");
         if (result_.firstPort > 0 && result_.firstPort + result_.count - 1 > 65535)
@@ -44,36 +41,24 @@ private:
     {
         auto& plan = result_.plan;
         if (name == "--first-port")
-            result_.firstPort = number(name, value(name), 0, 65535);
+            result_.firstPort = number(name, args_.value(name), 0, 65535);
         else if (name == "--count")
-            result_.count = number(name, value(name), 1, kMostServers);
+            result_.count = number(name, args_.value(name), 1, kMostServers);
         else if (name == "--seed")
-            plan.seed = number<std::uint64_t>(name, value(name), 0, UINT64_MAX);
+            plan.seed = number<std::uint64_t>(name, args_.value(name), 0, UINT64_MAX);
         else if (name == "--min-delay")
-            plan.minDelayMs = number(name, value(name), 0, kLongestDelayMs);
+            plan.minDelayMs = number(name, args_.value(name), 0, kLongestDelayMs);
         else if (name == "--max-delay")
-            plan.maxDelayMs = number(name, value(name), 0, kLongestDelayMs);
+            plan.maxDelayMs = number(name, args_.value(name), 0, kLongestDelayMs);
         else if (name == "--split-every")
-            plan.splitEvery = number(name, value(name), 0, kMostServers);
+            plan.splitEvery = number(name, args_.value(name), 0, kMostServers);
         else if (name == "--expected")
-            result_.expectedFile = value(name);
-        else if (name == "--no-stdin")
-            result_.watchStdin = false;
-        else if (name == "--help" || name == "-h")
-            result_.help = true;
+            result_.expectedFile = args_.value(name);
         else
-            throw FarmError("unknown option " + name);
+            cmdline::sharedOption<FarmError>(name, result_);
     }
 
-    const std::string& value(const std::string& option)
-    {
-        if (next_ >= args_.size())
-            throw FarmError(option + " needs a value");
-        return args_[next_++];
-    }
-
-    const std::vector<std::string>& args_;
-    std::size_t next_ = 0;
+    cmdline::Arguments<FarmError> args_;
     FarmOptions result_;
 };
 

@@ -69,12 +69,8 @@ private:
             s.master = checkedMaster(name, args_.value(name));
         else if (name == "--long-names")
             longNames_ = true;
-        else if (name == "--no-stdin")
-            result_.watchStdin = false;
-        else if (name == "--help" || name == "-h")
-            result_.help = true;
         else
-            throw QwLocalError("unknown option " + name);
+            cmdline::sharedOption<QwLocalError>(name, result_);
     }
 
     cmdline::Arguments<QwLocalError> args_;

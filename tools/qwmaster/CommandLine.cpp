@@ -79,12 +79,8 @@ private:
             readList(args_.value(name), m.staticServers);
         else if (name == "--verbose" || name == "-v")
             m.verbose = true;
-        else if (name == "--no-stdin")
-            result_.watchStdin = false;
-        else if (name == "--help" || name == "-h")
-            result_.help = true;
         else
-            throw MasterError("unknown option " + name);
+            cmdline::sharedOption<MasterError>(name, result_);
     }
 
     cmdline::Arguments<MasterError> args_;
