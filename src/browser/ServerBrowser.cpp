@@ -230,7 +230,7 @@ void ServerBrowser::connectSource()
         model_.update(row);
         updateStatus();
     });
-    connect(&source_, &ServerSource::masterOutcome, this, [this](const MasterOutcome& outcome) {
+    connect(&source_, &ServerSource::masterOutcome, this, [this](const MasterReport& outcome) {
         if (outcome.failed())
             failedMasters_.append(outcome);
         updateStatus();
