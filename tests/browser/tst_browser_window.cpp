@@ -582,8 +582,9 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
     BrowserFixture f;
     ServerBrowser& b = *f.browser;
     f.showActive();
-    QCOMPARE(QAccessible::queryAccessibleInterface(&b)->text(QAccessible::Name),
-             u"Server Browser"_qs);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&b);
+    QCOMPARE(window->text(QAccessible::Name), u"Server Browser"_qs);
+    QCOMPARE(window->role(), QAccessible::Window);  // a frame to a reader, as the others
     const QList<QWidget*> order = {b.filterEdit,    b.hideEmpty,       b.hideFull,
                                    b.maxPing,       b.addressList,     b.serverView,
                                    b.playerView,    b.refreshButton,   b.stopButton,
