@@ -9,6 +9,15 @@
 #include "engine/MasterProtocol.h"
 #include "query/StatusExchange.h"
 
+#include <QElapsedTimer>
+
+namespace {
+
+// The time answers may take in one turn of the event loop.
+constexpr qint64 kTellingBudgetNs = 8'000'000;
+
+}  // namespace
+
 SweepRun::SweepRun(ServerSource& out, const SweepOptions& options, const QStringList& masters,
                    const QStringList& addresses, bool alone, std::function<void()> over)
     : out_(out), options_(options), alone_(alone), over_(std::move(over))
@@ -20,6 +29,9 @@ SweepRun::SweepRun(ServerSource& out, const SweepOptions& options, const QString
     tallies_.resize(masters_.size());
     for (const QString& host : hosts())
         awaited_.insert(host);
+    nextTurn_.setSingleShot(true);
+    nextTurn_.setInterval(0);
+    QObject::connect(&nextTurn_, &QTimer::timeout, [this] { tellAnswers(); });
 }
 
 SweepRun::~SweepRun()
@@ -153,7 +165,11 @@ void SweepRun::connectSweep()
         listNew();
         tellProgress();
     });
-    QObject::connect(sweep, &ServerSweep::finished, sweep, [this] { end(); });
+    QObject::connect(sweep, &ServerSweep::finished, sweep, [this] {
+        sweepOver_ = true;
+        if (untold_.empty())
+            end();
+    });
 }
 
 // The servers the masters' lists have added since the last look.
@@ -172,11 +188,28 @@ void SweepRun::listNew()
 void SweepRun::serverFinished(std::size_t index)
 {
     listNew();
-    const ServerOutcome& outcome = sweep_->outcome(index);
-    for (const QString& name : rowNames_[index])
-        emit out_.serverAnswered(rowFromOutcome(name, outcome));
-    ++done_;
+    untold_.push_back(index);
+    if (!nextTurn_.isActive())
+        nextTurn_.start();
+}
+
+void SweepRun::tellAnswers()
+{
+    QElapsedTimer turn;
+    turn.start();
+    while (!untold_.empty() && turn.nsecsElapsed() < kTellingBudgetNs) {
+        const std::size_t index = untold_.front();
+        untold_.pop_front();
+        const ServerOutcome& outcome = sweep_->outcome(index);
+        for (const QString& name : rowNames_[index])
+            emit out_.serverAnswered(rowFromOutcome(name, outcome));
+        ++done_;
+    }
     tellProgress();
+    if (!untold_.empty())
+        nextTurn_.start();
+    else if (sweepOver_)
+        end();
 }
 
 void SweepRun::masterFinished(std::size_t index)

@@ -9,7 +9,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,7 +19,10 @@
 
 // One refresh, or one server asked alone, told through a source's signals:
 // it waits for the lookups of its names, then runs one sweep. A server
-// asked alone is told by serverAnswered only.
+// asked alone is told by serverAnswered only. Answers are read and told a
+// few milliseconds' worth per turn of the event loop, so that a burst of
+// them (the sweep reads hundreds of datagrams in one go) never holds the
+// window up.
 class SweepRun {
 public:
     SweepRun(ServerSource& out, const SweepOptions& options, const QStringList& masters,
@@ -58,6 +63,7 @@ private:
     void connectSweep();
     void listNew();
     void serverFinished(std::size_t index);
+    void tellAnswers();
     void masterFinished(std::size_t index);
     void tellProgress();
     void end();
@@ -77,5 +83,8 @@ private:
     std::vector<MasterTally> tallies_;                // per master
     std::size_t listedUpTo_ = 0;                      // sweep servers told as listed
     QStringList unreachable_;                         // servers never asked
+    std::deque<std::size_t> untold_;                  // sweep servers final, not yet told
+    QTimer nextTurn_;                                 // tells the next of them
+    bool sweepOver_ = false;
     int done_ = 0;
 };
