@@ -100,14 +100,16 @@ void SweepRun::addServers()
         const std::vector<std::uint32_t> addresses = addressesOf(server);
         const std::optional<std::size_t> index =
             addresses.empty() ? std::nullopt : sweep_->addServer({addresses.front(), *server.port});
-        if (!alone_)
-            emit out_.serverListed(server.spelling);
+        tellListed(server.spelling);
         if (!index) {
             unreachable_ << server.spelling;
             continue;
         }
         rowNames_.resize(sweep_->servers().size());
         rowNames_[*index] << server.spelling;
+        const quint64 key = Endpoint{addresses.front(), *server.port}.key();
+        if (!spellingOf_.contains(key))
+            spellingOf_.insert(key, server.spelling);
     }
     listedUpTo_ = sweep_->servers().size();
     for (const QString& spelling : std::as_const(unreachable_)) {
@@ -125,6 +127,7 @@ void SweepRun::addMasters()
             if (!index)
                 continue;
             mastersOfAddress_.resize(sweep_->masterCount());
+            listedEarly_.resize(sweep_->masterCount());
             mastersOfAddress_[*index].push_back(int(m));
             ++tallies_[m].remaining;
         }
@@ -159,6 +162,8 @@ void SweepRun::connectSweep()
     ServerSweep* sweep = sweep_.get();
     QObject::connect(sweep, &ServerSweep::serverFinished, sweep,
                      [this](std::size_t index) { serverFinished(index); });
+    QObject::connect(sweep, &ServerSweep::masterListGrew, sweep,
+                     [this](std::size_t index) { listEarly(index); });
     QObject::connect(sweep, &ServerSweep::masterFinished, sweep,
                      [this](std::size_t index) { masterFinished(index); });
     QObject::connect(sweep, &ServerSweep::mastersFinished, sweep, [this] {
@@ -172,6 +177,25 @@ void SweepRun::connectSweep()
     });
 }
 
+void SweepRun::tellListed(const QString& name)
+{
+    if (alone_ || listedNames_.contains(name))
+        return;
+    listedNames_.insert(name);
+    emit out_.serverListed(name);
+}
+
+// A master's servers as its datagrams come, before its list is over and
+// they are asked: the rows show at once.
+void SweepRun::listEarly(std::size_t master)
+{
+    const std::vector<Endpoint>& servers = sweep_->masterServers(master);
+    for (std::size_t& told = listedEarly_[master]; told < servers.size(); ++told) {
+        const Endpoint& server = servers[told];
+        tellListed(spellingOf_.value(server.key(), server.text()));
+    }
+}
+
 // The servers the masters' lists have added since the last look.
 void SweepRun::listNew()
 {
@@ -181,7 +205,7 @@ void SweepRun::listNew()
         QStringList& names = rowNames_[listedUpTo_];
         if (names.isEmpty())
             names << servers[listedUpTo_].text();
-        emit out_.serverListed(names.front());
+        tellListed(names.front());
     }
 }
 

@@ -61,6 +61,8 @@ private:
     void report(const MasterReport& master);
     void failAll(int winsockError);
     void connectSweep();
+    void tellListed(const QString& name);
+    void listEarly(std::size_t master);
     void listNew();
     void serverFinished(std::size_t index);
     void tellAnswers();
@@ -82,6 +84,9 @@ private:
     std::vector<std::vector<int>> mastersOfAddress_;  // per sweep master: indexes in masters_
     std::vector<MasterTally> tallies_;                // per master
     std::size_t listedUpTo_ = 0;                      // sweep servers told as listed
+    std::vector<std::size_t> listedEarly_;            // per sweep master: entries told
+    QSet<QString> listedNames_;                       // rows told as listed
+    QHash<quint64, QString> spellingOf_;              // endpoint key -> the user's spelling
     QStringList unreachable_;                         // servers never asked
     std::deque<std::size_t> untold_;                  // sweep servers final, not yet told
     QTimer nextTurn_;                                 // tells the next of them

@@ -103,6 +103,7 @@ private slots:
     void refreshAsksTheMastersThenTheirServers();
     void answersReadAsTheWindowReadsThem_data();
     void answersReadAsTheWindowReadsThem();
+    void rowsShowBeforeTheListIsOver();
     void stopEndsTheRefresh();
     void aNewRefreshReplacesTheRunningOne();
     void refreshOneTellsTheAnswerAlone();
@@ -214,6 +215,27 @@ void BrowserEngineTest::answersReadAsTheWindowReadsThem()
                                    second.topColour, second.bottomColour}),
                  std::vector<int>({0, 2, 999, 13, 4}));
     }
+}
+
+// A master's servers are listed as its datagram comes, long before its
+// list can be over (a quiet gap of 5 s) and they are asked.
+void BrowserEngineTest::rowsShowBeforeTheListIsOver()
+{
+    auto peer = server({kSampleReply});
+    LoopPeer master([&](LoopPeer& self, int, const QByteArray& bytes) {
+        if (bytes == kMasterRequestBytes)
+            self.reply(listDatagram({peer->endpoint()}));
+    });
+    SweepOptions options = quickOptions();
+    options.timeoutMs = 5000;
+    options.masterQuietGapMs = 5000;
+    EngineSource source(options);
+    Told told(source);
+    source.refresh({textOf(master.endpoint())}, {});
+    QTRY_COMPARE(told.listed, QStringList{textOf(peer->endpoint())});
+    QVERIFY(told.masters.empty());
+    QVERIFY(told.answered.empty());
+    QCOMPARE(peer->received(), 0);
 }
 
 // A refresh waiting for a master that never answers, and a server at hand.
