@@ -120,7 +120,7 @@ echo "The master's list, to a plain client: first datagram after $master_first m
 echo
 echo "| Step (ms after the browser opened; median, range of $runs runs) | Median | Range |"
 echo "|---|---:|---:|"
-for step in "list:the master's list is over, its first server listed" \
+for step in "list:the first server listed (a datagram of the master's list read)" \
     "first-row:the first row in the table" "first-answer:the first answered row" \
     "last-answer:the last answer" "stall:the longest stall of the event loop"; do
     printf '| %s | %s | %s |\n' "${step#*:}" "$(figure "${step%%:*}")" "$(spread "${step%%:*}")"
