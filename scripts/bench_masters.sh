@@ -38,107 +38,13 @@ slow_runs="${BENCH_SLOW_RUNS:-3}"
 
 . "$root/scripts/bench_servers.sh"
 
-readonly kFarmServers=900 kFarmFirstPort=30000 kFarmSeed=1 kFarmMaxDelayMs=250
 # The master on kMasterPort answers in one datagram (for qstat), the one
 # on kSplitMasterPort in datagrams of 100 entries.
 readonly kMasterPort=27000 kSplitMasterPort=27001 kAttempts=3 kAttemptMs=1000 kAllInFlight=1000
 readonly kFloorMs=$(( kAttempts * kAttemptMs > kFarmMaxDelayMs ? kAttempts * kAttemptMs : kFarmMaxDelayMs ))
-peerfarm="$build/tools/peerfarm/brannix-peerfarm"
-qwmaster="$build/tools/qwmaster/brannix-qwmaster"
-
-# Server i of the 1,000 (0 to 99 real, then the farm's) is silent when
-# i % 5 == 4: 20 real servers and 180 of the farm's, none of them split.
-silent() { (( $1 % 5 == 4 )); }
-
-# ---------------------------------------------------------------------------
-# The local master, when the tree has one: every server listed statically
-# (none of them sends heartbeats), all in one datagram, since qstat reads
-# only the first datagram of a master's answer.
-
-# The option of the line of --help that starts with an option and matches.
-master_option() {  # <--help text> <extended regular expression>
-    grep -E -- '^ *(-[a-zA-Z], )?--' <<<"$1" | grep -E -- "$2" | grep -oE -- '--[a-z][a-z-]*' | head -1
-}
-
-# Sets master_args to start a master with the list on a port, or fails with
-# a note.
-master_command() {  # <dir> <port> <entries per datagram>
-    local dir="$1" help static per_datagram port
-    [ -x "$qwmaster" ] || { echo "    no $qwmaster: qstat asks the servers from the list (-qws)" >&2; return 1; }
-    help=$("$qwmaster" --help 2>&1 || true)
-    static=$(master_option "$help" '^ *--static[a-z-]*[ =<]+(FILE|LIST|file|list)')
-    per_datagram=$(master_option "$help" 'per datagram')
-    port=$(master_option "$help" '^ *--port')
-    if [ -z "$per_datagram" ] || [ -z "$port" ]; then
-        echo "    brannix-qwmaster --help names no option for the port or the entries per datagram" >&2
-        return 1
-    fi
-    master_args=("$qwmaster" "$port" "$2" "$per_datagram" "$3")
-    if [ -n "$static" ]; then
-        master_args+=("$static" "$dir/query.list")
-    elif static=$(master_option "$help" '^ *--static'); [ -n "$static" ]; then
-        while read -r address; do master_args+=("$static" "$address"); done <"$dir/query.list"
-    else
-        echo "    brannix-qwmaster --help names no option for static entries" >&2
-        return 1
-    fi
-}
-
-# The masters read their standard input from a pipe this shell holds open
-# (a job in the background would read /dev/null and stop at once).
-start_master() {  # <dir> <port> <entries per datagram>
-    local dir="$1" log="$1/master.$2.log"
-    master_command "$@" || return 1
-    [ -p "$dir/master.in" ] || { mkfifo "$dir/master.in"; exec 4<>"$dir/master.in"; }
-    "${master_args[@]}" <"$dir/master.in" >"$log" 2>&1 &
-    server_pids+=($!)
-    for _ in $(seq 100); do
-        grep -q '^ready' "$log" && return 0
-        sleep 0.1
-    done
-    echo "    the local master on port $2 did not start: $(head -3 "$log")" >&2
-    return 1
-}
 
 # ---------------------------------------------------------------------------
 # Inside a namespace.
-
-start_farm() {
-    local dir="$1"
-    "$peerfarm" --first-port "$kFarmFirstPort" --count "$kFarmServers" --seed "$kFarmSeed" \
-        --max-delay "$kFarmMaxDelayMs" --expected "$dir/farm.txt" --no-stdin >"$dir/farm.log" 2>&1 &
-    server_pids+=($!)
-    for _ in $(seq 100); do
-        grep -q '^ready' "$dir/farm.log" && break
-        sleep 0.1
-    done
-    grep -q '^ready' "$dir/farm.log" || { echo "error: peer farm: $(cat "$dir/farm.log")" >&2; return 1; }
-    cut -d' ' -f1 "$dir/farm.txt" >>"$dir/query.list"
-    sed 's/^/qws /; s/ [0-9]*$//' "$dir/farm.txt" >>"$dir/qstat.list"
-    cat "$dir/farm.txt" >>"$dir/expected.txt"
-}
-
-# Drops what is sent to the silent servers; the expected figures keep only
-# the others.
-silence() {
-    local dir="$1" ports=() i=0
-    : >"$dir/answering.txt"
-    while read -r address players; do
-        if silent "$i"; then ports+=("${address##*:}"); else echo "$address $players" >>"$dir/answering.txt"; fi
-        i=$(( i + 1 ))
-    done <"$dir/expected.txt"
-    expected_json "$dir/answering.txt" >"$dir/expected.json"
-    nft -f - <<EOF
-table inet brannix_silent {
-    chain in {
-        type filter hook input priority -10; policy accept;
-        iifname "lo" udp dport { $(IFS=,; echo "${ports[*]}") } drop
-    }
-}
-EOF
-    echo "    $(wc -l <"$dir/expected.txt") servers listed, ${#ports[@]} silent;" \
-        "$(jq '[.[]] | add' "$dir/expected.json") players on the $(wc -l <"$dir/answering.txt") that answer" >&2
-}
 
 # Where brannix-query takes the servers from: the master once it can ask one.
 our_source() {  # <dir> [master port]

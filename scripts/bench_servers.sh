@@ -103,6 +103,79 @@ counts_of() { jq -r --slurpfile want "$3" "$1 | $kCounts" "$2"; }
 # GNU time's report: the peak resident memory in MB.
 peak_rss_mb() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$1"; }
 
+# ---------------------------------------------------------------------------
+# The 1,000 servers of the master benchmarks: the real ones above, 900 more
+# from the peer farm, 200 of them silent, all listed by a local master.
+
+readonly kFarmServers=900 kFarmFirstPort=30000 kFarmSeed=1 kFarmMaxDelayMs=250
+peerfarm="$build/tools/peerfarm/brannix-peerfarm"
+qwmaster="$build/tools/qwmaster/brannix-qwmaster"
+
+# Server i of the 1,000 (0 to 99 real, then the farm's) is silent when
+# i % 5 == 4: 20 real servers and 180 of the farm's, none of them split.
+silent() { (( $1 % 5 == 4 )); }
+
+# The local master: every server listed statically (none of them sends
+# heartbeats), in datagrams of the given number of entries (qstat reads
+# only the first datagram of a master's answer). Sets master_args.
+master_command() {  # <dir> <port> <entries per datagram>
+    [ -x "$qwmaster" ] || { echo "    no $qwmaster: qstat asks the servers from the list (-qws)" >&2; return 1; }
+    master_args=("$qwmaster" --port "$2" --per-datagram "$3" --list "$1/query.list")
+}
+
+# The masters read their standard input from a pipe this shell holds open
+# (a job in the background would read /dev/null and stop at once).
+start_master() {  # <dir> <port> <entries per datagram>
+    local dir="$1" log="$1/master.$2.log"
+    master_command "$@" || return 1
+    [ -p "$dir/master.in" ] || { mkfifo "$dir/master.in"; exec 4<>"$dir/master.in"; }
+    "${master_args[@]}" <"$dir/master.in" >"$log" 2>&1 &
+    server_pids+=($!)
+    for _ in $(seq 100); do
+        grep -q '^ready' "$log" && return 0
+        sleep 0.1
+    done
+    echo "    the local master on port $2 did not start: $(head -3 "$log")" >&2
+    return 1
+}
+
+start_farm() {
+    local dir="$1"
+    "$peerfarm" --first-port "$kFarmFirstPort" --count "$kFarmServers" --seed "$kFarmSeed" \
+        --max-delay "$kFarmMaxDelayMs" --expected "$dir/farm.txt" --no-stdin >"$dir/farm.log" 2>&1 &
+    server_pids+=($!)
+    for _ in $(seq 100); do
+        grep -q '^ready' "$dir/farm.log" && break
+        sleep 0.1
+    done
+    grep -q '^ready' "$dir/farm.log" || { echo "error: peer farm: $(cat "$dir/farm.log")" >&2; return 1; }
+    cut -d' ' -f1 "$dir/farm.txt" >>"$dir/query.list"
+    sed 's/^/qws /; s/ [0-9]*$//' "$dir/farm.txt" >>"$dir/qstat.list"
+    cat "$dir/farm.txt" >>"$dir/expected.txt"
+}
+
+# Drops what is sent to the silent servers; the expected figures keep only
+# the others.
+silence() {
+    local dir="$1" ports=() i=0
+    : >"$dir/answering.txt"
+    while read -r address players; do
+        if silent "$i"; then ports+=("${address##*:}"); else echo "$address $players" >>"$dir/answering.txt"; fi
+        i=$(( i + 1 ))
+    done <"$dir/expected.txt"
+    expected_json "$dir/answering.txt" >"$dir/expected.json"
+    nft -f - <<EOF
+table inet brannix_silent {
+    chain in {
+        type filter hook input priority -10; policy accept;
+        iifname "lo" udp dport { $(IFS=,; echo "${ports[*]}") } drop
+    }
+}
+EOF
+    echo "    $(wc -l <"$dir/expected.txt") servers listed, ${#ports[@]} silent;" \
+        "$(jq '[.[]] | add' "$dir/expected.json") players on the $(wc -l <"$dir/answering.txt") that answer" >&2
+}
+
 
 # The start inside a namespace: loopback up, the real servers started (and
 # stopped on exit), network_name set for the table.

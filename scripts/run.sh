@@ -2,10 +2,12 @@
 # SPDX-FileCopyrightText: 2026 The Brannix developers
 # SPDX-License-Identifier: MIT
 
-# Sets up, builds and starts Brannix. Beside it, unless BRANNIX_NO_LOCAL_SERVER=1
-# or the port is taken, a real QuakeWorld server runs on 127.0.0.1:27500 for as
-# long as the program runs, so that choosing "localhost" and pressing Info
-# shows a live answer.
+# Sets up, builds and starts Brannix. Beside it, unless BRANNIX_NO_LOCAL_SERVER=1,
+# a local QuakeWorld master and three real QuakeWorld servers announced to it
+# run for as long as the program runs: the first on 127.0.0.1:27500 (unless
+# the port is taken), so that choosing "localhost" and pressing Info shows a
+# live answer, and the program gets BRANNIX_MASTERS naming the local master,
+# so that its Server Browser lists the three at once.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/deps.sh"
@@ -28,32 +30,67 @@ fi
 
 build="$root/build/run"  # the binary folder of the "run" preset
 echo "==> Building Brannix in $build"
-(cd "$root" && cmake --preset run >/dev/null && cmake --build --preset run --target brannix brannix-qwlocal)
+(cd "$root" && cmake --preset run >/dev/null && cmake --build --preset run --target brannix brannix-qwlocal brannix-qwmaster)
 
-server_pid=""
-cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null; true; }
+pids=()
+cleanup() {
+    [ ${#pids[@]} -eq 0 ] || { kill "${pids[@]}" 2>/dev/null; wait "${pids[@]}" 2>/dev/null; }
+    rm -rf "$logs"
+    true
+}
+logs="$(mktemp -d)"
 trap cleanup EXIT INT TERM
 
-if [ "${BRANNIX_NO_LOCAL_SERVER:-0}" = 1 ]; then
-    echo "==> Local server not started (BRANNIX_NO_LOCAL_SERVER=1)"
-elif [ ! -x /usr/games/mvdsv ]; then
-    echo "==> Local server not started: mvdsv is not installed"
-else
-    echo "==> Starting a local QuakeWorld server on 127.0.0.1:27500"
-    log="$(mktemp)"
-    "$build/tools/qwlocal/brannix-qwlocal" --port 27500 --hostname "Brannix local test server" \
-        --player "Player" --player "Big Guy" --player "Ranger" --no-stdin >"$log" 2>&1 &
-    server_pid=$!
-    for _ in $(seq 200); do
+# Starts a tool that prints "ready <port>" (its output goes to logs/<name>)
+# and waits for that line; sets ready_port, or says why not and returns 1.
+start_ready() {  # <name> <tool> <options...>
+    local log="$logs/$1" pid
+    shift
+    "$@" --no-stdin >"$log" 2>&1 &
+    pid=$!
+    for _ in $(seq 300); do
         grep -q '^ready' "$log" && break
-        kill -0 "$server_pid" 2>/dev/null || break
+        kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     if ! grep -q '^ready' "$log"; then
-        echo "==> Local server not started: $(tail -n1 "$log")"
-        cleanup; server_pid=""
+        echo "    not started: $(tail -n1 "$log")"
+        kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+        return 1
     fi
-    rm -f "$log"
+    pids+=("$pid")
+    ready_port=$(sed -n 's/^ready //p' "$log")
+}
+
+# The local master and three servers announcing themselves to it: different
+# maps and players, the last with a reply too long for one datagram. The
+# first is the server on 127.0.0.1:27500 that "localhost" finds.
+start_local_servers() {
+    local qwlocal="$build/tools/qwlocal/brannix-qwlocal" master
+    echo "==> Starting a local QuakeWorld master"
+    start_ready master "$build/tools/qwmaster/brannix-qwmaster" --port 0 || return 0
+    master="127.0.0.1:$ready_port"
+    export BRANNIX_MASTERS="$master"
+    echo "    on $master (BRANNIX_MASTERS for the Server Browser)"
+    echo "==> Starting local QuakeWorld servers announced to it"
+    start_ready server-27500 "$qwlocal" --port 27500 --master "$master" \
+        --hostname "Brannix local test server" --player "Player" --player "Big Guy" \
+        --player "Ranger" && echo "    127.0.0.1:27500  start  3 players"
+    start_ready server-duel "$qwlocal" --port 0 --master "$master" --hostname "Brannix duel" \
+        --map dm4 --player "Sarge" --player "Phobos" --maxclients 2 \
+        && echo "    127.0.0.1:$ready_port  dm4    2 of 2 players"
+    start_ready server-crowd "$qwlocal" --port 0 --master "$master" --hostname "Brannix crowd" \
+        --map e1m2 --players 32 --long-names --maxclients 32 \
+        && echo "    127.0.0.1:$ready_port  e1m2   32 long-named players (a split reply)"
+    true
+}
+
+if [ "${BRANNIX_NO_LOCAL_SERVER:-0}" = 1 ]; then
+    echo "==> Local master and servers not started (BRANNIX_NO_LOCAL_SERVER=1)"
+elif [ ! -x /usr/games/mvdsv ]; then
+    echo "==> Local master and servers not started: mvdsv is not installed"
+else
+    start_local_servers
 fi
 
 # The program keeps its address list in its working folder.

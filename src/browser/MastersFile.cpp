@@ -7,6 +7,7 @@
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
 #include "core/ListedAddresses.h"
+#include "engine/MasterProtocol.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -19,7 +20,10 @@ QString unreadable(const QFile& file)
         .arg(file.fileName(), file.errorString());
 }
 
-QString withPort(const QString& entry) { return withDefaultPort(entry, kDefaultMasterPort); }
+QString withPort(const QString& entry)
+{
+    return withDefaultPort(entry, engine::kDefaultMasterPort);
+}
 
 }  // namespace
 

@@ -10,7 +10,6 @@
 // The master servers the browser asks, kept beside the address list in its
 // format: one host[:port] a line, lines trimmed, empty and "#" lines skipped.
 inline constexpr const char* kMastersFile = "masters.txt";
-inline constexpr int kDefaultMasterPort = 27000;
 // Replaces the file's masters for one run: host[:port] separated by commas
 // or spaces.
 inline constexpr const char* kMastersVariable = "BRANNIX_MASTERS";

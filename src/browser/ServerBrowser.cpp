@@ -7,6 +7,7 @@
 #include "browser/ServerSource.h"
 #include "browser/StatusLine.h"
 
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -42,6 +43,14 @@ QTableView* tableView(QWidget* parent, const QString& name)
     return view;
 }
 
+// A window of plain widgets is a mere panel to Qt's accessibility; a
+// screen reader should meet it as a window, as it meets the others.
+QAccessibleInterface* browserAccessible(const QString&, QObject* object)
+{
+    auto* browser = qobject_cast<ServerBrowser*>(object);
+    return browser ? new QAccessibleWidget(browser, QAccessible::Window) : nullptr;
+}
+
 }  // namespace
 
 ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow, TForm2& listEditor,
@@ -53,6 +62,8 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
       settings_(settingsFile(), QSettings::IniFormat),
       players_([this](const QByteArray& bytes) { return model_.readText(bytes); })
 {
+    static const bool accessible = (QAccessible::installFactory(browserAccessible), true);
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("ServerBrowser"));
     setWindowTitle(tr("Server Browser"));
     filter_.setSourceModel(&model_);
@@ -230,7 +241,7 @@ void ServerBrowser::connectSource()
         model_.update(row);
         updateStatus();
     });
-    connect(&source_, &ServerSource::masterOutcome, this, [this](const MasterOutcome& outcome) {
+    connect(&source_, &ServerSource::masterOutcome, this, [this](const MasterReport& outcome) {
         if (outcome.failed())
             failedMasters_.append(outcome);
         updateStatus();

@@ -109,7 +109,7 @@ private:
     ServerListModel model_;
     ServerFilter filter_;
     PlayerListModel players_;
-    QList<MasterOutcome> failedMasters_;
+    QList<MasterReport> failedMasters_;
     bool running_ = false;
     bool refreshedOnce_ = false;
     bool mastersReported_ = false;

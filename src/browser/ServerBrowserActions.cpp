@@ -132,7 +132,7 @@ void ServerBrowser::countServers()
         tr("%1 of %2 servers answered · %3 players")
             .arg(locale.toString(answered), locale.toString(shown), locale.toString(players));
     QStringList failed;
-    for (const MasterOutcome& outcome : failedMasters_)
+    for (const MasterReport& outcome : failedMasters_)
         failed << tr("%1 (%2)").arg(outcome.master, outcome.error);
     if (!failed.isEmpty())
         text += tr(" · master failed: %1", nullptr, int(failed.size())).arg(failed.join(tr(", ")));

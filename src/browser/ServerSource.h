@@ -46,8 +46,8 @@ struct ServerRow {
     bool answered() const { return state == State::Answered; }
 };
 
-// How one master's list went.
-struct MasterOutcome {
+// How one master's list went, as the window names it.
+struct MasterReport {
     QString master;  // "host:port" as asked
     int listed = 0;  // distinct servers it named
     QString error;   // empty when it answered; else why not ("timed out", ...)
@@ -80,7 +80,7 @@ public:
 signals:
     void serverListed(const QString& address);
     void serverAnswered(const ServerRow& row);
-    void masterOutcome(const MasterOutcome& outcome);
+    void masterOutcome(const MasterReport& outcome);
     void progress(int done, int total);
     void finished();
 };

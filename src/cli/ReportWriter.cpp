@@ -35,16 +35,6 @@ Json textOrNull(const std::optional<std::string>& bytes, TextReading reading)
     return bytes ? Json(utf8(*bytes, reading)) : Json(nullptr);
 }
 
-// The protocol's quotes around a name or skin are not part of it.
-std::string_view unquoted(std::string_view field)
-{
-    if (!field.empty() && field.front() == '"')
-        field.remove_prefix(1);
-    if (!field.empty() && field.back() == '"')
-        field.remove_suffix(1);
-    return field;
-}
-
 // A plain decimal integer becomes a number; anything else stays text.
 Json numberOrText(std::string_view field, TextReading reading)
 {
@@ -68,20 +58,11 @@ Json quotedCellValue(const std::optional<std::string>& cell, TextReading reading
     return cell ? Json(utf8(unquoted(*cell), reading)) : Json(nullptr);
 }
 
-// The colour cell holds the top colour, then the bottom one.
-std::pair<std::string_view, std::string_view> colours(std::string_view cell)
-{
-    const std::size_t space = cell.find(' ');
-    if (space == std::string_view::npos)
-        return {cell, {}};
-    return {cell.substr(0, space), trimmed(cell.substr(space))};
-}
-
 Json playerJson(const ReplyContent::PlayerCells& cells, TextReading reading)
 {
     Json top(nullptr), bottom(nullptr);
     if (cells[ColoursColumn]) {
-        const auto [first, second] = colours(*cells[ColoursColumn]);
+        const auto [first, second] = splitColours(*cells[ColoursColumn]);
         top = numberOrText(first, reading);
         if (!second.empty())
             bottom = numberOrText(second, reading);

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "cli/ReplyContent.h"
+#include "query/ReplyContent.h"
 
 #include <QString>
 #include <QStringList>

@@ -110,6 +110,11 @@ const MasterOutcome& ServerSweep::masterOutcome(std::size_t index) const
     return masters_.at(index).outcome();
 }
 
+const std::vector<Endpoint>& ServerSweep::masterServers(std::size_t index) const
+{
+    return masters_.at(index).servers();
+}
+
 void ServerSweep::onReadable()
 {
     readErrors();
@@ -160,9 +165,15 @@ void ServerSweep::readDatagrams()
 // port: a master that is listed, or also given as a server.
 void ServerSweep::receive(const DatagramSocket::Datagram& datagram, Clock::time_point now)
 {
-    if (const auto master = activeMaster(datagram.from); master && !datagram.tooLong)
-        if (masters_[*master].received(datagram.bytes, now, masterTiming_))
+    if (const auto master = activeMaster(datagram.from); master && !datagram.tooLong) {
+        MasterQuery& query = masters_[*master];
+        const std::size_t before = query.servers().size();
+        if (query.received(datagram.bytes, now, masterTiming_)) {
+            if (query.servers().size() > before)
+                emit masterListGrew(*master);
             return;
+        }
+    }
     const auto server = activeServer(datagram.from);
     if (!server)
         return;  // a stranger, or a server whose query is over

@@ -73,6 +73,9 @@ public:
     const ServerOutcome& outcome(std::size_t index) const;
     std::size_t masterCount() const { return masters_.size(); }
     const MasterOutcome& masterOutcome(std::size_t index) const;
+    // The servers a master has named so far, each once, in its order; they
+    // join servers() once its list is over.
+    const std::vector<Endpoint>& masterServers(std::size_t index) const;
     // Servers were left out to stay within SweepOptions::maxServers.
     bool capped() const { return capped_; }
     bool mastersDone() const { return mastersDone_; }
@@ -82,6 +85,8 @@ public:
     // caller's; a slot may call cancel(), and must not delete the sweep
     // (deleteLater() may).
 signals:
+    // A datagram of a master's list named servers it had not named before.
+    void masterListGrew(std::size_t index);
     // A master's outcome is final.
     void masterFinished(std::size_t index);
     // Every master's list is over (at once when there is none); servers()

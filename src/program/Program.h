@@ -5,8 +5,8 @@
 
 #include "Unit2info/TForm2.h"
 #include "Unit3in/TForm3.h"
+#include "browser/EngineSource.h"
 #include "browser/ServerBrowser.h"
-#include "browser/UnavailableSource.h"
 #include "info/TForm1.h"
 
 // Sets the application title (the error report's caption), ties the
@@ -26,6 +26,6 @@ struct ProgramWindows {
     TForm1 form1;
     TForm2 form2;
     TForm3 form3;
-    UnavailableSource servers;
+    EngineSource servers;
     ServerBrowser browser;
 };

@@ -4,10 +4,10 @@
 // The address list file: its bytes, its safe replacement and the main
 // window's start-up step that loads or creates it.
 #include "Unit2info/AddressListCombo.h"
-#include "Unit2info/FileSizeLimit.h"
 #include "core/AddressListFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/TComboBox.h"
+#include "support/FileSizeLimit.h"
 #include "support/WorkFolder.h"
 
 #include <QtTest>

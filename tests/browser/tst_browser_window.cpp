@@ -5,6 +5,7 @@
 // loopback peers the main window's Info talks to), beside a real main
 // window and address list editor.
 #include "browser/MastersEditor.h"
+#include "browser/MastersFile.h"
 #include "browser/Rows.h"
 #include "browser/ServerBrowser.h"
 #include "browser/StatusLine.h"
@@ -17,6 +18,7 @@
 #include "platform/TLabel.h"
 #include "platform/TStatusBar.h"
 #include "query/StatusExchange.h"
+#include "support/FileSizeLimit.h"
 #include "support/Form1Fixture.h"
 #include "support/InfoQuery.h"
 #include "support/SampleReply.h"
@@ -283,19 +285,23 @@ void BrowserWindowTest::masters()
         QVERIFY(f.dialogTexts(DialogType::Warning)[0].startsWith(u"Cannot read masters.txt"_qs));
 }
 
+// As on a full disk: no file may grow, whoever runs the test.
 void BrowserWindowTest::mastersFileThatCannotBeCreated()
 {
-    if (WorkFolder::runningAsRoot())
-        QSKIP("root writes into a read-only folder");
     BrowserFixture f(QByteArray{});
-    f.makeReadOnly();
-    f.showActive();
-    QCOMPARE(f.source.refreshes.size(), std::size_t(1));
-    QCOMPARE(f.source.refreshes[0].masters.size(), 3);
-    f.browser->refresh();
+    const QStringList before = f.contents();
+    {
+        const FileSizeLimit full{0};
+        f.showActive();
+        f.browser->refresh();
+    }
+    QCOMPARE(f.source.refreshes.size(), std::size_t(2));
+    for (const FakeSource::Refresh& refresh : f.source.refreshes)
+        QCOMPARE(refresh.masters, publicMasters());
     QCOMPARE(
         f.dialogTexts(DialogType::Warning),
         QStringList({u"Cannot create masters.txt; the public masters are used for this run."_qs}));
+    QCOMPARE(f.contents(), before);  // no masters.txt, no temporary file left
 }
 
 void BrowserWindowTest::mastersEditorSavesTheFile()
@@ -576,8 +582,9 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
     BrowserFixture f;
     ServerBrowser& b = *f.browser;
     f.showActive();
-    QCOMPARE(QAccessible::queryAccessibleInterface(&b)->text(QAccessible::Name),
-             u"Server Browser"_qs);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&b);
+    QCOMPARE(window->text(QAccessible::Name), u"Server Browser"_qs);
+    QCOMPARE(window->role(), QAccessible::Window);  // a frame to a reader, as the others
     const QList<QWidget*> order = {b.filterEdit,    b.hideEmpty,       b.hideFull,
                                    b.maxPing,       b.addressList,     b.serverView,
                                    b.playerView,    b.refreshButton,   b.stopButton,

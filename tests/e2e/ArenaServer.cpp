@@ -6,8 +6,11 @@
 #include "support/ServerFixture.h"
 #include "udppeer/UdpPeer.h"
 
-bool ArenaServer::start(const std::vector<std::string>& names, int maxClients)
+bool ArenaServer::start(const std::vector<std::string>& names, int maxClients,
+                        const std::string& map)
 {
+    if (!map.empty())
+        options.map = map;
     options.hostname = kArenaName;
     options.players = qwlocal::playersNamed(names);
     options.maxClients = maxClients;

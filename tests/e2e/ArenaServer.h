@@ -15,7 +15,8 @@ inline const std::string kArenaName = "Loopback Arena";
 constexpr int kArenaTimeLimit = 25;
 
 // A real server with the arena's hostname and time limit and the given
-// players on maxClients slots, and its reply to a first status request.
+// players on maxClients slots (on the given map, or the tool's default),
+// and its reply to a first status request.
 struct ArenaServer {
     qwlocal::ServerOptions options;
     std::unique_ptr<qwlocal::LocalServer> server;
@@ -24,5 +25,6 @@ struct ArenaServer {
 
     // False, with the reason in error, when the server does not start or
     // does not answer in a single datagram.
-    bool start(const std::vector<std::string>& names, int maxClients);
+    bool start(const std::vector<std::string>& names, int maxClients,
+               const std::string& map = std::string());
 };

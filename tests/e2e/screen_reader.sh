@@ -30,19 +30,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-a11y_bus_up() {
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1
-}
-
-# A private session bus and, on it, the accessibility bus.
-start_buses() {
-    start_bus
-    "$BUS_LAUNCHER" --launch-immediately >"$WORK/a11y.log" 2>&1 &
-    A11Y_PID=$!
-    wait_for a11y_bus_up || fail "the accessibility bus did not start: $(tail -2 "$WORK/a11y.log")"
-}
-
 # The local server's address, then a click on Info.
 ask_with_info() {
     type_server_address

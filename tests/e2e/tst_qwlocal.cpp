@@ -156,23 +156,26 @@ void QwLocalTest::statusReply_data()
 {
     QTest::addColumn<std::vector<std::string>>("names");
     QTest::addColumn<int>("maxClients");
+    QTest::addColumn<std::string>("map");  // empty: the default
     QTest::newRow("two players, one name with a space")
-        << std::vector<std::string>{"Ranger", "Big Guy"} << 8;
-    QTest::newRow("full") << std::vector<std::string>{"Ranger", "Big Guy"} << 2;
-    QTest::newRow("empty") << std::vector<std::string>{} << 4;
+        << std::vector<std::string>{"Ranger", "Big Guy"} << 8 << std::string();
+    QTest::newRow("full, on a map of its own")
+        << std::vector<std::string>{"Ranger", "Big Guy"} << 2 << std::string("dm4");
+    QTest::newRow("empty") << std::vector<std::string>{} << 4 << std::string();
 }
 
 void QwLocalTest::statusReply()
 {
     QFETCH(std::vector<std::string>, names);
     QFETCH(int, maxClients);
+    QFETCH(std::string, map);
     ArenaServer arena;
-    QVERIFY2(arena.start(names, maxClients), arena.error.c_str());
+    QVERIFY2(arena.start(names, maxClients, map), arena.error.c_str());
 
     const ReplyParts& reply = arena.reply;
     QCOMPARE(reply.header, kOutOfBandPrint);
     QCOMPARE(*settingValue(reply, "hostname"), kArenaName);
-    QCOMPARE(*settingValue(reply, "map"), std::string("start"));
+    QCOMPARE(*settingValue(reply, "map"), map.empty() ? std::string("start") : map);
     QCOMPARE(*settingValue(reply, "maxclients"), std::to_string(maxClients));
     QCOMPARE(*settingValue(reply, "timelimit"), std::to_string(kArenaTimeLimit));
     QVERIFY(!settingValue(reply, "fraglimit"));
@@ -324,6 +327,9 @@ void QwLocalTest::commandLineRefuses_data()
     QTest::newRow("name with a quote")
         << QStringList{u"--player"_qs, u"a\"b"_qs} << QByteArray() << 2
         << "brannix-qwlocal: --player needs a name without backslash, quote or newline\n";
+    QTest::newRow("map that is a path")
+        << QStringList{u"--map"_qs, u"../start"_qs} << QByteArray() << 2
+        << "brannix-qwlocal: --map needs 1 to 32 lower-case letters, digits, - or _\n";
     QTest::newRow("master without port")
         << QStringList{u"--master"_qs, u"127.0.0.1"_qs} << QByteArray() << 2
         << "brannix-qwlocal: --master needs HOST:PORT, not \"127.0.0.1\"\n";

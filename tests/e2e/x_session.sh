@@ -64,30 +64,58 @@ start_window_manager() {
     wait_for wm_running || fail "openbox did not start: $(tail -3 "$WORK/openbox.log")"
 }
 
-# The server has said it is ready, or has given up.
-server_settled() { file_has_line "$WORK/server.out" || ! kill -0 "$SERVER_PID" 2>/dev/null; }
+# The tool started last has said it is ready, or has given up.
+tool_settled() { file_has_line "$WORK/$1.out" || ! kill -0 "$READY_PID" 2>/dev/null; }
+
+# Starts a tool that prints "ready <port>" once it serves (the local server,
+# the local master); its output goes to $WORK/<name>.out and .err. Sets
+# READY_PID and READY_PORT. The tools read their standard input from one
+# pipe this script holds open on descriptor 4: should the script be killed
+# outright, they still see the end of their input and clean up after
+# themselves.
+start_ready() {  # <name> <tool> <options...>
+    name=$1
+    shift
+    [ -p "$WORK/tools.in" ] || mkfifo "$WORK/tools.in"
+    "$@" <"$WORK/tools.in" >"$WORK/$name.out" 2>"$WORK/$name.err" &
+    READY_PID=$!
+    if [ -z "${TOOLS_PIPE_OPEN:-}" ]; then
+        exec 4>"$WORK/tools.in"
+        TOOLS_PIPE_OPEN=1
+    fi
+    wait_for tool_settled "$name"
+    if ! file_has_line "$WORK/$name.out"; then
+        grep -q "not found" "$WORK/$name.err" && { echo "skipped: $(cat "$WORK/$name.err")"; exit $SKIP; }
+        fail "$name: $(cat "$WORK/$name.err")"
+    fi
+    READY_PORT=$(sed -n 's/^ready //p' "$WORK/$name.out")
+    [ -n "$READY_PORT" ] || fail "$name said: $(cat "$WORK/$name.out")"
+}
 
 # Starts the local server on a free port with the given options; sets
-# SERVER_PID and PORT. The server reads its standard input from a pipe this
-# script holds open on descriptor 4: should the script be killed outright,
-# the server still sees the end of its input and cleans up after itself.
+# SERVER_PID and PORT.
 start_server() {
-    mkfifo "$WORK/server.in"
-    "$QWLOCAL" --port 0 "$@" <"$WORK/server.in" >"$WORK/server.out" 2>"$WORK/server.err" &
-    SERVER_PID=$!
-    exec 4>"$WORK/server.in"
-    wait_for server_settled
-    if ! file_has_line "$WORK/server.out"; then
-        grep -q "not found" "$WORK/server.err" && { echo "skipped: $(cat "$WORK/server.err")"; exit $SKIP; }
-        fail "local server: $(cat "$WORK/server.err")"
-    fi
-    PORT=$(sed -n 's/^ready //p' "$WORK/server.out")
-    [ -n "$PORT" ] || fail "local server said: $(cat "$WORK/server.out")"
+    start_ready server "$QWLOCAL" --port 0 "$@"
+    SERVER_PID=$READY_PID PORT=$READY_PORT
+}
+
+a11y_bus_up() {
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1
+}
+
+# A private session bus and, on it, the accessibility bus (the script sets
+# BUS_LAUNCHER); sets A11Y_PID.
+start_buses() {
+    start_bus
+    "$BUS_LAUNCHER" --launch-immediately >"$WORK/a11y.log" 2>&1 &
+    A11Y_PID=$!
+    wait_for a11y_bus_up || fail "the accessibility bus did not start: $(tail -2 "$WORK/a11y.log")"
 }
 
 # Starts the built program on that display in the scratch folder, with an
 # address list there (which spares the first-run note about creating one);
-# sets APP_PID. Descriptor 4 (the server's pipe) is not passed on.
+# sets APP_PID. Descriptor 4 (the tools' pipe) is not passed on.
 start_program() {  # <brannix>
     printf 'localhost\r\n' >"$WORK/adrlist.txt"
     (cd "$WORK" && QT_QPA_PLATFORM=xcb exec "$1") >"$WORK/brannix.log" 2>&1 4>&- &

@@ -467,7 +467,14 @@ void EngineMasterTest::slowList()
     options.masterQuietGapMs = 1000;
     ServerSweep sweep(options);
     sweep.addMaster(master.endpoint());
+    // Each datagram is told as it comes, while the list is still open.
+    std::vector<std::size_t> grown;
+    connect(&sweep, &ServerSweep::masterListGrew, this, [&](std::size_t index) {
+        QCOMPARE(sweep.masterOutcome(index).state, MasterState::Pending);
+        grown.push_back(sweep.masterServers(index).size());
+    });
     QVERIFY(runToTheEnd(sweep));
+    QCOMPARE(grown, (std::vector<std::size_t>{1, 2, 3}));
     QCOMPARE(sweep.masterOutcome(0).datagrams, std::size_t(3));
     QCOMPARE(sweep.servers(), (std::vector<Endpoint>{farm.at(0), farm.at(1), farm.at(2)}));
 }

@@ -24,6 +24,17 @@ std::string checkedName(const std::string& option, const std::string& name)
     return name;
 }
 
+// A file name in the server's maps folder, and a word on its command line.
+std::string checkedMap(const std::string& option, const std::string& map)
+{
+    const bool plain =
+        !map.empty() && map.size() <= 32
+        && map.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") == std::string::npos;
+    if (!plain)
+        throw QwLocalError(option + " needs 1 to 32 lower-case letters, digits, - or _");
+    return map;
+}
+
 // Handed to the server's setmaster command as it is.
 std::string checkedMaster(const std::string& option, const std::string& master)
 {
@@ -57,6 +68,8 @@ private:
             s.port = static_cast<uint16_t>(number(name, args_.value(name), 0, 65535));
         else if (name == "--hostname")
             s.hostname = checkedName(name, args_.value(name));
+        else if (name == "--map")
+            s.map = checkedMap(name, args_.value(name));
         else if (name == "--players")
             count_ = number(name, args_.value(name), 0, 32);
         else if (name == "--player")
@@ -86,8 +99,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) { return Pars
 
 std::string usage()
 {
-    return "usage: brannix-qwlocal [--port P] [--hostname NAME] [--players N | --player NAME...]\n"
-           "                       [--long-names] [--maxclients N] [--timelimit T] [--no-stdin]\n"
+    return "usage: brannix-qwlocal [--port P] [--hostname NAME] [--map NAME]\n"
+           "                       [--players N | --player NAME...] [--long-names]\n"
+           "                       [--maxclients N] [--timelimit T] [--no-stdin]\n"
            "                       [--master HOST:PORT]\n"
            "Runs a local QuakeWorld server (mvdsv + ktx) with joined players on UDP port P\n"
            "(default "
@@ -95,7 +109,8 @@ std::string usage()
            + "; 0 picks a free one from 27600 to 32599), prints \"ready <port>\"\n"
              "once it answers, and runs until SIGINT, SIGTERM or the end of standard input\n"
              "(--no-stdin: signals only). --master: the server announces itself to that\n"
-             "master server (its setmaster command).\n";
+             "master server (its setmaster command). --map: the map's name (default start;\n"
+             "the same minimal map under that name).\n";
 }
 
 }  // namespace qwlocal

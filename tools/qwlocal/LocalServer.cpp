@@ -79,7 +79,7 @@ LocalServer::LocalServer(ServerOptions options) : options_(std::move(options))
         options_.port = asQwLocalError(udppeer::pickFreeUdpPort);
     if (!asQwLocalError([this] { return udppeer::udpPortFree(options_.port); }))
         throw QwLocalError("UDP port " + std::to_string(options_.port) + " is already in use");
-    base_ = std::make_unique<TempBase>(binaries.mod);
+    base_ = std::make_unique<TempBase>(binaries.mod, options_.map);
     server_ = std::make_unique<ChildProcess>(commandLine(binaries), base_->logFile());
     waitUntilAnswering();
     joinPlayers();
@@ -119,7 +119,7 @@ std::vector<std::string> LocalServer::commandLine(const ServerBinaries& binaries
                                   "+hostname",
                                   options_.hostname,
                                   "+map",
-                                  "start"};
+                                  options_.map};
     if (options_.maxClients)
         args.insert(args.end(), {"+maxclients", std::to_string(*options_.maxClients)});
     if (options_.timeLimit)

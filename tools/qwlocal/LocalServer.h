@@ -23,6 +23,8 @@ namespace qwlocal {
 struct ServerOptions {
     uint16_t port = 0;  // 0: a free port is chosen
     std::string hostname = "Brannix local test server";
+    // The map's name: the minimal map is written under it.
+    std::string map = "start";
     std::vector<PlayerSetup> players;
     std::optional<int> maxClients;
     std::optional<int> timeLimit;

@@ -100,12 +100,12 @@ ServerBinaries locateServerBinaries()
     return {*server, *mod};
 }
 
-TempBase::TempBase(const fs::path& mod) : root_(makeTempDir())
+TempBase::TempBase(const fs::path& mod, const std::string& map) : root_(makeTempDir())
 {
     try {
         fs::create_directories(gameDir() / "maps");
         fs::create_symlink(fs::absolute(mod), gameDir() / "qwprogs.so");
-        writeMinimalBspMap(gameDir() / "maps" / "start.bsp");
+        writeMinimalBspMap(gameDir() / "maps" / (map + ".bsp"));
     } catch (const fs::filesystem_error& e) {
         fs::remove_all(root_);
         throw QwLocalError(std::string("cannot prepare the server folder: ") + e.what());

@@ -23,11 +23,11 @@ std::optional<std::filesystem::path> findModLibrary();
 ServerBinaries locateServerBinaries();
 
 // A temporary base folder laid out as the server expects for the game
-// folder "ktx": the map maps/start.bsp and a link to the mod. The folder
+// folder "ktx": the minimal map as maps/<map>.bsp and a link to the mod. The folder
 // and everything the server wrote into it go when the object goes.
 class TempBase {
 public:
-    explicit TempBase(const std::filesystem::path& mod);
+    TempBase(const std::filesystem::path& mod, const std::string& map);
     ~TempBase();
     TempBase(const TempBase&) = delete;
     TempBase& operator=(const TempBase&) = delete;

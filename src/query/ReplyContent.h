@@ -36,3 +36,9 @@ ReplyContent readReply(const std::vector<std::string>& datagrams);
 
 // Leading and trailing spaces removed.
 std::string_view trimmed(std::string_view text);
+
+// The protocol's quotes around a name or skin are not part of it.
+std::string_view unquoted(std::string_view field);
+
+// The colour cell holds the top colour, then the bottom one.
+std::pair<std::string_view, std::string_view> splitColours(std::string_view cell);

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "cli/ReplyContent.h"
+#include "query/ReplyContent.h"
 
 #include "query/RecordingView.h"
 #include "query/StatusReply.h"
@@ -56,6 +56,23 @@ std::string_view trimmed(std::string_view text)
     if (first == std::string_view::npos)
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string_view unquoted(std::string_view field)
+{
+    if (!field.empty() && field.front() == '"')
+        field.remove_prefix(1);
+    if (!field.empty() && field.back() == '"')
+        field.remove_suffix(1);
+    return field;
+}
+
+std::pair<std::string_view, std::string_view> splitColours(std::string_view cell)
+{
+    const std::size_t space = cell.find(' ');
+    if (space == std::string_view::npos)
+        return {cell, {}};
+    return {cell.substr(0, space), trimmed(cell.substr(space))};
 }
 
 ReplyContent readReply(const std::vector<std::string>& datagrams)

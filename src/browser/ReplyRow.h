@@ -1,0 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "browser/ServerSource.h"
+
+struct ServerOutcome;
+
+// A server's final outcome as the browser's row: an answer read through the
+// same scanner and summary as the main window (name, map, players and
+// maximum as its labels show them, the players as its grid holds them),
+// anything else as the state alone.
+ServerRow rowFromOutcome(const QString& address, const ServerOutcome& outcome);

@@ -1,0 +1,307 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+// The browser's engine source against a master and servers on loopback:
+// what it tells the window, in which order, and what it asks the servers.
+#include "engine/LoopPeer.h"
+#include "support/Fixtures.h"
+#include "support/SampleReply.h"
+
+#include "browser/EngineSource.h"
+#include "engine/MasterProtocol.h"
+#include "query/StatusExchange.h"
+
+#include <QtTest>
+
+namespace {
+
+const QByteArray kStatusRequestBytes(kStatusRequest.data(), qsizetype(kStatusRequest.size()));
+const QByteArray kMasterRequestBytes(engine::kMasterRequest.data(),
+                                     qsizetype(engine::kMasterRequest.size()));
+
+QString textOf(const Endpoint& endpoint) { return endpoint.text(); }
+
+QByteArray listDatagram(const std::vector<Endpoint>& servers)
+{
+    std::string bytes("\xFF\xFF\xFF\xFF"
+                      "d\n");
+    for (const Endpoint& server : servers)
+        engine::appendMasterEntry(bytes, {server.address, server.port});
+    return QByteArray::fromStdString(bytes);
+}
+
+// A game server on loopback answering each status request with these datagrams.
+std::unique_ptr<LoopPeer> server(std::vector<QByteArray> reply)
+{
+    return std::make_unique<LoopPeer>([reply](LoopPeer& self, int, const QByteArray& bytes) {
+        if (bytes == kStatusRequestBytes)
+            for (const QByteArray& datagram : reply)
+                self.reply(datagram);
+    });
+}
+
+// Everything a source tells, in order.
+struct Told {
+    QStringList listed;
+    std::vector<ServerRow> answered;
+    std::vector<MasterReport> masters;
+    std::vector<std::pair<int, int>> progress;
+    int finished = 0;
+    QStringList answeredUnlisted;  // answers told before their server was listed
+    QStringList order;             // "listed", "answered", "master", "progress", "finished"
+
+    explicit Told(ServerSource& source)
+    {
+        QObject::connect(&source, &ServerSource::serverListed, [this](const QString& address) {
+            listed << address;
+            order << u"listed"_qs;
+        });
+        QObject::connect(&source, &ServerSource::serverAnswered, [this](const ServerRow& row) {
+            answered.push_back(row);
+            if (!listed.contains(row.address))
+                answeredUnlisted << row.address;
+            order << u"answered"_qs;
+        });
+        QObject::connect(&source, &ServerSource::masterOutcome, [this](const MasterReport& master) {
+            masters.push_back(master);
+            order << u"master"_qs;
+        });
+        QObject::connect(&source, &ServerSource::progress, [this](int done, int total) {
+            progress.emplace_back(done, total);
+            order << u"progress"_qs;
+        });
+        QObject::connect(&source, &ServerSource::finished, [this] {
+            ++finished;
+            order << u"finished"_qs;
+        });
+    }
+
+    const ServerRow* row(const QString& address) const
+    {
+        for (const ServerRow& row : answered)
+            if (row.address == address)
+                return &row;
+        return nullptr;
+    }
+};
+
+SweepOptions quickOptions()
+{
+    SweepOptions options = EngineSource::browserSweepOptions();
+    options.timeoutMs = 300;
+    options.retries = 1;
+    options.masterQuietGapMs = 50;
+    return options;
+}
+
+}  // namespace
+
+class BrowserEngineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refreshAsksTheMastersThenTheirServers();
+    void answersReadAsTheWindowReadsThem_data();
+    void answersReadAsTheWindowReadsThem();
+    void rowsShowBeforeTheListIsOver();
+    void stopEndsTheRefresh();
+    void aNewRefreshReplacesTheRunningOne();
+    void refreshOneTellsTheAnswerAlone();
+};
+
+// One working master, one that refuses; its list names an answering server,
+// one that answers garbage and a closed port; beside it the user's own
+// servers, one spelled with a name.
+void BrowserEngineTest::refreshAsksTheMastersThenTheirServers()
+{
+    auto good = server({kSampleReply});
+    auto garbage = server({"hello, this is no game server"});
+    const Endpoint closed{0x7F000001, unusedLoopbackPort()};
+    auto own = server({kSampleReply});
+    LoopPeer master([&](LoopPeer& self, int, const QByteArray& bytes) {
+        if (bytes == kMasterRequestBytes)
+            self.reply(listDatagram({good->endpoint(), garbage->endpoint(), closed,
+                                     good->endpoint(), own->endpoint()}));
+    });
+    const QString refusing = u"127.0.0.1:%1"_qs.arg(unusedLoopbackPort());
+    const QString ownByName = u"localhost:%1"_qs.arg(own->endpoint().port);
+
+    EngineSource source(quickOptions());
+    Told told(source);
+    source.refresh({textOf(master.endpoint()), refusing}, {ownByName});
+    QVERIFY(told.order.isEmpty());  // nothing is told from inside the call
+    QTRY_COMPARE_WITH_TIMEOUT(told.finished, 1, 10000);
+
+    // The user's server comes first, as spelled, and keeps that spelling
+    // when the master lists it too; the master's entries follow once each.
+    QCOMPARE(told.listed, QStringList({ownByName, textOf(good->endpoint()),
+                                       textOf(garbage->endpoint()), textOf(closed)}));
+    QCOMPARE(told.answered.size(), std::size_t(4));
+    QCOMPARE(told.row(textOf(good->endpoint()))->state, ServerRow::State::Answered);
+    QCOMPARE(told.row(ownByName)->state, ServerRow::State::Answered);
+    QCOMPARE(told.row(textOf(garbage->endpoint()))->state, ServerRow::State::NotStatus);
+    QCOMPARE(told.row(textOf(closed))->state, ServerRow::State::NoAnswer);
+    // The window's own request, once to a server that answers (the one
+    // answering garbage is asked again within its attempts).
+    for (const LoopPeer* peer : {good.get(), garbage.get(), own.get()})
+        QCOMPARE(peer->receivedOf(kStatusRequestBytes), peer->received());
+    QCOMPARE(good->received(), 1);
+    QCOMPARE(own->received(), 1);
+
+    QCOMPARE(told.masters.size(), std::size_t(2));
+    const MasterReport& listed =
+        told.masters[0].master == textOf(master.endpoint()) ? told.masters[0] : told.masters[1];
+    const MasterReport& failed = &listed == &told.masters[0] ? told.masters[1] : told.masters[0];
+    QCOMPARE(listed.listed, 4);
+    QVERIFY(!listed.failed());
+    QCOMPARE(failed.master, refusing);
+    QVERIFY(failed.failed());
+
+    QCOMPARE(told.progress.back(), std::make_pair(4, 4));
+    QCOMPARE(told.order.back(), u"finished"_qs);
+    QVERIFY(told.answeredUnlisted.isEmpty());
+}
+
+void BrowserEngineTest::answersReadAsTheWindowReadsThem_data()
+{
+    QTest::addColumn<std::vector<QByteArray>>("reply");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("map");
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("maxPlayers");
+    QTest::addColumn<int>("listedPlayers");
+
+    QTest::newRow("two players") << std::vector<QByteArray>{kSampleReply} << QByteArray("My Srv")
+                                 << QByteArray("e1m1") << 2 << 16 << 2;
+    QTest::newRow("a real split reply, whole")
+        << splitReply32() << QByteArray("Brannix local test server") << QByteArray("start") << 32
+        << 32 << 32;
+    // The window hides the map's label when the reply names none.
+    QTest::newRow("no map, no maximum told")
+        << std::vector<QByteArray>{kHeader + "\\hostname\\Bare\n"} << QByteArray("Bare")
+        << QByteArray() << 0 << 0 << 0;
+}
+
+void BrowserEngineTest::answersReadAsTheWindowReadsThem()
+{
+    QFETCH(std::vector<QByteArray>, reply);
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, map);
+    QFETCH(int, listedPlayers);
+    auto peer = server(reply);
+    EngineSource source(quickOptions());
+    Told told(source);
+    source.refresh({}, {textOf(peer->endpoint())});
+    QTRY_COMPARE_WITH_TIMEOUT(told.finished, 1, 10000);
+    QCOMPARE(told.answered.size(), std::size_t(1));
+    const ServerRow& row = told.answered[0];
+    QCOMPARE(row.state, ServerRow::State::Answered);
+    QCOMPARE(row.name, name);
+    QCOMPARE(row.map, map);
+    QTEST(row.players, "players");
+    QTEST(row.maxPlayers, "maxPlayers");
+    QCOMPARE(int(row.playerList.size()), listedPlayers);
+    QVERIFY(row.pingMs >= 0 && row.pingMs < 300);
+    if (QTest::currentDataTag() == QByteArray("two players")) {
+        // "3 12 45 50 "Player" "base" 4 13", "7 0 2 999 "Big Guy" "" 13 4"
+        const PlayerInfo& first = row.playerList[0];
+        QCOMPARE(first.name, QByteArray("Player"));
+        QCOMPARE(std::vector<int>({first.frags, first.timeMinutes, first.pingMs, first.topColour,
+                                   first.bottomColour}),
+                 std::vector<int>({12, 45, 50, 4, 13}));
+        const PlayerInfo& second = row.playerList[1];
+        QCOMPARE(second.name, QByteArray("Big Guy"));
+        QCOMPARE(std::vector<int>({second.frags, second.timeMinutes, second.pingMs,
+                                   second.topColour, second.bottomColour}),
+                 std::vector<int>({0, 2, 999, 13, 4}));
+    }
+}
+
+// A master's servers are listed as its datagram comes, long before its
+// list can be over (a quiet gap of 5 s) and they are asked.
+void BrowserEngineTest::rowsShowBeforeTheListIsOver()
+{
+    auto peer = server({kSampleReply});
+    LoopPeer master([&](LoopPeer& self, int, const QByteArray& bytes) {
+        if (bytes == kMasterRequestBytes)
+            self.reply(listDatagram({peer->endpoint()}));
+    });
+    SweepOptions options = quickOptions();
+    options.timeoutMs = 5000;
+    options.masterQuietGapMs = 5000;
+    EngineSource source(options);
+    Told told(source);
+    source.refresh({textOf(master.endpoint())}, {});
+    QTRY_COMPARE(told.listed, QStringList{textOf(peer->endpoint())});
+    QVERIFY(told.masters.empty());
+    QVERIFY(told.answered.empty());
+    QCOMPARE(peer->received(), 0);
+}
+
+// A refresh waiting for a master that never answers, and a server at hand.
+struct WaitingRefresh {
+    LoopPeer silentMaster;
+    std::unique_ptr<LoopPeer> peer = server({kSampleReply});
+    EngineSource source{slowOptions()};
+    Told told{source};
+
+    static SweepOptions slowOptions()
+    {
+        SweepOptions options = quickOptions();
+        options.timeoutMs = 5000;
+        return options;
+    }
+
+    bool start()
+    {
+        source.refresh({textOf(silentMaster.endpoint())}, {});
+        return QTest::qWaitFor([this] { return silentMaster.received() == 1; });
+    }
+};
+
+void BrowserEngineTest::stopEndsTheRefresh()
+{
+    WaitingRefresh f;
+    QVERIFY(f.start());
+    f.source.stop();
+    QCOMPARE(f.told.finished, 1);
+    QTest::qWait(200);
+    QCOMPARE(f.told.order, QStringList({u"progress"_qs, u"finished"_qs}));
+
+    // The source is free for the next refresh.
+    f.source.refresh({}, {textOf(f.peer->endpoint())});
+    QTRY_COMPARE(f.told.finished, 2);
+    QCOMPARE(f.told.answered.size(), std::size_t(1));
+}
+
+void BrowserEngineTest::aNewRefreshReplacesTheRunningOne()
+{
+    WaitingRefresh f;
+    QVERIFY(f.start());
+    f.source.refresh({}, {textOf(f.peer->endpoint())});
+    QTRY_COMPARE(f.told.finished, 1);
+    QTest::qWait(200);
+    QCOMPARE(f.told.finished, 1);
+    QVERIFY(f.told.masters.empty());  // the first refresh's master is never told
+    QCOMPARE(f.told.listed, QStringList{textOf(f.peer->endpoint())});
+}
+
+void BrowserEngineTest::refreshOneTellsTheAnswerAlone()
+{
+    auto peer = server({kSampleReply});
+    const QString closed = u"127.0.0.1:%1"_qs.arg(unusedLoopbackPort());
+    EngineSource source(quickOptions());
+    Told told(source);
+    source.refreshOne(textOf(peer->endpoint()));
+    source.refreshOne(closed);
+    source.refreshOne(u"127.0.0.1:no-such-service"_qs);
+    QTRY_COMPARE(told.answered.size(), std::size_t(3));
+    QTest::qWait(100);
+    QCOMPARE(told.order, QStringList(3, u"answered"_qs));
+    QCOMPARE(told.row(textOf(peer->endpoint()))->name, QByteArray("My Srv"));
+    QCOMPARE(told.row(closed)->state, ServerRow::State::NoAnswer);
+    QCOMPARE(told.row(u"127.0.0.1:no-such-service"_qs)->state, ServerRow::State::NoAnswer);
+}
+
+QTEST_GUILESS_MAIN(BrowserEngineTest)
+#include "tst_browser_engine.moc"
