@@ -78,3 +78,12 @@ ReplyContent readReply(const std::vector<std::string>& datagrams)
     readSettings(view, content);
     return content;
 }
+
+std::string_view unquoted(std::string_view field)
+{
+    if (!field.empty() && field.front() == '"')
+        field.remove_prefix(1);
+    if (!field.empty() && field.back() == '"')
+        field.remove_suffix(1);
+    return field;
+}

@@ -36,3 +36,5 @@ ReplyContent readReply(const std::vector<std::string>& datagrams);
 
 // Leading and trailing spaces removed.
 std::string_view trimmed(std::string_view text);
+// The protocol's quotes around a name or skin removed: they are not part of it.
+std::string_view unquoted(std::string_view field);

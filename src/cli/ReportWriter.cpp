@@ -35,16 +35,6 @@ Json textOrNull(const std::optional<std::string>& bytes, TextReading reading)
     return bytes ? Json(utf8(*bytes, reading)) : Json(nullptr);
 }
 
-// The protocol's quotes around a name or skin are not part of it.
-std::string_view unquoted(std::string_view field)
-{
-    if (!field.empty() && field.front() == '"')
-        field.remove_prefix(1);
-    if (!field.empty() && field.back() == '"')
-        field.remove_suffix(1);
-    return field;
-}
-
 // A plain decimal integer becomes a number; anything else stays text.
 Json numberOrText(std::string_view field, TextReading reading)
 {
