@@ -438,6 +438,7 @@ void EngineSweepTest::refusedAddresses()
 {
     ServerSweep sweep;
     QVERIFY(!sweep.addServer({0, 27500}));
+    QVERIFY(!sweep.addServer({0x00FFFFFF, 27500}));
     QVERIFY(!sweep.addServer({0xE0000001, 27500}));
     QVERIFY(!sweep.addServer({0xEFFFFFFA, 1900}));
     QVERIFY(!sweep.addServer({0xFFFFFFFF, 27500}));
