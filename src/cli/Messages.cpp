@@ -100,7 +100,7 @@ QString masterOutcome(const QString& master, const MasterOutcome& outcome)
     return line;
 }
 
-QString masterLookupFailed(const QString& master, const QString& why)
+QString masterFailed(const QString& master, const QString& why)
 {
     return QStringLiteral("master ") + master + QStringLiteral(": error: ") + why;
 }

@@ -34,7 +34,9 @@ QString truncatedNote();
 QString notListed(const QString& address, const QString& why);
 // A master's outcome, as given (and as resolved, when that differs).
 QString masterOutcome(const QString& master, const MasterOutcome& outcome);
-QString masterLookupFailed(const QString& master, const QString& why);
+// A master that could not be asked: its name was not found, it names no
+// server, or the socket did not open.
+QString masterFailed(const QString& master, const QString& why);
 QString serversCapped(std::size_t cap);
 
 }  // namespace Messages

@@ -23,10 +23,7 @@ bool isServerHost(std::uint32_t address)
     return AddressRules::isServerAddress(in_addr{htonl(address)});
 }
 
-QString dotted(std::uint32_t address)
-{
-    return Endpoint{address, 1}.text().chopped(2);
-}
+QString dotted(std::uint32_t address) { return Endpoint{address, 1}.text().chopped(2); }
 
 }  // namespace
 
@@ -135,17 +132,18 @@ void QueryRun::addMasters()
     for (const MasterAddress& master : request_.masters) {
         const HostAddresses& host = hosts_.at(master.parts.host);
         if (host.error != 0) {
-            report_.tell(Messages::masterLookupFailed(master.given, Winsock::errorText(host.error)));
+            report_.tell(Messages::masterFailed(master.given, Winsock::errorText(host.error)));
             mastersAnswered_ = false;
             continue;
         }
         for (const std::uint32_t address : host.addresses) {
+            const Endpoint endpoint{address, master.parts.port};
             const std::optional<std::size_t> index =
-                isServerHost(address) ? sweep_->addMaster(Endpoint{address, master.parts.port})
-                                      : std::nullopt;
+                isServerHost(address) ? sweep_->addMaster(endpoint) : std::nullopt;
             if (!index) {
-                report_.tell(
-                    Messages::masterLookupFailed(master.given, Messages::notAServerAddress()));
+                report_.tell(Messages::masterFailed(master.given + QStringLiteral(" (")
+                                                        + endpoint.text() + u')',
+                                                    Messages::notAServerAddress()));
                 mastersAnswered_ = false;
             } else if (*index == masterNames_.size()) {
                 masterNames_.push_back(master.given);
@@ -162,7 +160,7 @@ void QueryRun::failEverything(int winsockError)
             entry.server.reset();
         }
     for (const QString& master : masterNames_)
-        report_.tell(Messages::masterLookupFailed(master, Winsock::errorText(winsockError)));
+        report_.tell(Messages::masterFailed(master, Winsock::errorText(winsockError)));
     mastersAnswered_ = mastersAnswered_ && masterNames_.empty();
 }
 
