@@ -55,33 +55,13 @@ silent() { (( $1 % 5 == 4 )); }
 # (none of them sends heartbeats), all in one datagram, since qstat reads
 # only the first datagram of a master's answer.
 
-# The option of the line of --help that starts with an option and matches.
-master_option() {  # <--help text> <extended regular expression>
-    grep -E -- '^ *(-[a-zA-Z], )?--' <<<"$1" | grep -E -- "$2" | grep -oE -- '--[a-z][a-z-]*' | head -1
-}
-
 # Sets master_args to start a master with the list on a port, or fails with
-# a note.
-master_command() {  # <dir> <port> <entries per datagram>
-    local dir="$1" help static per_datagram port
+# a note. "one" puts the whole list in one datagram.
+master_command() {  # <dir> <port> <entries per datagram | one>
+    local dir="$1" split=(--per-datagram "$3")
     [ -x "$qwmaster" ] || { echo "    no $qwmaster: qstat asks the servers from the list (-qws)" >&2; return 1; }
-    help=$("$qwmaster" --help 2>&1 || true)
-    static=$(master_option "$help" '^ *--static[a-z-]*[ =<]+(FILE|LIST|file|list)')
-    per_datagram=$(master_option "$help" 'per datagram')
-    port=$(master_option "$help" '^ *--port')
-    if [ -z "$per_datagram" ] || [ -z "$port" ]; then
-        echo "    brannix-qwmaster --help names no option for the port or the entries per datagram" >&2
-        return 1
-    fi
-    master_args=("$qwmaster" "$port" "$2" "$per_datagram" "$3")
-    if [ -n "$static" ]; then
-        master_args+=("$static" "$dir/query.list")
-    elif static=$(master_option "$help" '^ *--static'); [ -n "$static" ]; then
-        while read -r address; do master_args+=("$static" "$address"); done <"$dir/query.list"
-    else
-        echo "    brannix-qwmaster --help names no option for static entries" >&2
-        return 1
-    fi
+    [ "$3" = one ] && split=(--one-datagram)
+    master_args=("$qwmaster" --port "$2" "${split[@]}" --list "$dir/query.list")
 }
 
 # The masters read their standard input from a pipe this shell holds open
@@ -191,7 +171,7 @@ inside() {
     enter_network "$network" "$dir"
     start_farm "$dir"
     use_master=no
-    start_master "$dir" "$kMasterPort" "$kAllInFlight" && use_master=yes
+    start_master "$dir" "$kMasterPort" one && use_master=yes
     silence "$dir"
     [ "$network" = lossy ] && add_loss
     local name="$network_name" tool="quakestat -qws"
@@ -202,8 +182,16 @@ inside() {
         measure "$dir" "$name" "$tool" "$kAllInFlight" "$kQstatOk" $(theirs "$dir" -maxsim "$kAllInFlight")
         local ours_label
         ours_label="brannix-query $(our_source "$dir" | cut -d' ' -f1)"
-        measure "$dir" "$name" "$ours_label" "default (128)" "$kQueryOk" $(ours "$dir" 128)
-        measure "$dir" "$name" "$ours_label" "$kAllInFlight" "$kQueryOk" $(ours "$dir" "$kAllInFlight")
+        local default
+        # Our default, as --help states it (its lines joined).
+        default=$("$query" --help | tr -s ' \n' ' ' | grep -oE -- '--in-flight <N> [^)]*\)' | grep -oE '[0-9]+\)' | tr -d ')')
+        if [ "$default" != "$kAllInFlight" ]; then
+            measure "$dir" "$name" "$ours_label" "default ($default)" "$kQueryOk" $(ours "$dir" "$default")
+            measure "$dir" "$name" "$ours_label" "$kAllInFlight" "$kQueryOk" $(ours "$dir" "$kAllInFlight")
+        else
+            measure "$dir" "$name" "$ours_label" "128" "$kQueryOk" $(ours "$dir" 128)
+            measure "$dir" "$name" "$ours_label" "default ($kAllInFlight)" "$kQueryOk" $(ours "$dir" "$kAllInFlight")
+        fi
         if [ "$ours_label" = "brannix-query --master" ] && start_master "$dir" "$kSplitMasterPort" 100; then
             measure "$dir" "$name" "$ours_label (list in 10 datagrams)" "$kAllInFlight" "$kQueryOk" \
                 $(ours "$dir" "$kAllInFlight" "$kSplitMasterPort")
