@@ -21,7 +21,7 @@ struct MasterAddress {
 };
 
 // brannix-query's default number of servers awaited at once.
-inline constexpr int kDefaultInFlight = 128;
+inline constexpr int kDefaultInFlight = 1000;
 
 struct QueryRequest {
     QStringList addresses;

@@ -319,7 +319,9 @@ void CliProgramTest::helpOption()
     QCOMPARE(run.err, QByteArray());
     for (const char* name : {"-h, --help", "-v, --version", "--timeout <MS>", "--retries <N>",
                              "--in-flight <N>", "-P, --players", "-R, --settings", "--json",
-                             "--text <cp1252|qw>", "-f, --file <FILE>", "ADDRESS"})
+                             "--text <cp1252|qw>", "-f, --file <FILE>", "--master <HOST[:PORT]>",
+                             "--list", "--not-empty", "--find <TEXT>",
+                             "--sort <players|ping|name|address>", "ADDRESS"})
         QVERIFY2(run.out.contains(name), name);
 }
 
