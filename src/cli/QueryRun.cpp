@@ -121,8 +121,10 @@ void QueryRun::addGivenServers()
             result.errorText = Messages::notAServerAddress();
             continue;
         }
+        const std::size_t before = sweep_->servers().size();
         entry.server = sweep_->addServer(Endpoint{address, *result.port});
         entry.leftOut = !entry.server;
+        entry.repeat = entry.server && *entry.server < before;
     }
     givenServers_ = sweep_->servers().size();
 }
@@ -173,7 +175,8 @@ void QueryRun::masterFinished(std::size_t index)
 
 void QueryRun::mastersFinished()
 {
-    if (sweep_->capped())
+    capped_ = sweep_->capped();
+    if (capped_)
         report_.tell(Messages::serversCapped(request_.sweep.maxServers));
     deliver();
 }
@@ -207,7 +210,7 @@ void QueryRun::deliver()
     appendListed();
     for (; next_ < entries_.size() && isFinal(entries_[next_]); ++next_) {
         Entry& entry = entries_[next_];
-        if (entry.leftOut)
+        if (entry.leftOut || (entry.repeat && request_.selection.addressesOnly))
             continue;
         if (entry.server && request_.sweep.askServers)
             takeOutcome(entry.result, sweep_->outcome(*entry.server));

@@ -32,8 +32,9 @@ public:
     // Runs the event loop until every result is in, standard output failed
     // or Ctrl+C was pressed.
     void exec();
-    // Every master named answered with its list.
-    bool mastersAnswered() const { return mastersAnswered_; }
+    // Every master named answered with its list, and no server was left
+    // out to stay within the cap.
+    bool complete() const { return mastersAnswered_ && !capped_; }
 
 private:
     struct Entry {
@@ -41,6 +42,7 @@ private:
         QString hostName;                   // to look up, while it is not
         std::optional<std::size_t> server;  // its query, once known
         bool leftOut = false;               // beyond the cap: not reported
+        bool repeat = false;                // a server given before: listed once
     };
 
     void lookUp();
@@ -72,6 +74,7 @@ private:
     std::size_t answered_ = 0;
     QueryProgress progress_;
     bool mastersAnswered_ = true;
+    bool capped_ = false;
     bool ended_ = false;
     QEventLoop loop_;
     QTimer ticker_;

@@ -32,11 +32,11 @@ int run(const QueryRequest& request, OutputStream& out)
                   columnAddresses(request));
     ProgressLine progress(!request.quiet);
     ReportRun reportRun(report, out, progress, request.selection);
-    bool mastersAnswered = true;
+    bool complete = true;
     if (request.selection.addressesOnly || out.write(report.opening())) {
         QueryRun queryRun(request, reportRun);
         queryRun.exec();
-        mastersAnswered = queryRun.mastersAnswered();
+        complete = queryRun.complete();
     }
     reportRun.finish();
     // An interrupted JSON report still closes its array.
@@ -46,8 +46,8 @@ int run(const QueryRequest& request, OutputStream& out)
         return ExitStatus::kWriteError;
     if (Interruption::interrupted())
         return ExitStatus::kInterrupted;
-    return reportRun.allAnswered() && mastersAnswered ? ExitStatus::kAllAnswered
-                                                      : ExitStatus::kSomeNotAnswered;
+    return reportRun.allAnswered() && complete ? ExitStatus::kAllAnswered
+                                               : ExitStatus::kSomeNotAnswered;
 }
 
 }  // namespace

@@ -189,6 +189,7 @@ private slots:
     void masters();
     void masterThatDoesNotAnswer();
     void masterNameWithSeveralAddresses();
+    void capOfTheRun();
 };
 
 void CliProgramTest::failures_data()
@@ -317,11 +318,11 @@ void CliProgramTest::helpOption()
     const Run run = runQuery({option});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
-    for (const char* name : {"-h, --help", "-v, --version", "--timeout <MS>", "--retries <N>",
-                             "--in-flight <N>", "-P, --players", "-R, --settings", "--json",
-                             "--text <cp1252|qw>", "-f, --file <FILE>", "--master <HOST[:PORT]>",
-                             "--list", "--not-empty", "--find <TEXT>",
-                             "--sort <players|ping|name|address>", "ADDRESS"})
+    for (const char* name :
+         {"-h, --help", "-v, --version", "--timeout <MS>", "--retries <N>", "--in-flight <N>",
+          "-P, --players", "-R, --settings", "--json", "--text <cp1252|qw>", "-f, --file <FILE>",
+          "--master <HOST[:PORT]>", "--list", "--not-empty", "--find <TEXT>",
+          "--sort <players|ping|name|address>", "ADDRESS"})
         QVERIFY2(run.out.contains(name), name);
 }
 
@@ -1046,6 +1047,26 @@ void CliProgramTest::masterNameWithSeveralAddresses()
     QVERIFY2(lines[1].startsWith(u"brannix-query: master masters.brannix.test (127.0.0.1:27000): "
                                  u"error: "_qs),
              qPrintable(lines[1]));
+}
+
+// One address more than a run may ask: the first 65,536 are kept, and the
+// run says so. A bare --list asks nobody, so no packet is sent.
+void CliProgramTest::capOfTheRun()
+{
+    QByteArray list;
+    for (int port = 1; port <= 65535; ++port)
+        list += "127.0.0.1:" + QByteArray::number(port) + '\n';
+    list += "127.0.0.2:1\n127.0.0.2:2\n127.0.0.1:7\n";
+    QTemporaryFile file;
+    const Run run = runQuery({u"--list"_qs, u"-f"_qs, writeList(file, list)});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(
+        run.err,
+        QByteArray("brannix-query: more than 65,536 servers: only the first 65,536 are asked\n"));
+    const QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.size(), 65536 + 1);  // and the empty piece after the last newline
+    QCOMPARE(lines[65534], QByteArray("127.0.0.1:65535"));
+    QCOMPARE(lines[65535], QByteArray("127.0.0.2:1"));
 }
 
 QTEST_GUILESS_MAIN(CliProgramTest)
