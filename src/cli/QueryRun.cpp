@@ -23,7 +23,10 @@ bool isServerHost(std::uint32_t address)
     return AddressRules::isServerAddress(in_addr{htonl(address)});
 }
 
-QString dotted(std::uint32_t address) { return Endpoint{address, 1}.text().chopped(2); }
+QString dotted(std::uint32_t address)
+{
+    return QString::fromLatin1(::inet_ntoa(in_addr{htonl(address)}));
+}
 
 }  // namespace
 
