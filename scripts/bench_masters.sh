@@ -159,11 +159,16 @@ measure() {
     wall=$(jq '.results[0].median * 1000 | round' "$runs_dir/hyperfine.json")
     local ratio
     ratio=$(awk -v w="$wall" -v f="$kFloorMs" 'BEGIN { printf "%.2f", w / f }')
-    printf '| %s | %s | %s | %s | %s | %s | %s / %s | %s / %s | %s |\n' "$network" "$label" \
+    # The share of the answered servers with every player, in the worst run.
+    local worst
+    worst=$(paste <(printf '%s\n' "${exact[@]}") <(printf '%s\n' "${answered[@]}") |
+        awk '{ share = $2 ? 100 * $1 / $2 : 0; if (NR == 1 || share < low) low = share }
+             END { printf "%.1f", low }')
+    printf '| %s | %s | %s | %s | %s | %s | %s / %s | %s / %s | %s | %s |\n' "$network" "$label" \
         "$in_flight" "$wall" "$ratio" "$(printf '%s\n' "${rss[@]}" | median)" \
         "$(printf '%s\n' "${answered[@]}" | range)" "$(wc -l <"$dir/answering.txt")" \
         "$(printf '%s\n' "${players[@]}" | range)" "$(jq '[.[]] | add' "$dir/expected.json")" \
-        "$(printf '%s\n' "${exact[@]}" | range)"
+        "$(printf '%s\n' "${exact[@]}" | range)" "$worst"
 }
 
 inside() {
@@ -224,6 +229,6 @@ measure_networks "$0" "$work" "$rows"
 echo
 echo "Floor: $kFloorMs ms (a silent server's $kAttempts attempts of $kAttemptMs ms; the slowest answer comes after at most $kFarmMaxDelayMs ms)."
 echo
-echo "| Network | Tool | In flight | Wall clock, median (ms) | × floor | Peak RSS, median (MB) | Servers answered | Players counted | Servers with every player |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "| Network | Tool | In flight | Wall clock, median (ms) | × floor | Peak RSS, median (MB) | Servers answered | Players counted | Servers with every player | Of the answered, whole: worst run (%) |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
 cat "$rows"
