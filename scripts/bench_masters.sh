@@ -85,11 +85,16 @@ measure() {
     wall=$(jq '.results[0].median * 1000 | round' "$runs_dir/hyperfine.json")
     local ratio
     ratio=$(awk -v w="$wall" -v f="$kFloorMs" 'BEGIN { printf "%.2f", w / f }')
-    printf '| %s | %s | %s | %s | %s | %s | %s / %s | %s / %s | %s |\n' "$network" "$label" \
+    # The share of the answered servers with every player, in the worst run.
+    local worst
+    worst=$(paste <(printf '%s\n' "${exact[@]}") <(printf '%s\n' "${answered[@]}") |
+        awk '{ share = $2 ? 100 * $1 / $2 : 0; if (NR == 1 || share < low) low = share }
+             END { printf "%.1f", low }')
+    printf '| %s | %s | %s | %s | %s | %s | %s / %s | %s / %s | %s | %s |\n' "$network" "$label" \
         "$in_flight" "$wall" "$ratio" "$(printf '%s\n' "${rss[@]}" | median)" \
         "$(printf '%s\n' "${answered[@]}" | range)" "$(wc -l <"$dir/answering.txt")" \
         "$(printf '%s\n' "${players[@]}" | range)" "$(jq '[.[]] | add' "$dir/expected.json")" \
-        "$(printf '%s\n' "${exact[@]}" | range)"
+        "$(printf '%s\n' "${exact[@]}" | range)" "$worst"
 }
 
 inside() {
@@ -97,7 +102,7 @@ inside() {
     enter_network "$network" "$dir"
     start_farm "$dir"
     use_master=no
-    start_master "$dir" "$kMasterPort" "$kAllInFlight" && use_master=yes
+    start_master "$dir" "$kMasterPort" one && use_master=yes
     silence "$dir"
     [ "$network" = lossy ] && add_loss
     local name="$network_name" tool="quakestat -qws"
@@ -108,8 +113,16 @@ inside() {
         measure "$dir" "$name" "$tool" "$kAllInFlight" "$kQstatOk" $(theirs "$dir" -maxsim "$kAllInFlight")
         local ours_label
         ours_label="brannix-query $(our_source "$dir" | cut -d' ' -f1)"
-        measure "$dir" "$name" "$ours_label" "default (128)" "$kQueryOk" $(ours "$dir" 128)
-        measure "$dir" "$name" "$ours_label" "$kAllInFlight" "$kQueryOk" $(ours "$dir" "$kAllInFlight")
+        local default
+        # Our default, as --help states it (its lines joined).
+        default=$("$query" --help | tr -s ' \n' ' ' | grep -oE -- '--in-flight <N> [^)]*\)' | grep -oE '[0-9]+\)' | tr -d ')')
+        if [ "$default" != "$kAllInFlight" ]; then
+            measure "$dir" "$name" "$ours_label" "default ($default)" "$kQueryOk" $(ours "$dir" "$default")
+            measure "$dir" "$name" "$ours_label" "$kAllInFlight" "$kQueryOk" $(ours "$dir" "$kAllInFlight")
+        else
+            measure "$dir" "$name" "$ours_label" "128" "$kQueryOk" $(ours "$dir" 128)
+            measure "$dir" "$name" "$ours_label" "default ($kAllInFlight)" "$kQueryOk" $(ours "$dir" "$kAllInFlight")
+        fi
         if [ "$ours_label" = "brannix-query --master" ] && start_master "$dir" "$kSplitMasterPort" 100; then
             measure "$dir" "$name" "$ours_label (list in 10 datagrams)" "$kAllInFlight" "$kQueryOk" \
                 $(ours "$dir" "$kAllInFlight" "$kSplitMasterPort")
@@ -142,6 +155,6 @@ measure_networks "$0" "$work" "$rows"
 echo
 echo "Floor: $kFloorMs ms (a silent server's $kAttempts attempts of $kAttemptMs ms; the slowest answer comes after at most $kFarmMaxDelayMs ms)."
 echo
-echo "| Network | Tool | In flight | Wall clock, median (ms) | × floor | Peak RSS, median (MB) | Servers answered | Players counted | Servers with every player |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "| Network | Tool | In flight | Wall clock, median (ms) | × floor | Peak RSS, median (MB) | Servers answered | Players counted | Servers with every player | Of the answered, whole: worst run (%) |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
 cat "$rows"

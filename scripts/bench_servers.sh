@@ -117,15 +117,18 @@ silent() { (( $1 % 5 == 4 )); }
 
 # The local master: every server listed statically (none of them sends
 # heartbeats), in datagrams of the given number of entries (qstat reads
-# only the first datagram of a master's answer). Sets master_args.
-master_command() {  # <dir> <port> <entries per datagram>
+# only the first datagram of a master's answer; "one" puts the whole list
+# in one). Sets master_args.
+master_command() {  # <dir> <port> <entries per datagram | one>
+    local split=(--per-datagram "$3")
     [ -x "$qwmaster" ] || { echo "    no $qwmaster: qstat asks the servers from the list (-qws)" >&2; return 1; }
-    master_args=("$qwmaster" --port "$2" --per-datagram "$3" --list "$1/query.list")
+    [ "$3" = one ] && split=(--one-datagram)
+    master_args=("$qwmaster" --port "$2" "${split[@]}" --list "$1/query.list")
 }
 
 # The masters read their standard input from a pipe this shell holds open
 # (a job in the background would read /dev/null and stop at once).
-start_master() {  # <dir> <port> <entries per datagram>
+start_master() {  # <dir> <port> <entries per datagram | one>
     local dir="$1" log="$1/master.$2.log"
     master_command "$@" || return 1
     [ -p "$dir/master.in" ] || { mkfifo "$dir/master.in"; exec 4<>"$dir/master.in"; }

@@ -4,6 +4,7 @@
 #include "cli/AddressRules.h"
 
 #include "cli/Messages.h"
+#include "engine/Endpoint.h"
 
 #include <arpa/inet.h>
 
@@ -47,11 +48,8 @@ std::optional<QString> portRefusal(quint16 port)
 
 bool isServerAddress(in_addr address)
 {
-    const in_addr_t host = ntohl(address.s_addr);
-    const bool thisNetwork = (host >> 24) == 0;
-    const bool multicast = (host >> 28) == 0xE;
-    const bool broadcast = host == INADDR_BROADCAST;
-    return !thisNetwork && !multicast && !broadcast;
+    // Any port but 0 passes; the port has its own rule.
+    return isServerEndpoint(Endpoint{ntohl(address.s_addr), 1});
 }
 
 }  // namespace AddressRules

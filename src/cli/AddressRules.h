@@ -21,8 +21,9 @@ std::optional<QString> refusal(const QString& address);
 // Port 0 reaches no server.
 std::optional<QString> portRefusal(quint16 port);
 
-// Whether a resolved address can be a server's: not 0.0.0.0/8, not
-// multicast (224.0.0.0/4), not the broadcast address 255.255.255.255.
+// Whether a resolved address can be a server's, by the engine's rule
+// (isServerEndpoint): not 0.0.0.0/8, not multicast (224.0.0.0/4), not the
+// broadcast address 255.255.255.255.
 bool isServerAddress(in_addr address);
 
 }  // namespace AddressRules

@@ -8,6 +8,7 @@
 #include "cli/ListInput.h"
 #include "cli/Messages.h"
 #include "core/ListedAddresses.h"
+#include "engine/MasterProtocol.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -34,9 +35,10 @@ struct Options {
     QCommandLineOption retries{QStringLiteral("retries"),
                                QStringLiteral("Ask again N times when no reply came (default 2)."),
                                QStringLiteral("N"), QStringLiteral("2")};
-    QCommandLineOption inFlight{QStringLiteral("in-flight"),
-                                QStringLiteral("Wait for at most N servers at once (default 128)."),
-                                QStringLiteral("N"), QStringLiteral("128")};
+    QCommandLineOption inFlight{
+        QStringLiteral("in-flight"),
+        QStringLiteral("Wait for at most N servers at once (default %1).").arg(kDefaultInFlight),
+        QStringLiteral("N"), QString::number(kDefaultInFlight)};
     QCommandLineOption players{QStringList{QStringLiteral("P"), QStringLiteral("players")},
                                QStringLiteral("List the players under each server.")};
     QCommandLineOption settings{QStringList{QStringLiteral("R"), QStringLiteral("settings")},
@@ -53,9 +55,27 @@ struct Options {
         QStringLiteral("FILE")};
     QCommandLineOption quiet{QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
                              QStringLiteral("Show no progress line on the terminal.")};
+    QCommandLineOption master{
+        QStringLiteral("master"),
+        QStringLiteral("Also query the servers a master lists (repeatable; default port %1).")
+            .arg(engine::kDefaultMasterPort),
+        QStringLiteral("HOST[:PORT]")};
+    QCommandLineOption list{
+        QStringLiteral("list"),
+        QStringLiteral("Print the servers' addresses only, one a line as -f reads them.")};
+    QCommandLineOption notEmpty{QStringLiteral("not-empty"),
+                                QStringLiteral("Keep only the servers with players.")};
+    QCommandLineOption find{
+        QStringLiteral("find"),
+        QStringLiteral("Keep only the servers with a player whose name holds TEXT, in any case."),
+        QStringLiteral("TEXT")};
+    QCommandLineOption sort{
+        QStringLiteral("sort"),
+        QStringLiteral("Order the report by players, ping, name or address, written at the end."),
+        QStringLiteral("players|ping|name|address")};
 };
 
-bool readNumbers(const QCommandLineParser& parser, const Options& options, EngineOptions& engine)
+bool readNumbers(const QCommandLineParser& parser, const Options& options, SweepOptions& sweep)
 {
     const std::optional<int> timeout = count(parser.value(options.timeout), 1);
     const std::optional<int> retries = count(parser.value(options.retries), 0);
@@ -68,9 +88,9 @@ bool readNumbers(const QCommandLineParser& parser, const Options& options, Engin
         complain(QStringLiteral("--in-flight wants a number of at least 1"));
     if (!timeout || !retries || !inFlight)
         return false;
-    engine.timeoutMs = *timeout;
-    engine.retries = *retries;
-    engine.inFlight = *inFlight;
+    sweep.timeoutMs = *timeout;
+    sweep.retries = *retries;
+    sweep.inFlight = *inFlight;
     return true;
 }
 
@@ -103,8 +123,52 @@ bool readAddresses(const QCommandLineParser& parser, const Options& options, QSt
         }
         addresses += reading.addresses;
     }
-    if (addresses.isEmpty() && !parser.isSet(options.file)) {
+    if (addresses.isEmpty() && !parser.isSet(options.file) && !parser.isSet(options.master)) {
         complain(QStringLiteral("no address given (see --help)"));
+        return false;
+    }
+    return true;
+}
+
+bool readMasters(const QCommandLineParser& parser, const Options& options,
+                 std::vector<MasterAddress>& masters)
+{
+    for (const QString& value : parser.values(options.master)) {
+        const QString given = trimBlanks(value);
+        QString why;
+        const std::optional<AddressParts> parts =
+            checkAddress(given, quint16(engine::kDefaultMasterPort), why);
+        if (!parts) {
+            complain(QStringLiteral("--master '%1': %2").arg(given, why));
+            return false;
+        }
+        masters.push_back({given, *parts});
+    }
+    return true;
+}
+
+bool readSelection(const QCommandLineParser& parser, const Options& options,
+                   const QueryRequest& request, Selection& selection)
+{
+    selection.addressesOnly = parser.isSet(options.list);
+    selection.notEmpty = parser.isSet(options.notEmpty);
+    selection.find = parser.value(options.find);
+    selection.reading = request.report.reading;
+    if (parser.isSet(options.find) && selection.find.isEmpty()) {
+        complain(QStringLiteral("--find wants the text of a player's name"));
+        return false;
+    }
+    if (parser.isSet(options.sort)) {
+        selection.sort = sortKeyNamed(parser.value(options.sort));
+        if (!selection.sort) {
+            complain(QStringLiteral("--sort is players, ping, name or address, not '%1'")
+                         .arg(parser.value(options.sort)));
+            return false;
+        }
+    }
+    if (selection.addressesOnly
+        && (request.report.players || request.report.settings || request.json)) {
+        complain(QStringLiteral("--list prints addresses only: not with -P, -R or --json"));
         return false;
     }
     return true;
@@ -122,7 +186,8 @@ std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& e
     const QCommandLineOption version = parser.addVersionOption();
     const Options options;
     parser.addOptions({options.timeout, options.retries, options.inFlight, options.players,
-                       options.settings, options.json, options.text, options.file, options.quiet});
+                       options.settings, options.json, options.text, options.file, options.master,
+                       options.list, options.notEmpty, options.find, options.sort, options.quiet});
     parser.addPositionalArgument(QStringLiteral("ADDRESS"),
                                  QStringLiteral("host or host:port (default port 27500)."),
                                  QStringLiteral("[ADDRESS...]"));
@@ -140,13 +205,18 @@ std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& e
         return std::nullopt;
     }
     QueryRequest request;
+    request.sweep.inFlight = kDefaultInFlight;
     request.report.players = parser.isSet(options.players);
     request.report.settings = parser.isSet(options.settings);
     request.json = parser.isSet(options.json);
     request.quiet = parser.isSet(options.quiet);
-    if (!readNumbers(parser, options, request.engine)
+    if (!readNumbers(parser, options, request.sweep)
         || !readReading(parser.value(options.text), request.report.reading)
+        || !readSelection(parser, options, request, request.selection)
+        || !readMasters(parser, options, request.masters)
         || !readAddresses(parser, options, request.addresses))
         return std::nullopt;
+    // Without a filter, the addresses are all a list wants: no server is asked.
+    request.sweep.askServers = !request.selection.addressesOnly || request.selection.filters();
     return request;
 }

@@ -3,19 +3,32 @@
 
 #pragma once
 
-#include "cli/QueryEngine.h"
 #include "cli/ReportWriter.h"
+#include "cli/Selection.h"
+#include "engine/ServerSweep.h"
 
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class QCoreApplication;
 
+// A master as given on the command line, split into host and port.
+struct MasterAddress {
+    QString given;
+    AddressParts parts;
+};
+
+// brannix-query's default number of servers awaited at once.
+inline constexpr int kDefaultInFlight = 1000;
+
 struct QueryRequest {
     QStringList addresses;
-    EngineOptions engine;
+    std::vector<MasterAddress> masters;
+    SweepOptions sweep;
     ReportOptions report;
+    Selection selection;
     bool json = false;
     bool quiet = false;  // no progress line
 };

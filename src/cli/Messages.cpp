@@ -4,8 +4,12 @@
 #include "cli/Messages.h"
 
 #include "cli/ListInput.h"
-#include "cli/QueryEngine.h"
 #include "cli/TerminalText.h"
+#include "core/WinsockErrors.h"
+#include "engine/MasterQuery.h"
+#include "engine/StatusQuery.h"
+
+#include <QLocale>
 
 #include <cstdio>
 
@@ -49,6 +53,62 @@ QString notAStatusReply() { return QStringLiteral("not a status reply"); }
 QString truncatedNote()
 {
     return QStringLiteral("(reply cut off at %1 datagrams)").arg(kMaxDatagramsPerReply);
+}
+
+QString notListed(const QString& address, const QString& why)
+{
+    return address + QStringLiteral(": ") + why;
+}
+
+namespace {
+
+QString counted(std::size_t count, const char* one, const char* many)
+{
+    return QLocale(QLocale::English).toString(qulonglong(count)) + u' '
+           + QString::fromLatin1(count == 1 ? one : many);
+}
+
+QString masterName(const QString& master, const MasterOutcome& outcome)
+{
+    const QString address = outcome.address.text();
+    return QStringLiteral("master ") + master
+           + (master == address ? QString() : QStringLiteral(" (") + address + u')');
+}
+
+}  // namespace
+
+QString masterOutcome(const QString& master, const MasterOutcome& outcome)
+{
+    const QString name = masterName(master, outcome) + QStringLiteral(": ");
+    switch (outcome.state) {
+    case MasterOutcome::State::TimedOut:
+        return name + QStringLiteral("timeout after ")
+               + counted(std::size_t(outcome.attempts), "attempt", "attempts");
+    case MasterOutcome::State::Failed:
+        return name + QStringLiteral("error: ") + Winsock::errorText(outcome.winsockError);
+    case MasterOutcome::State::Pending:
+    case MasterOutcome::State::Listed: break;
+    }
+    QString line = name + counted(outcome.servers, "server", "servers")
+                   + QStringLiteral(" listed in ")
+                   + counted(outcome.datagrams, "datagram", "datagrams") + QStringLiteral(", ")
+                   + counted(outcome.malformed, "malformed entry", "malformed entries")
+                   + QStringLiteral(", ") + counted(outcome.duplicates, "duplicate", "duplicates");
+    if (outcome.beyondCap > 0)
+        line += QStringLiteral(", ") + counted(outcome.beyondCap, "entry", "entries")
+                + QStringLiteral(" beyond the cap");
+    return line;
+}
+
+QString masterFailed(const QString& master, const QString& why)
+{
+    return QStringLiteral("master ") + master + QStringLiteral(": error: ") + why;
+}
+
+QString serversCapped(std::size_t cap)
+{
+    const QString number = QLocale(QLocale::English).toString(qulonglong(cap));
+    return QStringLiteral("more than %1 servers: only the first %1 are asked").arg(number);
 }
 
 }  // namespace Messages

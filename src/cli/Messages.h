@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <cstddef>
+
+struct MasterOutcome;
+
 // What brannix-query says in its own words, each once.
 namespace Messages {
 
@@ -25,5 +29,14 @@ QString notAServerAddress();
 
 QString notAStatusReply();
 QString truncatedNote();
+
+// An address of a list that names no server: "ADDRESS: why".
+QString notListed(const QString& address, const QString& why);
+// A master's outcome, as given (and as resolved, when that differs).
+QString masterOutcome(const QString& master, const MasterOutcome& outcome);
+// A master that could not be asked: its name was not found, it names no
+// server, or the socket did not open.
+QString masterFailed(const QString& master, const QString& why);
+QString serversCapped(std::size_t cap);
 
 }  // namespace Messages

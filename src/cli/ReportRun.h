@@ -3,29 +3,44 @@
 
 #pragma once
 
+#include "cli/Selection.h"
 #include "cli/ServerResult.h"
 
 #include <QByteArray>
+
+#include <vector>
 
 class OutputStream;
 class ProgressLine;
 class Report;
 
-// Writes the report of a run as its results come, once a round, and ends
-// the run when standard output fails or Ctrl+C was pressed.
-class ReportRun : public ResultSink {
+// Writes the report of a run as its results come, keeping those the
+// selection keeps; a sorted report is kept back until the end. Tells when
+// the run should end: standard output failed, or Ctrl+C was pressed.
+class ReportRun {
 public:
-    ReportRun(Report& report, OutputStream& out, ProgressLine& progress);
+    ReportRun(Report& report, OutputStream& out, ProgressLine& progress,
+              const Selection& selection);
 
-    void take(const ServerResult& result) override;
-    bool roundDone(const QueryProgress& progress) override;
+    // Each result once, in the order of the run.
+    void take(const ServerResult& result);
+    // Writes what was taken; false when the run is to end.
+    bool flush(const QueryProgress& progress);
+    // One line on standard error, the progress line out of its way.
+    void tell(const QString& message);
+    // The sorted report, when sorted; then nothing more is written.
+    void finish();
 
     bool allAnswered() const { return allAnswered_; }
 
 private:
+    QByteArray entry(const ServerResult& result);
+
     Report& report_;
     OutputStream& out_;
     ProgressLine& progress_;
+    Selection selection_;
     QByteArray pending_;
+    std::vector<ServerResult> sorted_;
     bool allAnswered_ = true;
 };

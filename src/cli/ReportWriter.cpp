@@ -205,13 +205,14 @@ QString playerLine(const ReplyContent::PlayerCells& cells, TextReading reading)
 // be written with an indent of four.
 std::string indentedElement(const Json& value)
 {
-    std::string element = "    ";
-    for (const char c : value.dump(4)) {
-        element += c;
-        if (c == '\n')
-            element += "    ";
-    }
-    return element;
+    const std::string dumped = value.dump(4);
+    std::string element;
+    element.reserve(dumped.size() + dumped.size() / 8);
+    std::size_t from = 0;
+    for (std::size_t newline = dumped.find('\n'); newline != std::string::npos;
+         from = newline + 1, newline = dumped.find('\n', from))
+        element.append("    ").append(dumped, from, newline + 1 - from);
+    return element.append("    ").append(dumped, from, std::string::npos);
 }
 
 }  // namespace

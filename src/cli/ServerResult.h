@@ -6,12 +6,11 @@
 #include "query/ReplyContent.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 #include <optional>
 
-struct EngineOptions;
+struct ServerOutcome;
 
 // One address of the input and what became of it.
 struct ServerResult {
@@ -37,17 +36,17 @@ struct QueryProgress {
     std::size_t answered = 0;
 };
 
-// Takes the results of a run as they are done.
-class ResultSink {
-public:
-    virtual ~ResultSink() = default;
-    // Each result once, in the order of the addresses, as soon as it and
-    // all before it are done.
-    virtual void take(const ServerResult& result) = 0;
-    // After each round of the run; false ends the run early.
-    virtual bool roundDone(const QueryProgress& progress) = 0;
+// An address split into the host to look up and the port.
+struct AddressParts {
+    QString host;
+    quint16 port = 0;
 };
 
-// Checks, resolves and queries every address. An address given twice is
-// queried once.
-void queryServers(const QStringList& addresses, const EngineOptions& options, ResultSink& sink);
+// The host and port of an address (already trimmed), or nothing and the
+// reason in `why`: the command line's rules, then the window's.
+std::optional<AddressParts> checkAddress(const QString& address, quint16 defaultPort, QString& why);
+
+// A failed lookup or a socket that could not open: the Winsock error.
+void takeError(ServerResult& result, int winsockError);
+// What the engine made of the server's query.
+void takeOutcome(ServerResult& result, const ServerOutcome& outcome);

@@ -72,30 +72,40 @@ QString visible(const QString& text)
 // raw controls, wherever they stand.
 std::string escapeJsonControls(const std::string& json)
 {
+    // A backslash stands only inside a string in JSON, so the bytes to look
+    // at are DEL, the lead byte of U+0080-U+00BF and the backslash; what lies
+    // between them is copied as it is.
+    const auto nextWatched = [&json](std::size_t from) {
+        for (std::size_t i = from; i < json.size(); ++i)
+            if (json[i] == char(kDelete) || json[i] == char(0xC2) || json[i] == '\\')
+                return i;
+        return std::string::npos;
+    };
     std::string out;
     out.reserve(json.size());
-    bool inString = false;
-    for (std::size_t i = 0; i < json.size(); ++i) {
+    std::size_t from = 0;
+    for (std::size_t i = nextWatched(0); i != std::string::npos; i = nextWatched(from)) {
+        out.append(json, from, i - from);
         const unsigned char byte = static_cast<unsigned char>(json[i]);
         const unsigned char next =
             i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0;
+        from = i + 1;
         if (byte == kDelete) {
             appendUnicodeEscape(out, byte);
         } else if (byte == 0xC2 && next >= kFirstC1 && next <= kLastC1) {
             appendUnicodeEscape(out, next);
-            ++i;
-        } else if (inString && byte == '\\') {
+            ++from;
+        } else if (byte == '\\') {
             if (const unsigned value = shortEscapeValue(char(next)); value != 0)
                 appendUnicodeEscape(out, value);
             else
                 out.append(json, i, 2);  // \" \\ \/ or the start of \uXXXX
-            ++i;
+            ++from;
         } else {
-            if (byte == '"')
-                inString = !inString;
             out += char(byte);
         }
     }
+    out.append(json, std::min(from, json.size()), std::string::npos);
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "cli/Messages.h"
 #include "cli/OutputStream.h"
 #include "cli/ProgressLine.h"
+#include "cli/QueryRun.h"
 #include "cli/ReportRun.h"
 #include "cli/ReportWriter.h"
 
@@ -15,23 +16,38 @@
 
 namespace {
 
+// The address column holds the masters' servers too.
+QStringList columnAddresses(const QueryRequest& request)
+{
+    QStringList addresses = request.addresses;
+    if (!request.masters.empty())
+        addresses.append(QStringLiteral("255.255.255.255:65535"));
+    return addresses;
+}
+
 int run(const QueryRequest& request, OutputStream& out)
 {
     Interruption::catchInterrupt();
     Report report(request.json ? Report::Form::Json : Report::Form::Text, request.report,
-                  request.addresses);
+                  columnAddresses(request));
     ProgressLine progress(!request.quiet);
-    ReportRun reportRun(report, out, progress);
-    if (out.write(report.opening()))
-        queryServers(request.addresses, request.engine, reportRun);
-    progress.clear();
+    ReportRun reportRun(report, out, progress, request.selection);
+    bool complete = true;
+    if (request.selection.addressesOnly || out.write(report.opening())) {
+        QueryRun queryRun(request, reportRun);
+        queryRun.exec();
+        complete = queryRun.complete();
+    }
+    reportRun.finish();
     // An interrupted JSON report still closes its array.
-    out.write(report.closing());
+    if (!request.selection.addressesOnly)
+        out.write(report.closing());
     if (out.failed())
         return ExitStatus::kWriteError;
     if (Interruption::interrupted())
         return ExitStatus::kInterrupted;
-    return reportRun.allAnswered() ? ExitStatus::kAllAnswered : ExitStatus::kSomeNotAnswered;
+    return reportRun.allAnswered() && complete ? ExitStatus::kAllAnswered
+                                               : ExitStatus::kSomeNotAnswered;
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ QString Endpoint::text() const
 
 bool isServerEndpoint(const Endpoint& endpoint)
 {
-    constexpr std::uint32_t kMulticastMask = 0xF0000000;
-    constexpr std::uint32_t kMulticastNet = 0xE0000000;
-    return endpoint.address != INADDR_ANY && endpoint.address != INADDR_BROADCAST
-           && (endpoint.address & kMulticastMask) != kMulticastNet && endpoint.port != 0;
+    const std::uint32_t host = endpoint.address;
+    const bool thisNetwork = (host >> 24) == 0;  // 0.0.0.0/8: no host has such an address
+    const bool multicast = (host >> 28) == 0xE;  // 224.0.0.0/4
+    return !thisNetwork && !multicast && host != INADDR_BROADCAST && endpoint.port != 0;
 }

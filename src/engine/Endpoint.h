@@ -24,5 +24,5 @@ struct Endpoint {
 };
 
 // Whether a datagram may be sent to it as to a game server or a master: not
-// 0.0.0.0, not multicast (224.0.0.0/4), not 255.255.255.255, not port 0.
+// in 0.0.0.0/8, not multicast (224.0.0.0/4), not 255.255.255.255, not port 0.
 bool isServerEndpoint(const Endpoint& endpoint);

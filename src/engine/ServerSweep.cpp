@@ -287,7 +287,7 @@ void ServerSweep::mergeMasterLists()
 
 void ServerSweep::startServers(Clock::time_point now)
 {
-    while (running_ && active_.size() < std::size_t(options_.inFlight)
+    while (running_ && options_.askServers && active_.size() < std::size_t(options_.inFlight)
            && nextToStart_ < servers_.size()) {
         const std::size_t index = nextToStart_++;
         active_.emplace(servers_[index].key(), index);
@@ -304,7 +304,7 @@ void ServerSweep::finishServer(std::size_t index)
 
 void ServerSweep::checkFinished()
 {
-    if (!running_ || !mastersDone_ || serversDone_ < servers_.size())
+    if (!running_ || !mastersDone_ || (options_.askServers && serversDone_ < servers_.size()))
         return;
     cancel();
     finished_ = true;

@@ -31,6 +31,9 @@ struct SweepOptions {
     int masterQuietGapMs = 300;
     // Distinct servers a run, given and listed together.
     std::size_t maxServers = 65536;
+    // False: only the masters are asked; servers() still gathers the given
+    // and the listed servers, and the sweep finishes with the masters.
+    bool askServers = true;
 };
 
 // Queries many game servers at once from one unconnected UDP socket, after

@@ -6,6 +6,7 @@
 #include "cli/CliTestSupport.h"
 #include "support/UdpPeer.h"
 
+#include "qwmaster/MasterFixture.h"
 #include "support/ServerFixture.h"
 
 #include <QJsonObject>
@@ -184,6 +185,11 @@ private slots:
     void progressLine();
     void notAServerAddress_data();
     void notAServerAddress();
+    void masters_data();
+    void masters();
+    void masterThatDoesNotAnswer();
+    void masterNameWithSeveralAddresses();
+    void capOfTheRun();
 };
 
 void CliProgramTest::failures_data()
@@ -266,6 +272,21 @@ void CliProgramTest::usageErrors_data()
     QTest::newRow("bad text") << QStringList{u"--text"_qs, u"utf8"_qs, u"srv"_qs} << u"--text"_qs;
     QTest::newRow("missing list") << QStringList{u"-f"_qs, u"/nonexistent/list"_qs}
                                   << u"/nonexistent/list"_qs;
+    const QString onlyAddresses = u"--list prints addresses only: not with -P, -R or --json"_qs;
+    for (const QString& option : {u"-P"_qs, u"-R"_qs, u"--json"_qs})
+        QTest::newRow(qPrintable(u"--list with "_qs + option))
+            << QStringList{u"--list"_qs, option, u"--master"_qs, u"127.0.0.1"_qs} << onlyAddresses;
+    QTest::newRow("bad sort") << QStringList{u"--sort"_qs, u"frags"_qs, u"srv"_qs}
+                              << u"--sort is players, ping, name or address, not 'frags'"_qs;
+    QTest::newRow("empty find") << QStringList{u"--find"_qs, u""_qs, u"srv"_qs}
+                                << u"--find wants the text of a player's name"_qs;
+    QTest::newRow("IPv6 master") << QStringList{u"--master"_qs, u"[::1]:27000"_qs}
+                                 << u"--master '[::1]:27000': IPv6 addresses are not supported"_qs;
+    QTest::newRow("master on port 0") << QStringList{u"--master"_qs, u"127.0.0.1:0"_qs}
+                                      << u"--master '127.0.0.1:0': port 0 is not a server port"_qs;
+    QTest::newRow("master with a bad port")
+        << QStringList{u"--master"_qs, u"srv:x"_qs, u"127.0.0.1"_qs}
+        << u"--master 'srv:x': 'x' is not a valid integer value"_qs;
 }
 
 void CliProgramTest::usageErrors()
@@ -297,9 +318,11 @@ void CliProgramTest::helpOption()
     const Run run = runQuery({option});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
-    for (const char* name : {"-h, --help", "-v, --version", "--timeout <MS>", "--retries <N>",
-                             "--in-flight <N>", "-P, --players", "-R, --settings", "--json",
-                             "--text <cp1252|qw>", "-f, --file <FILE>", "ADDRESS"})
+    for (const char* name :
+         {"-h, --help", "-v, --version", "--timeout <MS>", "--retries <N>", "--in-flight <N>",
+          "-P, --players", "-R, --settings", "--json", "--text <cp1252|qw>", "-f, --file <FILE>",
+          "--master <HOST[:PORT]>", "--list", "--not-empty", "--find <TEXT>",
+          "--sort <players|ping|name|address>", "ADDRESS"})
         QVERIFY2(run.out.contains(name), name);
 }
 
@@ -860,6 +883,190 @@ void CliProgramTest::notAServerAddress()
     QCOMPARE(server[u"status"_qs].toString(), u"invalid"_qs);
     QCOMPARE(server[u"host"_qs].toString(), host);
     QCOMPARE(server[u"attempts"_qs].toInt(), 0);
+}
+
+namespace {
+
+// Three servers on loopback, each with its own players, and the local
+// master listing them (the first one given too, on some runs).
+struct MasterScene {
+    UdpPeer given;  // "My Srv", 2 players
+    UdpPeer empty;  // "Empty", none
+    UdpPeer busy;   // "Busy", 3 players, one of them Ranger
+    std::vector<std::pair<UdpPeer*, QByteArray>> replies{
+        {&given, kSampleReply},
+        {&empty, kHeader + "\\hostname\\Empty\\maxclients\\8\n"},
+        {&busy, kHeader
+                    + "\\hostname\\Busy\\maxclients\\8\n"
+                      "1 3 10 20 \"Big Guy\" \"base\" 0 0\n2 5 10 20 \"Ranger\" \"base\" 0 0\n"
+                      "3 0 10 20 \"Sarge\" \"base\" 0 0\n"}};
+
+    // Two entries a datagram: the three servers, then an entry naming no server.
+    QStringList masterOptions() const
+    {
+        QStringList options{u"--per-datagram"_qs, u"2"_qs};
+        for (const UdpPeer* peer : {&given, &empty, &busy})
+            options << u"--static"_qs << local(peer->port());
+        return options << u"--static"_qs << u"0.0.0.0:5"_qs;
+    }
+    // "given", "empty", "busy" and "MASTER" stand for their addresses.
+    QString addressOf(const QString& name, std::uint16_t master) const
+    {
+        if (name == u"MASTER")
+            return local(master);
+        if (name == u"given")
+            return local(given.port());
+        if (name == u"empty")
+            return local(empty.port());
+        if (name == u"busy")
+            return local(busy.port());
+        return name;
+    }
+    void answerAll()
+    {
+        for (auto& [peer, reply] : replies)
+            if (peer->receive())
+                peer->reply(reply);
+    }
+    bool anyAsked()
+    {
+        return std::any_of(replies.begin(), replies.end(),
+                           [](auto& entry) { return entry.first->receive(0).has_value(); });
+    }
+};
+
+// The addresses of a report, in its order: the JSON's, or each line's first word.
+QStringList reportAddresses(const QByteArray& out, bool json)
+{
+    QStringList addresses;
+    if (json) {
+        for (const QJsonValue& server : jsonOf(out))
+            addresses << server.toObject()[u"address"_qs].toString();
+        return addresses;
+    }
+    for (const QString& line : linesOf(out))
+        addresses << line.section(u' ', 0, 0);
+    return addresses;
+}
+
+}  // namespace
+
+void CliProgramTest::masters_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("report");
+    QTest::addColumn<bool>("asked");
+    const QStringList all{u"given"_qs, u"empty"_qs, u"busy"_qs};
+    QTest::newRow("given first, then the listed ones")
+        << QStringList{u"given"_qs, u"--master"_qs, u"MASTER"_qs} << all << true;
+    QTest::newRow("JSON") << QStringList{u"--json"_qs, u"--master"_qs, u"MASTER"_qs} << all << true;
+    QTest::newRow("list alone asks only the master")
+        << QStringList{u"--list"_qs, u"given"_qs, u"--master"_qs, u"MASTER"_qs} << all << false;
+    QTest::newRow("list of the servers with players")
+        << QStringList{u"--list"_qs, u"--not-empty"_qs, u"--master"_qs, u"MASTER"_qs}
+        << QStringList{u"given"_qs, u"busy"_qs} << true;
+    QTest::newRow("find a player, in any case")
+        << QStringList{u"--find"_qs, u"rANGER"_qs, u"--master"_qs, u"MASTER"_qs}
+        << QStringList{u"busy"_qs} << true;
+    QTest::newRow("find a player no server has")
+        << QStringList{u"--json"_qs, u"--find"_qs, u"Nobody"_qs, u"--master"_qs, u"MASTER"_qs}
+        << QStringList{} << true;
+    QTest::newRow("sorted by players")
+        << QStringList{u"--sort"_qs, u"players"_qs, u"--master"_qs, u"MASTER"_qs}
+        << QStringList{u"busy"_qs, u"given"_qs, u"empty"_qs} << true;
+    QTest::newRow("sorted by name")
+        << QStringList{u"--json"_qs, u"--sort"_qs, u"name"_qs, u"--master"_qs, u"MASTER"_qs}
+        << QStringList{u"busy"_qs, u"empty"_qs, u"given"_qs} << true;
+}
+
+// The local master's list in two datagrams, through the built program:
+// every listed server asked once (none when only the list is wanted), the
+// report in the order given or chosen, the master's outcome on one line.
+void CliProgramTest::masters()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, report);
+    QFETCH(bool, asked);
+    MasterScene scene;
+    mastertest::MasterProcess master(scene.masterOptions());
+    QVERIFY2(master.port(), master.errors().constData());
+    QStringList args;
+    for (const QString& argument : arguments)
+        args << scene.addressOf(argument, master.port());
+    QueryProcess process(args);
+    if (asked)
+        scene.answerAll();
+    const Run run = process.finish();
+    QCOMPARE(run.exitCode, 0);
+    QStringList expected;
+    for (const QString& name : report)
+        expected << scene.addressOf(name, master.port());
+    const bool list = arguments.contains(u"--list"_qs);
+    QCOMPARE(reportAddresses(run.out, arguments.contains(u"--json"_qs)), expected);
+    if (list)
+        QCOMPARE(linesOf(run.out), expected);  // nothing but the addresses
+    QCOMPARE(QString::fromUtf8(run.err),
+             u"brannix-query: master "_qs + local(master.port())
+                 + u": 3 servers listed in 2 datagrams, 1 malformed entry, 0 duplicates\n"_qs);
+    QVERIFY(!scene.anyAsked());  // once each at most, and not at all for a bare list
+}
+
+// A master that does not answer fails the run; the servers given are
+// reported all the same.
+void CliProgramTest::masterThatDoesNotAnswer()
+{
+    UdpPeer silentMaster, server;
+    QueryProcess process({u"--timeout"_qs, u"200"_qs, u"--retries"_qs, u"1"_qs, u"--master"_qs,
+                          local(silentMaster.port()), local(server.port())});
+    QVERIFY(server.receive());
+    server.reply(kSampleReply);
+    const Run run = process.finish();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(reportAddresses(run.out, false), QStringList{local(server.port())});
+    QCOMPARE(QString::fromUtf8(run.err), u"brannix-query: master "_qs + local(silentMaster.port())
+                                             + u": timeout after 2 attempts\n"_qs);
+}
+
+// Each address of a master's name is a master of its own, and one that
+// names no server is refused before any packet. In a network namespace of
+// its own, where loopback is down.
+void CliProgramTest::masterNameWithSeveralAddresses()
+{
+    QTemporaryFile hosts;
+    writeList(hosts, "127.0.0.1 masters.brannix.test\n224.0.0.1 masters.brannix.test\n");
+    const std::optional<Run> run =
+        runIsolated({u"--list"_qs, u"--master"_qs, u"masters.brannix.test"_qs}, hosts.fileName());
+    if (!run)
+        QSKIP("no network and mount namespaces can be made here (needs root or user namespaces)");
+    QCOMPARE(run->exitCode, 1);
+    QCOMPARE(run->out, QByteArray());
+    const QStringList lines = QString::fromUtf8(run->err).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], u"brannix-query: master masters.brannix.test (224.0.0.1:27000): error: "
+                       u"not a server address"_qs);
+    QVERIFY2(lines[1].startsWith(u"brannix-query: master masters.brannix.test (127.0.0.1:27000): "
+                                 u"error: "_qs),
+             qPrintable(lines[1]));
+}
+
+// One address more than a run may ask: the first 65,536 are kept, and the
+// run says so. A bare --list asks nobody, so no packet is sent.
+void CliProgramTest::capOfTheRun()
+{
+    QByteArray list;
+    for (int port = 1; port <= 65535; ++port)
+        list += "127.0.0.1:" + QByteArray::number(port) + '\n';
+    list += "127.0.0.2:1\n127.0.0.2:2\n127.0.0.1:7\n";
+    QTemporaryFile file;
+    const Run run = runQuery({u"--list"_qs, u"-f"_qs, writeList(file, list)});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(
+        run.err,
+        QByteArray("brannix-query: more than 65,536 servers: only the first 65,536 are asked\n"));
+    const QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.size(), 65536 + 1);  // and the empty piece after the last newline
+    QCOMPARE(lines[65534], QByteArray("127.0.0.1:65535"));
+    QCOMPARE(lines[65535], QByteArray("127.0.0.2:1"));
 }
 
 QTEST_GUILESS_MAIN(CliProgramTest)

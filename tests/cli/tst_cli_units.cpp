@@ -7,6 +7,7 @@
 
 #include "cli/AddressRules.h"
 #include "cli/ReportWriter.h"
+#include "cli/Selection.h"
 #include "cli/TerminalText.h"
 #include "core/ListedAddresses.h"
 #include "core/ServerAddress.h"
@@ -94,6 +95,10 @@ private slots:
     void serverAddresses();
     void addressColumnAtMost47();
     void truncatedReplyIsMarked();
+    void sortedReport_data();
+    void sortedReport();
+    void selectedServers_data();
+    void selectedServers();
 };
 
 void CliUnitsTest::addressRules_data()
@@ -449,6 +454,111 @@ void CliUnitsTest::truncatedReplyIsMarked()
     QCOMPARE(jsonOf(writeJson({result}, {})).at(0).toObject()[u"truncated"_qs], QJsonValue(true));
     const QStringList lines = QString::fromUtf8(writeText({result}, {})).split(u'\n');
     QCOMPARE(lines.value(1), u"    (reply cut off at 64 datagrams)"_qs);
+}
+
+namespace {
+
+// Five results, told apart by their address: three that answered (one of
+// them empty), named and peopled to sort differently, a timeout and an
+// unresolved name.
+std::vector<ServerResult> mixedResults()
+{
+    const auto server = [](const char* host, quint16 port, const QByteArray& name, int players,
+                           double ping) {
+        QByteArray reply = kHeader + "\\hostname\\" + name + "\n";
+        for (int id = 1; id <= players; ++id)
+            reply += QByteArray::number(id) + " 0 0 0 \"P" + QByteArray::number(id)
+                     + "\" \"base\" 0 0\n";
+        ServerResult result = answered({reply});
+        result.host = QString::fromLatin1(host);
+        result.port = port;
+        result.address = result.host + u':' + QString::number(port);
+        result.pingMs = ping;
+        return result;
+    };
+    ServerResult timedOut;
+    timedOut.address = u"10.0.0.1:27500"_qs;
+    timedOut.host = u"10.0.0.1"_qs;
+    timedOut.port = 27500;
+    timedOut.status = ServerResult::Status::Timeout;
+    ServerResult unresolved;
+    unresolved.address = u"nowhere.invalid"_qs;
+    unresolved.port = 27500;
+    unresolved.status = ServerResult::Status::Error;
+    return {server("127.0.0.2", 27500, "beta", 2, 30), timedOut,
+            server("127.0.0.1", 27501, "Alpha", 5, 40), unresolved,
+            server("127.0.0.1", 27500, "gamma", 0, 10)};
+}
+
+QStringList addressesOf(const std::vector<ServerResult>& results)
+{
+    QStringList addresses;
+    for (const ServerResult& result : results)
+        addresses << result.address;
+    return addresses;
+}
+
+}  // namespace
+
+void CliUnitsTest::sortedReport_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("order");
+    const QString timedOut = u"10.0.0.1:27500"_qs, unresolved = u"nowhere.invalid"_qs;
+    // Equals keep the order given; servers that did not answer come last.
+    QTest::newRow("players, the most first")
+        << "players"
+        << QStringList{u"127.0.0.1:27501"_qs, u"127.0.0.2:27500"_qs, u"127.0.0.1:27500"_qs,
+                       timedOut, unresolved};
+    QTest::newRow("ping, the shortest first")
+        << "ping"
+        << QStringList{u"127.0.0.1:27500"_qs, u"127.0.0.2:27500"_qs, u"127.0.0.1:27501"_qs,
+                       timedOut, unresolved};
+    QTest::newRow("name, in any case") << "name"
+                                       << QStringList{u"127.0.0.1:27501"_qs, u"127.0.0.2:27500"_qs,
+                                                      u"127.0.0.1:27500"_qs, timedOut, unresolved};
+    // By number, not by text ("10." before "127."), then port; names last.
+    QTest::newRow("address") << "address"
+                             << QStringList{timedOut, u"127.0.0.1:27500"_qs, u"127.0.0.1:27501"_qs,
+                                            u"127.0.0.2:27500"_qs, unresolved};
+}
+
+void CliUnitsTest::sortedReport()
+{
+    QFETCH(QString, key);
+    QFETCH(QStringList, order);
+    const std::optional<Selection::SortKey> sortKey = sortKeyNamed(key);
+    QVERIFY(sortKey);
+    std::vector<ServerResult> results = mixedResults();
+    sortResults(results, *sortKey, TextReading::CodePage);
+    QCOMPARE(addressesOf(results), order);
+}
+
+void CliUnitsTest::selectedServers_data()
+{
+    QTest::addColumn<bool>("notEmpty");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QStringList>("kept");
+    const QStringList peopled{u"127.0.0.2:27500"_qs, u"127.0.0.1:27501"_qs};
+    QTest::newRow("no filter: every one") << false << QString() << addressesOf(mixedResults());
+    QTest::newRow("not empty: those that answered with players") << true << QString() << peopled;
+    QTest::newRow("a player's name, in any case")
+        << false << u"p5"_qs << QStringList{u"127.0.0.1:27501"_qs};
+    QTest::newRow("a part of names") << false << u"p"_qs << peopled;
+    QTest::newRow("a name nobody has") << false << u"P6"_qs << QStringList{};
+}
+
+void CliUnitsTest::selectedServers()
+{
+    QFETCH(bool, notEmpty);
+    QFETCH(QString, find);
+    QFETCH(QStringList, kept);
+    Selection selection;
+    selection.notEmpty = notEmpty;
+    selection.find = find;
+    std::vector<ServerResult> results = mixedResults();
+    std::erase_if(results, [&](const ServerResult& r) { return !isSelected(r, selection); });
+    QCOMPARE(addressesOf(results), kept);
 }
 
 QTEST_GUILESS_MAIN(CliUnitsTest)

@@ -126,8 +126,9 @@ def browser_rows():
         return None
     table = node.queryTable()
     # The headers as a reader hears them: the table's column header objects.
+    # While the window is being laid out they may be there without names yet.
     headers = [n.name for n in walk(node) if n.getRoleName() == "table column header"]
-    if len(headers) != table.nColumns:
+    if len(headers) != table.nColumns or not {"Server", "Address", "Map", "Players"} <= set(headers):
         return None
     return [{headers[c]: table.getAccessibleAt(r, c).name for c in range(table.nColumns)}
             for r in range(table.nRows)]

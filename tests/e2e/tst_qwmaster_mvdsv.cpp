@@ -2,14 +2,19 @@
 // SPDX-License-Identifier: MIT
 
 // Real mvdsv servers announce themselves to the local master through their
-// setmaster command, and a real master client lists them from it.
+// setmaster command; a real master client and brannix-query list the same
+// servers from it, and brannix-query counts every player of each.
 #include "qwmaster/MasterFixture.h"
 #include "support/ServerFixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
@@ -53,6 +58,24 @@ std::set<QString> addresses(const std::vector<engine::MasterEntry>& entries)
     for (const engine::MasterEntry e : entries)
         set.insert(QString::fromStdString(engine::entryText(e)));
     return set;
+}
+
+struct QueryRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QueryRun runQuery(const QStringList& arguments)
+{
+    QProcess query;
+    query.start(QStringLiteral(QUERY_EXE), arguments);
+    QueryRun run;
+    if (query.waitForFinished(30000))
+        run.exitCode = query.exitCode();
+    run.out = query.readAllStandardOutput();
+    run.err = query.readAllStandardError();
+    return run;
 }
 
 // The servers that quakestat lists from the master, from its raw output:
@@ -118,8 +141,24 @@ void QwMasterMvdsvTest::serversRegisterAndAreListed()
     QCOMPARE(quakestatServers(master.port(), failure), expected);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-    // Once brannix-query asks masters: the same servers from
-    // "brannix-query --master 127.0.0.1:<port> --list".
+    const QString masterAddress = u"127.0.0.1:"_qs + QString::number(master.port());
+    const QueryRun list = runQuery({u"--list"_qs, u"--master"_qs, masterAddress});
+    QCOMPARE(list.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(list.out).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(std::set<QString>(lines.begin(), lines.end()), expected);
+    QCOMPARE(lines.size(), qsizetype(expected.size()));
+
+    // Every server listed is asked, and every player of each is counted.
+    const QueryRun report = runQuery({u"--json"_qs, u"--master"_qs, masterAddress});
+    QCOMPARE(report.exitCode, 0);
+    std::map<QString, int> players;
+    for (const QJsonValue& server : QJsonDocument::fromJson(report.out).array())
+        players[server[u"address"_qs].toString()] = int(server[u"players"_qs].toArray().size());
+    QCOMPARE(players.size(), expected.size());
+    for (int i = 0; i < kServers; ++i)
+        QCOMPARE(players[u"127.0.0.1:"_qs + QString::number(servers[std::size_t(i)]->port())],
+                 i + 1);
+    QVERIFY2(report.err.contains("2 servers listed"), report.err.constData());
 }
 
 QTEST_GUILESS_MAIN(QwMasterMvdsvTest)

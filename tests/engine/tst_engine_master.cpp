@@ -149,6 +149,7 @@ class EngineMasterTest : public QObject {
 private slots:
     void listedServers_data();
     void listedServers();
+    void listsOnly();
     void strangerIgnored();
     void malformedEntries();
     void masterListsItself();
@@ -244,6 +245,28 @@ void EngineMasterTest::listedServers()
         QCOMPARE(outcome.malformed, std::size_t(0));
     }
     QVERIFY(!sweep.capped());
+}
+
+// Asking the masters only: the given and listed servers are gathered as
+// always, and not one status request leaves.
+void EngineMasterTest::listsOnly()
+{
+    ServerFarm farm(3);
+    TestMaster master(listOf(u"1,0|2"_qs, farm, true));
+    SweepOptions options = testOptions();
+    options.askServers = false;
+    ServerSweep sweep(options);
+    QSignalSpy serversTold(&sweep, &ServerSweep::serverFinished);
+    QVERIFY(sweep.addServer(farm.at(0)));
+    QVERIFY(sweep.addMaster(master.endpoint()));
+    QVERIFY(runToTheEnd(sweep));
+    QCOMPARE(sweep.servers(), (std::vector<Endpoint>{farm.at(0), farm.at(1), farm.at(2)}));
+    QCOMPARE(sweep.masterOutcome(0).servers, std::size_t(3));
+    QCOMPARE(serversTold.count(), 0);
+    for (std::size_t i = 0; i < farm.size(); ++i) {
+        QCOMPARE(farm.requests(i), 0);
+        QCOMPARE(sweep.outcome(i).attempts, 0);
+    }
 }
 
 // A list from an address that was not asked names nobody.

@@ -47,12 +47,14 @@ enum Scenario {
     Silent,
     AnswersTheRetry,
     RestOnlyAfterRetry,
+    OnlyARest,
     RestBeforeItsBeginning,
     SameUnterminatedReplyTwice,
     ChangingUnterminatedReply,
     WholeAtTheSplitSize,
     RepliesTwice,
     StrangerFirst,
+    Datagram60000,
     Datagram60001,
 };
 
@@ -103,6 +105,10 @@ void answer(Scenario scenario, LoopPeer& peer, int request, LoopPeer& stranger)
         if (request > 1)
             peer.reply(kEmptySettingsReply);
         return;
+    case OnlyARest:
+        if (request == 1)
+            peer.reply(kEmptySettingsReply);
+        return;
     case RestBeforeItsBeginning:
         if (request > 1)
             peer.reply(split[0]);
@@ -121,6 +127,7 @@ void answer(Scenario scenario, LoopPeer& peer, int request, LoopPeer& stranger)
         stranger.sendTo(peer.lastSender(), kHeader + "\\hostname\\Stranger\n");
         peer.reply(kSampleReply);
         return;
+    case Datagram60000: peer.reply(sized(60000)); return;
     case Datagram60001: peer.reply(sized(60001)); return;
     case ClosedPort:
     case Silent: return;
@@ -145,6 +152,8 @@ private slots:
     void outcome();
     void wholeReplyEndsAtOnce_data();
     void wholeReplyEndsAtOnce();
+    void restWithinTheQuietGap_data();
+    void restWithinTheQuietGap();
     void resultsAsTheyAreFinal();
     void inFlightLimitAndOneSocket();
     void lateReplyIsIgnored();
@@ -218,6 +227,9 @@ void EngineSweepTest::outcome_data()
     QTest::newRow("only a rest, after a retry")
         << int(RestOnlyAfterRetry) << answered << 0 << 3 << true << false
         << QList<QByteArray>{kEmptySettingsReply};
+    QTest::newRow("only a rest, to the first attempt")
+        << int(OnlyARest) << answered << 0 << 3 << false << false
+        << QList<QByteArray>{kEmptySettingsReply};
     QTest::newRow("rest before its beginning, whole after the retry")
         << int(RestBeforeItsBeginning) << answered << 0 << 2 << true << false << whole;
     // A reply of the same shape again without a rest: that is how the
@@ -235,6 +247,11 @@ void EngineSweepTest::outcome_data()
         << int(RepliesTwice) << answered << 0 << 1 << false << false << plain;
     QTest::newRow("a stranger's reply ignored")
         << int(StrangerFirst) << answered << 0 << 1 << false << false << plain;
+    // Long enough to have been cut: asked once more, and the reply of the
+    // same shape stands.
+    QTest::newRow("60,000 bytes, the most a datagram may hold")
+        << int(Datagram60000) << answered << 0 << 2 << true << false
+        << QList<QByteArray>{sized(60000)};
     QTest::newRow("60,001 bytes") << int(Datagram60001) << int(State::Failed)
                                   << int(Winsock::WSAEMSGSIZE) << 1 << false << false << none;
 }
@@ -304,6 +321,39 @@ void EngineSweepTest::wholeReplyEndsAtOnce()
     runToTheEnd(sweep);
     QCOMPARE(sweep.outcome(0).state, State::Answered);
     QCOMPARE(sweep.outcome(0).datagrams.size(), std::size_t(datagrams));
+}
+
+void EngineSweepTest::restWithinTheQuietGap_data()
+{
+    QTest::addColumn<double>("gapMs");
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<int>("datagrams");
+    // On loopback the ping is far below the smallest gap, so the gap is its
+    // smallest value.
+    QTest::newRow("rest within the gap") << 400.0 << 20 << 2;
+    QTest::newRow("rest after the gap, no attempt left") << 3.0 << 150 << 1;
+}
+
+// The rest of a split reply counts while it comes within the quiet gap
+// after its first part; past the gap, with no attempt left, the part that
+// came is the reply, and the run does not wait for more.
+void EngineSweepTest::restWithinTheQuietGap()
+{
+    QFETCH(double, gapMs);
+    QFETCH(int, pauseMs);
+    QFETCH(int, datagrams);
+    const std::vector<QByteArray> split = splitReply32();
+    QObject pending;  // a rest not sent by the end of the test never is
+    LoopPeer peer([&](LoopPeer& self, int, const QByteArray&) {
+        self.reply(split[0]);
+        QTimer::singleShot(pauseMs, &pending, [&self, &split] { self.reply(split[1]); });
+    });
+    ServerSweep sweep(SweepOptions{3000, 0, 1, gapMs, 1000});
+    sweep.addServer(peer.endpoint());
+    runToTheEnd(sweep);
+    QCOMPARE(sweep.outcome(0).state, State::Answered);
+    QCOMPARE(sweep.outcome(0).datagrams.size(), std::size_t(datagrams));
+    QCOMPARE(sweep.outcome(0).attempts, 1);
 }
 
 // Each server is told once, when it is final, with its index; the end
@@ -388,6 +438,7 @@ void EngineSweepTest::refusedAddresses()
 {
     ServerSweep sweep;
     QVERIFY(!sweep.addServer({0, 27500}));
+    QVERIFY(!sweep.addServer({0x00FFFFFF, 27500}));
     QVERIFY(!sweep.addServer({0xE0000001, 27500}));
     QVERIFY(!sweep.addServer({0xEFFFFFFA, 1900}));
     QVERIFY(!sweep.addServer({0xFFFFFFFF, 27500}));
