@@ -116,11 +116,13 @@ StatusQuery::Next StatusQuery::expired(const StatusTiming& timing)
     const bool attemptsLeft = outcome_.attempts < timing.attempts;
     if (hasBeginning_) {
         // The rest did not come. The server is asked again for the whole
-        // reply, unless it just sent one of the same shape without a rest
-        // again: a whole reply as long as a cut one (mvdsv sends 20
+        // reply, unless it has sent the same shape without a rest often
+        // enough: a whole reply as long as a cut one (mvdsv sends 20
         // long-named players in one datagram of 1,317 bytes, and cuts 22
         // there), whose pings and times may have changed meanwhile.
-        if (!attemptsLeft || (partial_ && sameShape(partial_->datagrams, outcome_.datagrams)))
+        const bool alike = partial_ && sameShape(partial_->datagrams, outcome_.datagrams);
+        alikeReplies_ = alike ? alikeReplies_ + 1 : 1;
+        if (!attemptsLeft || alikeReplies_ >= kAlikeRepliesForWhole)
             return end(ServerOutcome::State::Answered);
         partial_ = outcome_;
         outcome_.datagrams.clear();

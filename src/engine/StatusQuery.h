@@ -21,6 +21,13 @@ inline constexpr std::size_t kMaxDatagramsPerReply = 64;
 // server near its buffer of 8,000; the margin covers the longest lines.
 inline constexpr std::size_t kSplitSuspectBytes = 1024;
 
+// A reply that may have been cut and came the same shape (as many
+// datagrams and lines) this many times in a row without a rest is how the
+// server sends it, whole. Twice is not enough on a lossy path: losing the
+// same rest twice in a row happens to about one split reply in a hundred
+// at 10% loss.
+inline constexpr int kAlikeRepliesForWhole = 3;
+
 // Whether the server may have cut its reply after this datagram, so that
 // more may follow: it holds at least kSplitSuspectBytes of text, or its
 // last line has no newline (mvdsv may flush between a line and its
@@ -97,4 +104,5 @@ private:
     // A reply whose rest did not come in time, kept while the server is
     // asked again for the whole of it.
     std::optional<ServerOutcome> partial_;
+    int alikeReplies_ = 0;  // replies in a row of the partial one's shape
 };

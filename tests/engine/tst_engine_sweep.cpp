@@ -49,7 +49,7 @@ enum Scenario {
     RestOnlyAfterRetry,
     OnlyARest,
     RestBeforeItsBeginning,
-    SameUnterminatedReplyTwice,
+    SameUnterminatedReplyAgain,
     ChangingUnterminatedReply,
     WholeAtTheSplitSize,
     RepliesTwice,
@@ -114,7 +114,7 @@ void answer(Scenario scenario, LoopPeer& peer, int request, LoopPeer& stranger)
             peer.reply(split[0]);
         peer.reply(split[1]);
         return;
-    case SameUnterminatedReplyTwice: peer.reply(kUnterminatedReply); return;
+    case SameUnterminatedReplyAgain: peer.reply(kUnterminatedReply); return;
     case ChangingUnterminatedReply:
         peer.reply(kUnterminatedReply + QByteArray::number(request));
         return;
@@ -232,25 +232,25 @@ void EngineSweepTest::outcome_data()
         << QList<QByteArray>{kEmptySettingsReply};
     QTest::newRow("rest before its beginning, whole after the retry")
         << int(RestBeforeItsBeginning) << answered << 0 << 2 << true << false << whole;
-    // A reply of the same shape again without a rest: that is how the
-    // server sends it, whole; the second one stands.
-    QTest::newRow("same unterminated reply twice")
-        << int(SameUnterminatedReplyTwice) << answered << 0 << 2 << true << false
+    // A reply of the same shape again and again without a rest: that is how
+    // the server sends it, whole; the third one stands.
+    QTest::newRow("same unterminated reply three times")
+        << int(SameUnterminatedReplyAgain) << answered << 0 << 3 << true << false
         << QList<QByteArray>{kUnterminatedReply};
-    QTest::newRow("unterminated reply, changed on the retry")
-        << int(ChangingUnterminatedReply) << answered << 0 << 2 << true << false
-        << QList<QByteArray>{kUnterminatedReply + "2"};
-    QTest::newRow("whole reply as long as a cut one, twice")
-        << int(WholeAtTheSplitSize) << answered << 0 << 2 << true << false
+    QTest::newRow("unterminated reply, changed on each retry")
+        << int(ChangingUnterminatedReply) << answered << 0 << 3 << true << false
+        << QList<QByteArray>{kUnterminatedReply + "3"};
+    QTest::newRow("whole reply as long as a cut one, three times")
+        << int(WholeAtTheSplitSize) << answered << 0 << 3 << true << false
         << QList<QByteArray>{split[0]};
     QTest::newRow("a copy kept once")
         << int(RepliesTwice) << answered << 0 << 1 << false << false << plain;
     QTest::newRow("a stranger's reply ignored")
         << int(StrangerFirst) << answered << 0 << 1 << false << false << plain;
-    // Long enough to have been cut: asked once more, and the reply of the
-    // same shape stands.
+    // Long enough to have been cut: asked again, and the reply of the same
+    // shape stands the third time.
     QTest::newRow("60,000 bytes, the most a datagram may hold")
-        << int(Datagram60000) << answered << 0 << 2 << true << false
+        << int(Datagram60000) << answered << 0 << 3 << true << false
         << QList<QByteArray>{sized(60000)};
     QTest::newRow("60,001 bytes") << int(Datagram60001) << int(State::Failed)
                                   << int(Winsock::WSAEMSGSIZE) << 1 << false << false << none;
@@ -483,8 +483,8 @@ void EngineSweepTest::realServer_data()
     QTest::addColumn<int>("datagrams");
     QTest::addColumn<int>("attempts");
     // 1,317 bytes of text: as long as the first part of a cut reply, so
-    // the server is asked once more, and that reply stands.
-    QTest::newRow("20 long names, whole in one datagram") << 20 << 1 << 2;
+    // the server is asked again, and the third reply of that shape stands.
+    QTest::newRow("20 long names, whole in one datagram") << 20 << 1 << 3;
     QTest::newRow("32 long names, split") << 32 << 2 << 1;
 }
 
