@@ -22,6 +22,8 @@
 #   scripts/bench_masters.sh                (or scripts/bench.sh masters)
 #   BENCH_RUNS=10 scripts/bench_masters.sh  runs per figure (default 5)
 #   BENCH_SLOW_RUNS=5 ...                   runs of qstat at 20 in flight (default 3)
+#   BENCH_NETWORKS=lossy ...                only these networks (default "clean lossy")
+#   BENCH_TOOLS=ours ...                    only brannix-query's rows (default: both tools)
 
 # One measured run: hyperfine starts this, it becomes GNU time.
 if [ "${1:-}" = --once ]; then
@@ -109,8 +111,10 @@ inside() {
     [ "$use_master" = yes ] && tool="quakestat -qwm"
     # shellcheck disable=SC2046  # the commands are words on purpose
     {
-        runs="$slow_runs" measure "$dir" "$name" "$tool" "default (20)" "$kQstatOk" $(theirs "$dir")
-        measure "$dir" "$name" "$tool" "$kAllInFlight" "$kQstatOk" $(theirs "$dir" -maxsim "$kAllInFlight")
+        if [ "${BENCH_TOOLS:-both}" != ours ]; then
+            runs="$slow_runs" measure "$dir" "$name" "$tool" "default (20)" "$kQstatOk" $(theirs "$dir")
+            measure "$dir" "$name" "$tool" "$kAllInFlight" "$kQstatOk" $(theirs "$dir" -maxsim "$kAllInFlight")
+        fi
         local ours_label
         ours_label="brannix-query $(our_source "$dir" | cut -d' ' -f1)"
         local default

@@ -214,7 +214,7 @@ print_machine() {
 # Runs "<script> --inside <network> <folder>" in a network namespace of its
 # own for the clean and the lossy loopback; their table rows go to <rows>.
 measure_networks() {  # <script> <work folder> <rows>
-    for network in clean lossy; do
+    for network in ${BENCH_NETWORKS:-clean lossy}; do
         mkdir "$2/$network"
         unshare -n "$1" --inside "$network" "$2/$network" >>"$3"
     done
