@@ -7,6 +7,18 @@
 include(GNUInstallDirs)
 
 install(TARGETS brannix brannix-query RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Our code is built without the compiler's note (-fno-ident), but the C
+# runtime's start files bring one; it serves nothing in an installed program.
+# lintian's remaining informational note, hardening-no-fortify-functions on
+# brannix, is its known false positive: the window calls memcpy, memmove and
+# memset only where the compiler cannot know the sizes (Qt's and the
+# standard library's inline copies), so no call can take a checked form.
+install(CODE "
+  foreach(program brannix brannix-query)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endforeach()")
 
 # The changelog's newest entry is the version being built, so the package
 # cannot carry release notes of another version.
