@@ -38,10 +38,7 @@ constexpr std::string_view kHeaderMark{"\xFF\xFF\xFF\xFF", 4};
 constexpr std::string_view kPrintHeader{"\xFF\xFF\xFF\xFF"
                                         "print",
                                         9};
-constexpr std::string_view kContinuationHeader{"\xFF\xFF\xFF\xFF"
-                                               "n",
-                                               5};
-static_assert(kContinuationHeader.size() == ReplyScanner::kReplyHeaderBytes);
+constexpr std::string_view kContinuationHeader = kReplyHeader;
 
 void fillCellWithSpaces(ReplyScanner::Buffer& buffer)
 {

@@ -5,6 +5,7 @@
 
 #include "query/ReplyCounters.h"
 #include "query/ReplyView.h"
+#include "query/StatusExchange.h"
 
 #include <array>
 #include <cstddef>
@@ -35,7 +36,7 @@ public:
     // Whether a datagram is the continuation of a split reply: the header
     // 0xFF 0xFF 0xFF 0xFF 'n' not followed by a backslash.
     static bool isContinuation(std::string_view datagram);
-    static constexpr std::size_t kReplyHeaderBytes = 5;
+    static constexpr std::size_t kReplyHeaderBytes = kReplyHeader.size();
     // Whether a datagram begins with that header: a reply's first datagram
     // or its continuation, and nothing else a server may send.
     static bool hasReplyHeader(std::string_view datagram);

@@ -14,6 +14,12 @@ inline constexpr std::string_view kStatusRequest{"\xFF\xFF\xFF\xFF"
                                                  "status",
                                                  10};
 
+// What every datagram of a status reply begins with: four 0xFF bytes and
+// "n"; a continuation of a split reply has nothing else before its text.
+inline constexpr std::string_view kReplyHeader{"\xFF\xFF\xFF\xFF"
+                                               "n",
+                                               5};
+
 // The game's own UDP port, offered while an address names none.
 inline constexpr int kDefaultPort = 27500;
 

@@ -4,6 +4,7 @@
 #include "peerfarm/ServerPlan.h"
 
 #include "peerfarm/Dice.h"
+#include "query/StatusExchange.h"
 
 #include <array>
 
@@ -144,7 +145,7 @@ std::vector<std::string> longNamePlayers(Dice& dice, const std::string& info, st
 
 std::vector<std::string> packLikeMvdsv(const std::vector<std::string>& pieces, std::size_t limit)
 {
-    static const std::string header = "\xFF\xFF\xFF\xFFn";
+    static const std::string header(kReplyHeader);
     std::vector<std::string> datagrams;
     std::string text;
     const auto flush = [&] {

@@ -3,6 +3,7 @@
 
 #include "qwlocal/LocalServer.h"
 
+#include "query/StatusExchange.h"
 #include "qwlocal/QwLocalError.h"
 #include "udppeer/UdpPeer.h"
 
@@ -50,8 +51,7 @@ bool answersStatus(uint16_t port)
 {
     const auto replies =
         asQwLocalError([port] { return udppeer::queryStatus(port, kProbeWait, kProbeWait); });
-    return !replies.empty()
-           && replies.front().starts_with(std::string_view("\xFF\xFF\xFF\xFFn", 5));
+    return !replies.empty() && replies.front().starts_with(kReplyHeader);
 }
 
 }  // namespace
