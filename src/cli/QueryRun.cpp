@@ -143,8 +143,7 @@ void QueryRun::addMasters()
         }
         for (const std::uint32_t address : host.addresses) {
             const Endpoint endpoint{address, master.parts.port};
-            const std::optional<std::size_t> index =
-                isServerHost(address) ? sweep_->addMaster(endpoint) : std::nullopt;
+            const std::optional<std::size_t> index = sweep_->addMaster(endpoint);
             if (!index) {
                 report_.tell(Messages::masterFailed(master.given + QStringLiteral(" (")
                                                         + endpoint.text() + u')',
