@@ -18,11 +18,6 @@ namespace {
 // How often Ctrl+C is looked for and the progress line redrawn.
 constexpr int kTickMs = 50;
 
-bool isServerHost(std::uint32_t address)
-{
-    return AddressRules::isServerAddress(in_addr{htonl(address)});
-}
-
 QString dotted(std::uint32_t address)
 {
     return QString::fromLatin1(::inet_ntoa(in_addr{htonl(address)}));
@@ -120,12 +115,13 @@ void QueryRun::addGivenServers()
         }
         const std::uint32_t address = host.addresses.front();
         result.host = dotted(address);
-        if (!isServerHost(address)) {
+        const Endpoint server{address, *result.port};
+        if (!isServerEndpoint(server)) {
             result.errorText = Messages::notAServerAddress();
             continue;
         }
         const std::size_t before = sweep_->servers().size();
-        entry.server = sweep_->addServer(Endpoint{address, *result.port});
+        entry.server = sweep_->addServer(server);
         entry.leftOut = !entry.server;
         entry.repeat = entry.server && *entry.server < before;
     }
@@ -143,8 +139,7 @@ void QueryRun::addMasters()
         }
         for (const std::uint32_t address : host.addresses) {
             const Endpoint endpoint{address, master.parts.port};
-            const std::optional<std::size_t> index =
-                isServerHost(address) ? sweep_->addMaster(endpoint) : std::nullopt;
+            const std::optional<std::size_t> index = sweep_->addMaster(endpoint);
             if (!index) {
                 report_.tell(Messages::masterFailed(master.given + QStringLiteral(" (")
                                                         + endpoint.text() + u')',

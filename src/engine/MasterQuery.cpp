@@ -41,10 +41,6 @@ bool MasterQuery::received(std::string_view datagram, Clock::time_point now,
 
 void MasterQuery::keep(const Endpoint& server)
 {
-    if (!isServerEndpoint(server)) {
-        ++outcome_.malformed;
-        return;
-    }
     if (seen_.contains(server.key())) {
         ++outcome_.duplicates;
         return;

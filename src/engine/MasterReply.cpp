@@ -3,12 +3,10 @@
 
 #include "engine/MasterReply.h"
 
+#include "engine/Endpoint.h"
+
 namespace engine {
 namespace {
-
-constexpr std::uint32_t kBroadcast = 0xFFFFFFFF;
-
-bool isMulticast(std::uint32_t address) { return (address >> 28) == 0xE; }
 
 std::uint32_t byteAt(std::string_view bytes, std::size_t at)
 {
@@ -22,14 +20,6 @@ MasterEntry entryAt(std::string_view bytes, std::size_t at)
     const auto port =
         static_cast<std::uint16_t>(byteAt(bytes, at + 4) << 8 | byteAt(bytes, at + 5));
     return {address, port};
-}
-
-// A server may be queried there: not 0.0.0.0, multicast or the broadcast
-// address, and not port 0.
-bool isUsableEntry(MasterEntry entry)
-{
-    return entry.address != 0 && entry.address != kBroadcast && !isMulticast(entry.address)
-           && entry.port != 0;
 }
 
 }  // namespace
@@ -47,7 +37,7 @@ std::optional<MasterReply> readMasterReply(std::string_view datagram)
     reply.entries.reserve(whole);
     for (std::size_t i = 0; i < whole; ++i) {
         const MasterEntry entry = entryAt(datagram, i * kMasterEntrySize);
-        if (isUsableEntry(entry))
+        if (isServerEndpoint(Endpoint{entry.address, entry.port}))
             reply.entries.push_back(entry);
         else
             ++reply.malformed;

@@ -13,9 +13,9 @@
 namespace engine {
 
 // The servers one datagram of a master's list names, in its order and with
-// any repetition kept, and how many of its entries were malformed: an
-// address 0.0.0.0, a multicast one (224.0.0.0/4) or 255.255.255.255, a
-// port 0, and trailing bytes short of a whole entry (counted as one).
+// any repetition kept, and how many of its entries were malformed: no
+// server address (isServerEndpoint), and trailing bytes short of a whole
+// entry (counted as one).
 struct MasterReply {
     std::vector<MasterEntry> entries;
     std::size_t malformed = 0;

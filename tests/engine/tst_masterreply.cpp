@@ -54,6 +54,9 @@ void MasterReplyTest::readsOneDatagram_data()
                                << QStringList{u"127.0.0.1:27500"_qs, u"192.168.1.2:27960"_qs} << 1;
     QTest::newRow("0.0.0.0") << kHeader + entry(0, 0, 0, 0, 27500) + local << true
                              << QStringList{u"127.0.0.1:27500"_qs} << 1;
+    QTest::newRow("this network, and its neighbour")
+        << kHeader + entry(0, 1, 2, 3, 27500) + entry(1, 0, 0, 1, 27500) << true
+        << QStringList{u"1.0.0.1:27500"_qs} << 1;
     QTest::newRow("multicast, and its neighbours")
         << kHeader + entry(223, 255, 255, 255, 27500) + entry(224, 0, 0, 1, 27500)
                + entry(239, 255, 255, 255, 27500) + entry(240, 0, 0, 1, 27500)
