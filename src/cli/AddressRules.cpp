@@ -4,7 +4,6 @@
 #include "cli/AddressRules.h"
 
 #include "cli/Messages.h"
-#include "engine/Endpoint.h"
 
 #include <arpa/inet.h>
 
@@ -44,12 +43,6 @@ std::optional<QString> portRefusal(quint16 port)
     if (port == 0)
         return Messages::portZero();
     return std::nullopt;
-}
-
-bool isServerAddress(in_addr address)
-{
-    // Any port but 0 passes; the port has its own rule.
-    return isServerEndpoint(Endpoint{ntohl(address.s_addr), 1});
 }
 
 }  // namespace AddressRules

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <netinet/in.h>
-
 #include <optional>
 
 // The command line's rules on top of the window's address rules: what
@@ -20,10 +18,5 @@ std::optional<QString> refusal(const QString& address);
 
 // Port 0 reaches no server.
 std::optional<QString> portRefusal(quint16 port);
-
-// Whether a resolved address can be a server's, by the engine's rule
-// (isServerEndpoint): not 0.0.0.0/8, not multicast (224.0.0.0/4), not the
-// broadcast address 255.255.255.255.
-bool isServerAddress(in_addr address);
 
 }  // namespace AddressRules

@@ -11,6 +11,7 @@
 #include "cli/TerminalText.h"
 #include "core/ListedAddresses.h"
 #include "core/ServerAddress.h"
+#include "engine/Endpoint.h"
 #include "query/StatusExchange.h"
 #include "strings/ProgramStrings.h"
 
@@ -426,7 +427,8 @@ void CliUnitsTest::serverAddresses()
     QFETCH(bool, server);
     in_addr resolved{};
     QVERIFY(::inet_aton(address.toLatin1().constData(), &resolved));
-    QCOMPARE(AddressRules::isServerAddress(resolved), server);
+    // Any port but 0 passes; the port has its own rule.
+    QCOMPARE(isServerEndpoint(Endpoint{ntohl(resolved.s_addr), 1}), server);
 }
 
 // A long address is shown whole on its line; the others keep a column of
