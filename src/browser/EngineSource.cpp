@@ -20,7 +20,7 @@ SweepOptions EngineSource::browserSweepOptions()
 
 void EngineSource::refresh(const QStringList& masters, const QStringList& extraAddresses)
 {
-    runs_.erase(refreshId_);  // a new refresh replaces the one running, untold
+    retire(refreshId_);  // a new refresh replaces the one running, untold
     refreshId_ = startRun(masters, extraAddresses, false);
 }
 
@@ -28,7 +28,7 @@ void EngineSource::refreshOne(const QString& address) { startRun({}, {address}, 
 
 void EngineSource::stop()
 {
-    runs_.erase(refreshId_);
+    retire(refreshId_);
     refreshId_ = -1;
     emit finished();
 }
@@ -75,4 +75,18 @@ void EngineSource::endRun(int id)
     runs_.erase(id);
     if (id == refreshId_)
         refreshId_ = -1;
+}
+
+// Refresh and Stop may be called from a slot the running refresh is
+// telling: the run is hushed at once and destroyed once that slot returns.
+void EngineSource::retire(int id)
+{
+    const auto found = runs_.find(id);
+    if (found == runs_.end())
+        return;
+    found->second->hush();
+    std::shared_ptr<SweepRun> run(std::move(found->second));
+    runs_.erase(found);
+    QMetaObject::invokeMethod(
+        this, [run] {}, Qt::QueuedConnection);
 }

@@ -34,6 +34,7 @@ private:
     int startRun(const QStringList& masters, const QStringList& addresses, bool alone);
     void resolved(const QString& host, const HostAddresses& result);
     void endRun(int id);
+    void retire(int id);
 
     SweepOptions options_;
     HostResolver resolver_;

@@ -34,6 +34,12 @@ SweepRun::SweepRun(ServerSource& out, const SweepOptions& options, const QString
     QObject::connect(&nextTurn_, &QTimer::timeout, [this] { tellAnswers(); });
 }
 
+void SweepRun::hush()
+{
+    hushed_ = true;
+    nextTurn_.stop();
+}
+
 SweepRun::~SweepRun()
 {
     // This may run in a slot of the sweep's: it goes once that returns.
@@ -113,6 +119,8 @@ void SweepRun::addServers()
     }
     listedUpTo_ = sweep_->servers().size();
     for (const QString& spelling : std::as_const(unreachable_)) {
+        if (hushed_)
+            return;
         emit out_.serverAnswered(rowFromOutcome(spelling, ServerOutcome{}));
         ++done_;
     }
@@ -141,7 +149,7 @@ void SweepRun::addMasters()
 
 void SweepRun::report(const MasterReport& master)
 {
-    if (!alone_)
+    if (!alone_ && !hushed_)
         emit out_.masterOutcome(master);
 }
 
@@ -153,7 +161,8 @@ void SweepRun::failAll(int winsockError)
             report({masters_[m].spelling, 0, Winsock::errorText(winsockError)});
     for (const QStringList& names : rowNames_)
         for (const QString& name : names)
-            emit out_.serverAnswered(rowFromOutcome(name, ServerOutcome{}));
+            if (!hushed_)
+                emit out_.serverAnswered(rowFromOutcome(name, ServerOutcome{}));
     end();
 }
 
@@ -179,7 +188,7 @@ void SweepRun::connectSweep()
 
 void SweepRun::tellListed(const QString& name)
 {
-    if (alone_ || listedNames_.contains(name))
+    if (alone_ || hushed_ || listedNames_.contains(name))
         return;
     listedNames_.insert(name);
     emit out_.serverListed(name);
@@ -221,15 +230,18 @@ void SweepRun::tellAnswers()
 {
     QElapsedTimer turn;
     turn.start();
-    while (!untold_.empty() && turn.nsecsElapsed() < kTellingBudgetNs) {
+    while (!hushed_ && !untold_.empty() && turn.nsecsElapsed() < kTellingBudgetNs) {
         const std::size_t index = untold_.front();
         untold_.pop_front();
         const ServerOutcome& outcome = sweep_->outcome(index);
         for (const QString& name : rowNames_[index])
-            emit out_.serverAnswered(rowFromOutcome(name, outcome));
+            if (!hushed_)
+                emit out_.serverAnswered(rowFromOutcome(name, outcome));
         ++done_;
     }
     tellProgress();
+    if (hushed_)
+        return;
     if (!untold_.empty())
         nextTurn_.start();
     else if (sweepOver_)
@@ -256,12 +268,14 @@ void SweepRun::masterFinished(std::size_t index)
 
 void SweepRun::tellProgress()
 {
-    if (!alone_)
+    if (!alone_ && !hushed_)
         emit out_.progress(done_, int(sweep_->servers().size() + std::size_t(unreachable_.size())));
 }
 
 void SweepRun::end()
 {
+    if (hushed_)
+        return;
     if (!alone_)
         emit out_.finished();
     over_();

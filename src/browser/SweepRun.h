@@ -39,6 +39,9 @@ public:
     bool ready() const { return awaited_.isEmpty(); }
     bool started() const { return sweep_ != nullptr; }
     void start();
+    // Tells nothing more from now on, also from inside one of its own
+    // calls out: the owner may then drop it once that call returns.
+    void hush();
 
 private:
     // A master or server as the browser spelled it, and its parts.
@@ -91,5 +94,6 @@ private:
     std::deque<std::size_t> untold_;                  // sweep servers final, not yet told
     QTimer nextTurn_;                                 // tells the next of them
     bool sweepOver_ = false;
+    bool hushed_ = false;
     int done_ = 0;
 };

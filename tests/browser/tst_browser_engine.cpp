@@ -106,6 +106,8 @@ private slots:
     void rowsShowBeforeTheListIsOver();
     void stopEndsTheRefresh();
     void aNewRefreshReplacesTheRunningOne();
+    void aRefreshFromInsideATellingIsSafe_data();
+    void aRefreshFromInsideATellingIsSafe();
     void refreshOneTellsTheAnswerAlone();
 };
 
@@ -284,6 +286,50 @@ void BrowserEngineTest::aNewRefreshReplacesTheRunningOne()
     QCOMPARE(f.told.finished, 1);
     QVERIFY(f.told.masters.empty());  // the first refresh's master is never told
     QCOMPARE(f.told.listed, QStringList{textOf(f.peer->endpoint())});
+}
+
+// A window may refresh or stop from a slot the running refresh is telling:
+// the first run is destroyed from inside its own call out.
+void BrowserEngineTest::aRefreshFromInsideATellingIsSafe_data()
+{
+    QTest::addColumn<bool>("onFinished");
+    QTest::addColumn<bool>("stopFirst");
+    QTest::newRow("refresh on an answer") << false << false;
+    QTest::newRow("stop, refresh on an answer") << false << true;
+    QTest::newRow("refresh on finished") << true << false;
+}
+
+void BrowserEngineTest::aRefreshFromInsideATellingIsSafe()
+{
+    QFETCH(bool, onFinished);
+    QFETCH(bool, stopFirst);
+    auto first = server({kSampleReply});
+    auto second = server({kSampleReply});
+    const QString firstAddress = textOf(first->endpoint());
+    const QString secondAddress = textOf(second->endpoint());
+    EngineSource source(quickOptions());
+    Told told(source);
+    bool again = true;
+    auto refreshAgain = [&] {
+        if (!std::exchange(again, false))
+            return;
+        if (stopFirst)
+            source.stop();
+        source.refresh({}, {secondAddress});
+    };
+    if (onFinished)
+        QObject::connect(&source, &ServerSource::finished, refreshAgain);
+    else
+        QObject::connect(&source, &ServerSource::serverAnswered, refreshAgain);
+    // Two rows of one server: its answer is told twice in one call out.
+    const QString byName = u"localhost:"_qs + firstAddress.section(u':', 1);
+    source.refresh({}, {firstAddress, byName});
+    QTRY_VERIFY(told.row(secondAddress) != nullptr);
+    QTRY_COMPARE(told.finished, (onFinished || stopFirst) ? 2 : 1);
+    QTest::qWait(200);
+    QCOMPARE(told.finished, (onFinished || stopFirst) ? 2 : 1);
+    QVERIFY(told.row(secondAddress)->answered());
+    QCOMPARE(told.order.back(), u"finished"_qs);
 }
 
 void BrowserEngineTest::refreshOneTellsTheAnswerAlone()
