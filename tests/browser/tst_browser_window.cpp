@@ -245,6 +245,8 @@ void BrowserWindowTest::masters_data()
     QTest::addColumn<QByteArray>("fileAfter");
     QTest::addColumn<int>("reports");
 
+    // Names only: the fixture's source is a fake that records what it would
+    // ask, and every test runs with BRANNIX_MASTERS set, so nothing is sent.
     const QStringList publicOnes = {u"master.quakeworld.nu:27000"_qs,
                                     u"master.quakeservers.net:27000"_qs,
                                     u"qwmaster.fodquake.net:27000"_qs};
