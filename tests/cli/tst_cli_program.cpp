@@ -18,7 +18,9 @@
 #include <QStandardPaths>
 
 #include <fcntl.h>
+#include <linux/securebits.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -46,7 +48,7 @@ struct Child {
     bool closeInput = false;
     bool closeOutput = false;
     bool ignoreSigpipe = false;
-    bool asNobody = false;  // for a root test run: permissions then hold
+    bool withoutRootPowers = false;  // for a root test run: permissions then hold
 };
 
 // Starts brannix-query; finish() waits for it.
@@ -72,8 +74,12 @@ public:
                 ::close(STDOUT_FILENO);
             if (child.ignoreSigpipe)
                 ::signal(SIGPIPE, SIG_IGN);
-            if (child.asNobody && ::geteuid() == 0) [[maybe_unused]]
-                const int ignored = ::setuid(kNobody);
+            // Root keeps its user but loses its capabilities at exec, so a
+            // file's permissions hold; another user could not reach a build
+            // in a folder only root may enter.
+            if (child.withoutRootPowers && ::geteuid() == 0) [[maybe_unused]]
+                const int ignored =
+                    ::prctl(PR_SET_SECUREBITS, SECBIT_NOROOT | SECBIT_NOROOT_LOCKED);
         });
         process_.start(QStringLiteral(BRANNIX_QUERY_EXE), arguments);
         process_.waitForStarted();
@@ -108,8 +114,6 @@ public:
     void interrupt() { ::kill(pid_t(process_.processId()), SIGINT); }
 
 private:
-    static constexpr uid_t kNobody = 65534;
-
     QProcess process_;
     QByteArray out_;
 };
@@ -548,7 +552,7 @@ Child childFor(Setup setup)
     child.outputFile = setup == OutputFull ? u"/dev/full"_qs : QString();
     child.closeOutput = setup == OutputClosed;
     child.closeInput = setup == InputClosed;
-    child.asNobody = setup == Unreadable;
+    child.withoutRootPowers = setup == Unreadable;
     return child;
 }
 
@@ -634,7 +638,7 @@ void CliProgramTest::refusals()
     if (!list.isEmpty()) {
         writeList(file, list);
         if (setup == Unreadable)
-            file.setPermissions({});  // and run as nobody when the test runs as root
+            file.setPermissions({});  // and run without root's powers when the test runs as root
         arguments.replaceInStrings(u"LIST"_qs, file.fileName());
         err.replace(u"LIST"_qs, file.fileName());
     }
