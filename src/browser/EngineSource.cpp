@@ -3,90 +3,98 @@
 
 #include "browser/EngineSource.h"
 
+#include "browser/RefreshJob.h"
+
 EngineSource::EngineSource(SweepOptions options, QObject* parent)
     : ServerSource(parent), options_(options)
 {
-    connect(&resolver_, &HostResolver::resolved, this, &EngineSource::resolved);
+    engineThread_.setObjectName(QStringLiteral("engine"));
+    engineThread_.start();
 }
 
-EngineSource::~EngineSource() = default;
-
-SweepOptions EngineSource::browserSweepOptions()
+EngineSource::~EngineSource()
 {
-    SweepOptions options;
-    options.inFlight = int(options.maxServers);
-    return options;
+    while (!jobs_.empty())
+        endJob(jobs_.begin()->first);
+    // The jobs go as the thread ends: its last act deletes what was left
+    // to delete later.
+    engineThread_.quit();
+    engineThread_.wait();
 }
+
+SweepOptions EngineSource::browserSweepOptions() { return SweepOptions{}; }
 
 void EngineSource::refresh(const QStringList& masters, const QStringList& extraAddresses)
 {
-    retire(refreshId_);  // a new refresh replaces the one running, untold
-    refreshId_ = startRun(masters, extraAddresses, false);
+    endJob(refreshId_);  // a new refresh replaces the one running
+    refreshId_ = startJob(masters, extraAddresses, false);
 }
 
-void EngineSource::refreshOne(const QString& address) { startRun({}, {address}, true); }
+void EngineSource::refreshOne(const QString& address) { startJob({}, {address}, true); }
 
 void EngineSource::stop()
 {
-    retire(refreshId_);
-    refreshId_ = -1;
+    endJob(refreshId_);
     emit finished();
 }
 
-int EngineSource::startRun(const QStringList& masters, const QStringList& addresses, bool alone)
+int EngineSource::startJob(const QStringList& masters, const QStringList& addresses, bool alone)
 {
     const int id = nextId_++;
-    // The run ends from a slot of its sweep: it goes once that returns.
-    auto over = [this, id] {
-        QMetaObject::invokeMethod(
-            this, [this, id] { endRun(id); }, Qt::QueuedConnection);
-    };
-    auto run = std::make_unique<SweepRun>(*this, options_, masters, addresses, alone, over);
-    SweepRun& started = *run;
-    runs_.emplace(id, std::move(run));
-    const QStringList hosts = started.hosts();
-    for (const QString& host : hosts)
-        resolver_.lookUp(host);
-    if (hosts.isEmpty())
-        QMetaObject::invokeMethod(
-            this,
-            [this, id] {
-                if (const auto found = runs_.find(id); found != runs_.end())
-                    found->second->start();
-            },
-            Qt::QueuedConnection);
+    auto* job = new RefreshJob(options_, masters, addresses, alone);
+    job->moveToThread(&engineThread_);
+    jobs_.emplace(id, job);
+    connectJob(id, job, alone);
+    QMetaObject::invokeMethod(job, &RefreshJob::start, Qt::QueuedConnection);
     return id;
 }
 
-void EngineSource::resolved(const QString& host, const HostAddresses& result)
+// Each result crosses to this thread queued; one that was on its way when
+// its job ended is dropped, since the job is no longer among jobs_.
+void EngineSource::connectJob(int id, RefreshJob* job, bool alone)
 {
-    std::vector<int> ready;
-    for (const auto& [id, run] : runs_)
-        if (run->take(host, result) && run->ready() && !run->started())
-            ready.push_back(id);
-    // Each looked up again: a start tells the window, which may refresh.
-    for (const int id : ready)
-        if (const auto found = runs_.find(id); found != runs_.end())
-            found->second->start();
+    const auto live = [this, id] { return jobs_.contains(id); };
+    connect(job, &RefreshJob::serversAnswered, this,
+            [this, live](const std::vector<ServerRow>& rows) {
+                for (const ServerRow& row : rows)
+                    if (live())
+                        emit serverAnswered(row);
+            });
+    connect(job, &RefreshJob::finished, this, [this, id, live, alone] {
+        if (!live())
+            return;
+        endJob(id);
+        if (!alone)
+            emit finished();
+    });
+    if (alone)
+        return;
+    connect(job, &RefreshJob::serversListed, this, [this, live](const QStringList& addresses) {
+        for (const QString& address : addresses)
+            if (live())
+                emit serverListed(address);
+    });
+    connect(job, &RefreshJob::masterOutcome, this, [this, live](const MasterReport& outcome) {
+        if (live())
+            emit masterOutcome(outcome);
+    });
+    connect(job, &RefreshJob::progress, this, [this, live](int done, int total) {
+        if (live())
+            emit progress(done, total);
+    });
 }
 
-void EngineSource::endRun(int id)
+// A job ends by disconnecting it and deleting it on its own thread, where
+// its sweep is cancelled; this may run in a slot of one of its results.
+void EngineSource::endJob(int id)
 {
-    runs_.erase(id);
+    const auto found = jobs_.find(id);
+    if (found == jobs_.end())
+        return;
+    RefreshJob* job = found->second;
+    jobs_.erase(found);
     if (id == refreshId_)
         refreshId_ = -1;
-}
-
-// Refresh and Stop may be called from a slot the running refresh is
-// telling: the run is hushed at once and destroyed once that slot returns.
-void EngineSource::retire(int id)
-{
-    const auto found = runs_.find(id);
-    if (found == runs_.end())
-        return;
-    found->second->hush();
-    std::shared_ptr<SweepRun> run(std::move(found->second));
-    runs_.erase(found);
-    QMetaObject::invokeMethod(
-        this, [run] {}, Qt::QueuedConnection);
+    disconnect(job, nullptr, this, nullptr);
+    job->deleteLater();
 }

@@ -4,41 +4,43 @@
 #pragma once
 
 #include "browser/ServerSource.h"
-#include "browser/SweepRun.h"
-#include "engine/HostResolver.h"
+#include "engine/ServerSweep.h"
+
+#include <QThread>
 
 #include <map>
-#include <memory>
 
-// The browser's servers from the many-server engine: the names of a
-// refresh are looked up on the resolver's threads, then one sweep asks the
-// masters and the given servers together and every server the masters
-// list; each reply is read as the main window reads it. A single server is
-// asked by a sweep of its own.
+class RefreshJob;
+
+// The browser's servers from the many-server engine, on a thread of its
+// own: the window's work (sorting, painting, the user's input) never
+// delays a request, a read or a ping. Each refresh and each server asked
+// alone is a RefreshJob on that thread; its batches are emitted here, on
+// the window's thread, one row at a time.
 class EngineSource : public ServerSource {
     Q_OBJECT
 
 public:
     explicit EngineSource(SweepOptions options = browserSweepOptions(), QObject* parent = nullptr);
+    // Ends every job; returns once the engine's thread is gone.
     ~EngineSource() override;
 
     void refresh(const QStringList& masters, const QStringList& extraAddresses) override;
     void refreshOne(const QString& address) override;
     void stop() override;
 
-    // Every listed server in flight at once: one socket holds them, and a
-    // silent server then delays no other.
+    // The engine's own defaults: the in-flight limit and pacing of
+    // brannix-query.
     static SweepOptions browserSweepOptions();
 
 private:
-    int startRun(const QStringList& masters, const QStringList& addresses, bool alone);
-    void resolved(const QString& host, const HostAddresses& result);
-    void endRun(int id);
-    void retire(int id);
+    int startJob(const QStringList& masters, const QStringList& addresses, bool alone);
+    void connectJob(int id, RefreshJob* job, bool alone);
+    void endJob(int id);
 
     SweepOptions options_;
-    HostResolver resolver_;
-    std::map<int, std::unique_ptr<SweepRun>> runs_;
+    QThread engineThread_;
+    std::map<int, RefreshJob*> jobs_;  // living on engineThread_
     int nextId_ = 0;
-    int refreshId_ = -1;  // the run of the refresh, -1 when none runs
+    int refreshId_ = -1;  // the job of the refresh, -1 when none runs
 };

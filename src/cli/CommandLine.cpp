@@ -35,10 +35,11 @@ struct Options {
     QCommandLineOption retries{QStringLiteral("retries"),
                                QStringLiteral("Ask again N times when no reply came (default 2)."),
                                QStringLiteral("N"), QStringLiteral("2")};
-    QCommandLineOption inFlight{
-        QStringLiteral("in-flight"),
-        QStringLiteral("Wait for at most N servers at once (default %1).").arg(kDefaultInFlight),
-        QStringLiteral("N"), QString::number(kDefaultInFlight)};
+    QCommandLineOption inFlight{QStringLiteral("in-flight"),
+                                QStringLiteral("Wait for at most N servers at once (default %1).")
+                                    .arg(SweepOptions::kDefaultInFlight),
+                                QStringLiteral("N"),
+                                QString::number(SweepOptions::kDefaultInFlight)};
     QCommandLineOption players{QStringList{QStringLiteral("P"), QStringLiteral("players")},
                                QStringLiteral("List the players under each server.")};
     QCommandLineOption settings{QStringList{QStringLiteral("R"), QStringLiteral("settings")},
@@ -205,7 +206,6 @@ std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& e
         return std::nullopt;
     }
     QueryRequest request;
-    request.sweep.inFlight = kDefaultInFlight;
     request.report.players = parser.isSet(options.players);
     request.report.settings = parser.isSet(options.settings);
     request.json = parser.isSet(options.json);

@@ -20,9 +20,6 @@ struct MasterAddress {
     AddressParts parts;
 };
 
-// brannix-query's default number of servers awaited at once.
-inline constexpr int kDefaultInFlight = 1000;
-
 struct QueryRequest {
     QStringList addresses;
     std::vector<MasterAddress> masters;

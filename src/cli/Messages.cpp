@@ -92,6 +92,7 @@ QString masterOutcome(const QString& master, const MasterOutcome& outcome)
     QString line = name + counted(outcome.servers, "server", "servers")
                    + QStringLiteral(" listed in ")
                    + counted(outcome.datagrams, "datagram", "datagrams") + QStringLiteral(", ")
+                   + counted(std::size_t(outcome.attempts), "ask", "asks") + QStringLiteral(", ")
                    + counted(outcome.malformed, "malformed entry", "malformed entries")
                    + QStringLiteral(", ") + counted(outcome.duplicates, "duplicate", "duplicates");
     if (outcome.beyondCap > 0)

@@ -3,15 +3,12 @@
 
 #include "cli/QueryRun.h"
 
-#include "cli/AddressRules.h"
 #include "cli/Messages.h"
 #include "cli/ReportRun.h"
 #include "core/WinsockErrors.h"
 #include "query/StatusExchange.h"
 
 #include <arpa/inet.h>
-
-#include <set>
 
 namespace {
 
@@ -26,18 +23,29 @@ QString dotted(std::uint32_t address)
 }  // namespace
 
 QueryRun::QueryRun(const QueryRequest& request, ReportRun& report)
-    : request_(request), report_(report)
+    : request_(request), report_(report), run_(request.sweep)
 {
     for (const QString& address : request.addresses) {
         Entry entry;
         entry.result.address = address;
+        SweepTarget target{address, {}, 0};
         if (const auto parts = checkAddress(address, kDefaultPort, entry.result.errorText)) {
-            entry.hostName = parts->host;
-            entry.result.port = parts->port;
+            target.host = parts->host;
+            target.port = parts->port;
         }
+        run_.addServer(std::move(target));
         entries_.push_back(std::move(entry));
     }
-    connect(&resolver_, &HostResolver::resolved, this, &QueryRun::resolved);
+    for (const MasterAddress& master : request.masters)
+        run_.addMaster({master.given, master.parts.host, master.parts.port});
+    connect(&run_, &ResolvedSweep::ready, this, &QueryRun::ready);
+    connect(&run_, &ResolvedSweep::masterFinished, this, &QueryRun::masterFinished);
+    connect(&run_, &ResolvedSweep::mastersFinished, this, &QueryRun::mastersFinished);
+    connect(&run_, &ResolvedSweep::serverFinished, this, &QueryRun::deliver);
+    connect(&run_, &ResolvedSweep::finished, this, [this] {
+        deliver();
+        end();
+    });
     connect(&ticker_, &QTimer::timeout, this, &QueryRun::tick);
     // Written once the engine's own work of the moment is done, so that a
     // slow reader of standard output holds up no request.
@@ -50,147 +58,105 @@ QueryRun::~QueryRun() = default;
 void QueryRun::exec()
 {
     ticker_.start(kTickMs);
-    // Everything happens from the loop, so that end() always stops it.
-    QTimer::singleShot(0, this, &QueryRun::lookUp);
+    run_.start();
     loop_.exec();
     ticker_.stop();
 }
 
-void QueryRun::lookUp()
+void QueryRun::ready(int socketError)
 {
-    std::set<QString> names;
-    for (const Entry& entry : entries_)
-        if (!entry.hostName.isEmpty())
-            names.insert(entry.hostName);
-    for (const MasterAddress& master : request_.masters)
-        names.insert(master.parts.host);
-    for (const QString& name : names)
-        resolver_.lookUp(name);
-    if (names.empty())
-        startSweep();
-}
-
-void QueryRun::resolved(const QString& host, const HostAddresses& addresses)
-{
-    hosts_[host] = addresses;
-    if (resolver_.pending() == 0 && !ended_)
-        startSweep();
-}
-
-void QueryRun::startSweep()
-{
-    sweep_ = std::make_unique<ServerSweep>(request_.sweep);
-    connect(sweep_.get(), &ServerSweep::masterFinished, this, &QueryRun::masterFinished);
-    connect(sweep_.get(), &ServerSweep::mastersFinished, this, &QueryRun::mastersFinished);
-    connect(sweep_.get(), &ServerSweep::serverFinished, this, [this](std::size_t index) {
-        answered_ += sweep_->outcome(index).state == ServerOutcome::State::Answered;
-        deliver();
-    });
-    connect(sweep_.get(), &ServerSweep::finished, this, [this] {
-        deliver();
-        end();
-    });
-    addGivenServers();
-    addMasters();
-    if (const int error = sweep_->start(); error != 0) {
-        failEverything(error);
-        deliver();
-        end();
-        return;
-    }
+    takeGiven();
+    tellMasterFailures();
+    if (socketError != 0)
+        failEverything(socketError);
+    ordered_ = run_.sweep()->order().size();  // the given servers
     deliver();
 }
 
-void QueryRun::addGivenServers()
+void QueryRun::takeGiven()
 {
-    for (Entry& entry : entries_) {
-        if (entry.hostName.isEmpty())
-            continue;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const ResolvedSweep::Given& given = run_.given()[i];
+        Entry& entry = entries_[i];
         ServerResult& result = entry.result;
-        const HostAddresses& host = hosts_.at(entry.hostName);
-        entry.hostName.clear();
-        if (host.error != 0) {
-            takeError(result, host.error);
+        if (given.target.host.isEmpty())
+            continue;  // refused: its reason is told
+        result.port = given.target.port;
+        if (given.lookupError != 0) {
+            takeError(result, given.lookupError);
             continue;
         }
-        const std::uint32_t address = host.addresses.front();
-        result.host = dotted(address);
-        const Endpoint server{address, *result.port};
-        if (!isServerEndpoint(server)) {
+        result.host = dotted(given.endpoint->address);
+        if (given.notAServer)
             result.errorText = Messages::notAServerAddress();
-            continue;
-        }
-        const std::size_t before = sweep_->servers().size();
-        entry.server = sweep_->addServer(server);
-        entry.leftOut = !entry.server;
-        entry.repeat = entry.server && *entry.server < before;
+        entry.server = given.server;
+        entry.leftOut = given.leftOut;
+        entry.repeat = given.repeat;
     }
-    givenServers_ = sweep_->servers().size();
 }
 
-void QueryRun::addMasters()
+void QueryRun::tellMasterFailures()
 {
-    for (const MasterAddress& master : request_.masters) {
-        const HostAddresses& host = hosts_.at(master.parts.host);
-        if (host.error != 0) {
-            report_.tell(Messages::masterFailed(master.given, Winsock::errorText(host.error)));
+    for (const ResolvedSweep::Master& master : run_.masters()) {
+        if (master.lookupError != 0) {
+            report_.tell(Messages::masterFailed(master.target.spelling,
+                                                Winsock::errorText(master.lookupError)));
             mastersAnswered_ = false;
-            continue;
         }
-        for (const std::uint32_t address : host.addresses) {
-            const Endpoint endpoint{address, master.parts.port};
-            const std::optional<std::size_t> index = sweep_->addMaster(endpoint);
-            if (!index) {
-                report_.tell(Messages::masterFailed(master.given + QStringLiteral(" (")
-                                                        + endpoint.text() + u')',
+        for (const ResolvedSweep::Master::Address& address : master.addresses)
+            if (!address.sweepMaster) {
+                report_.tell(Messages::masterFailed(master.target.spelling + QStringLiteral(" (")
+                                                        + address.endpoint.text() + u')',
                                                     Messages::notAServerAddress()));
                 mastersAnswered_ = false;
-            } else if (*index == masterNames_.size()) {
-                masterNames_.push_back(master.given);
             }
-        }
     }
 }
 
-void QueryRun::failEverything(int winsockError)
+// The socket could not be opened: nobody was asked.
+void QueryRun::failEverything(int socketError)
 {
     for (Entry& entry : entries_)
         if (entry.server) {
-            takeError(entry.result, winsockError);
+            takeError(entry.result, socketError);
             entry.server.reset();
         }
-    for (const QString& master : masterNames_)
-        report_.tell(Messages::masterFailed(master, Winsock::errorText(winsockError)));
-    mastersAnswered_ = mastersAnswered_ && masterNames_.empty();
+    for (std::size_t m = 0; m < run_.sweep()->masterCount(); ++m) {
+        report_.tell(Messages::masterFailed(run_.masters()[run_.masterOf(m)].target.spelling,
+                                            Winsock::errorText(socketError)));
+        mastersAnswered_ = false;
+    }
 }
 
-void QueryRun::masterFinished(std::size_t index)
+void QueryRun::masterFinished(std::size_t sweepMaster)
 {
-    const MasterOutcome& outcome = sweep_->masterOutcome(index);
-    report_.tell(Messages::masterOutcome(masterNames_.at(index), outcome));
+    const MasterOutcome& outcome = run_.sweep()->masterOutcome(sweepMaster);
+    report_.tell(Messages::masterOutcome(run_.masters()[run_.masterOf(sweepMaster)].target.spelling,
+                                         outcome));
     mastersAnswered_ = mastersAnswered_ && outcome.state == MasterOutcome::State::Listed;
 }
 
 void QueryRun::mastersFinished()
 {
-    capped_ = sweep_->capped();
+    capped_ = run_.sweep()->capped();
     if (capped_)
         report_.tell(Messages::serversCapped(request_.sweep.maxServers));
     deliver();
 }
 
-// The masters' servers follow the given ones, in the order the sweep took
-// them in.
+// The masters' servers follow the given ones, in the order of their lists.
 void QueryRun::appendListed()
 {
-    const std::vector<Endpoint>& servers = sweep_->servers();
-    for (; givenServers_ + listed_ < servers.size(); ++listed_) {
-        const std::size_t index = givenServers_ + listed_;
+    const ServerSweep& sweep = *run_.sweep();
+    const std::vector<std::size_t>& order = sweep.order();
+    for (; ordered_ < order.size(); ++ordered_) {
+        const std::size_t server = order[ordered_];
+        const Endpoint& endpoint = sweep.servers()[server];
         Entry entry;
-        entry.result.address = servers[index].text();
-        entry.result.host = dotted(servers[index].address);
-        entry.result.port = servers[index].port;
-        entry.server = index;
+        entry.result.address = endpoint.text();
+        entry.result.host = dotted(endpoint.address);
+        entry.result.port = endpoint.port;
+        entry.server = server;
         entries_.push_back(std::move(entry));
     }
 }
@@ -198,12 +164,22 @@ void QueryRun::appendListed()
 bool QueryRun::isFinal(const Entry& entry) const
 {
     return !entry.server || !request_.sweep.askServers
-           || sweep_->outcome(*entry.server).state != ServerOutcome::State::Pending;
+           || run_.sweep()->outcome(*entry.server).state != ServerOutcome::State::Pending;
+}
+
+// The reply's datagrams are handed over unless another spelling of the
+// same server is still to be written.
+ServerOutcome QueryRun::outcomeOf(std::size_t server)
+{
+    ServerSweep& sweep = *run_.sweep();
+    if (run_.givenOf(server).size() > 1)
+        return sweep.outcome(server);
+    return sweep.takeOutcome(server);
 }
 
 void QueryRun::deliver()
 {
-    if (ended_)
+    if (ended_ || !run_.sweep())
         return;
     appendListed();
     for (; next_ < entries_.size() && isFinal(entries_[next_]); ++next_) {
@@ -211,7 +187,7 @@ void QueryRun::deliver()
         if (entry.leftOut || (entry.repeat && request_.selection.addressesOnly))
             continue;
         if (entry.server && request_.sweep.askServers)
-            takeOutcome(entry.result, sweep_->outcome(*entry.server));
+            takeOutcome(entry.result, outcomeOf(*entry.server));
         else if (entry.server)
             entry.result.status = ServerResult::Status::Ok;  // listed, not asked
         report_.take(entry.result);
@@ -223,35 +199,22 @@ void QueryRun::deliver()
 
 void QueryRun::flush()
 {
-    if (!report_.flush(progress_))
+    const ServerSweep* sweep = run_.sweep();
+    const QueryProgress progress =
+        sweep ? QueryProgress{sweep->askedCount(), sweep->servers().size(), sweep->answeredCount()}
+              : QueryProgress{};
+    if (!report_.flush(progress))
         end();
 }
 
-void QueryRun::updateProgress()
-{
-    if (!sweep_)
-        return;
-    const std::size_t servers = sweep_->servers().size();
-    std::size_t asked = 0;
-    for (std::size_t i = 0; i < servers; ++i)
-        asked += sweep_->outcome(i).attempts > 0
-                 || sweep_->outcome(i).state != ServerOutcome::State::Pending;
-    progress_ = {asked, servers, answered_};
-}
-
-void QueryRun::tick()
-{
-    updateProgress();
-    flush();
-}
+void QueryRun::tick() { flush(); }
 
 void QueryRun::end()
 {
     if (ended_)
         return;
     ended_ = true;
-    if (sweep_)
-        sweep_->cancel();
+    run_.cancel();
     flusher_.stop();
     loop_.quit();
 }

@@ -5,24 +5,21 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ServerResult.h"
-#include "engine/HostResolver.h"
-#include "engine/ServerSweep.h"
+#include "engine/ResolvedSweep.h"
 
 #include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 
-#include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
 class ReportRun;
 
-// One run of brannix-query on the engine: checks the addresses, looks up
-// the names off the event loop, asks the masters and the servers, and
-// hands the report each result in the order given (the masters' servers
-// after the given ones) as soon as it and all before it are final.
+// One run of brannix-query on the engine: checks the addresses, runs the
+// engine's resolved sweep of them and of the masters, and hands the report
+// each result in the order given (the masters' servers after the given
+// ones) as soon as it and all before it are final.
 class QueryRun : public QObject {
     Q_OBJECT
 public:
@@ -39,40 +36,31 @@ public:
 private:
     struct Entry {
         ServerResult result;
-        QString hostName;                   // to look up, while it is not
-        std::optional<std::size_t> server;  // its query, once known
+        std::optional<std::size_t> server;  // the sweep's number, once known
         bool leftOut = false;               // beyond the cap: not reported
         bool repeat = false;                // a server given before: listed once
     };
 
-    void lookUp();
-    void resolved(const QString& host, const HostAddresses& addresses);
-    void startSweep();
-    void addGivenServers();
-    void addMasters();
-    void failEverything(int winsockError);
-    void masterFinished(std::size_t index);
+    void ready(int socketError);
+    void takeGiven();
+    void tellMasterFailures();
+    void failEverything(int socketError);
+    void masterFinished(std::size_t sweepMaster);
     void mastersFinished();
     void deliver();
     void appendListed();
     bool isFinal(const Entry& entry) const;
-    void updateProgress();
+    ServerOutcome outcomeOf(std::size_t server);
     void tick();
     void flush();
     void end();
 
     const QueryRequest& request_;
     ReportRun& report_;
-    HostResolver resolver_;
-    std::map<QString, HostAddresses> hosts_;
-    std::unique_ptr<ServerSweep> sweep_;
+    ResolvedSweep run_;
     std::vector<Entry> entries_;
-    std::vector<QString> masterNames_;  // as given, by the sweep's master index
-    std::size_t givenServers_ = 0;      // the sweep's servers before the listed ones
-    std::size_t listed_ = 0;            // the masters' servers with an entry
-    std::size_t next_ = 0;              // the first entry not yet handed on
-    std::size_t answered_ = 0;
-    QueryProgress progress_;
+    std::size_t ordered_ = 0;  // the sweep's order() made into entries
+    std::size_t next_ = 0;     // the first entry not yet handed on
     bool mastersAnswered_ = true;
     bool capped_ = false;
     bool ended_ = false;

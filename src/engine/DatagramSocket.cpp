@@ -12,14 +12,48 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
 // Many servers answer at once; a small buffer would drop their replies.
+// The kernel grants at most its own limit (net.core.rmem_max).
 constexpr int kReceiveBufferBytes = 4 << 20;
 // A pending error is returned by one read and cleared by it; more than a
 // few in a row means the socket itself is failing.
 constexpr int kReadTries = 4;
+// What comes with a datagram: its receive timestamp and the drop count.
+constexpr std::size_t kDatagramControlBytes =
+    CMSG_SPACE(sizeof(timespec)) + CMSG_SPACE(sizeof(std::uint32_t));
+
+DatagramSocket::WallClock::time_point fromTimespec(const timespec& time)
+{
+    const auto sinceEpoch =
+        std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+    return DatagramSocket::WallClock::time_point(
+        std::chrono::duration_cast<DatagramSocket::WallClock::duration>(sinceEpoch));
+}
+
+// A message header for recvmsg: the sender's address, the data, the
+// ancillary data.
+msghdr messageHeader(sockaddr_in& from, iovec& data, char* control, std::size_t controlSize)
+{
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = controlSize;
+    return message;
+}
+
+void enable(int socket, int level, int option)
+{
+    const int on = 1;
+    ::setsockopt(socket, level, option, &on, sizeof on);
+}
 
 }  // namespace
 
@@ -31,9 +65,14 @@ int DatagramSocket::open()
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (socket_ < 0)
         return SocketAddress::datagramError(errno);
-    const int on = 1;
-    ::setsockopt(socket_, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
+    enable(socket_, IPPROTO_IP, IP_RECVERR);
+    enable(socket_, SOL_SOCKET, SO_TIMESTAMPNS);
+    enable(socket_, SOL_SOCKET, SO_RXQ_OVFL);
     ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
+    int granted = 0;
+    socklen_t length = sizeof granted;
+    if (::getsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &granted, &length) == 0 && granted > 0)
+        receiveBufferBytes_ = std::size_t(granted);
     sockaddr_in any{};
     any.sin_family = AF_INET;
     if (::bind(socket_, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
@@ -42,6 +81,7 @@ int DatagramSocket::open()
         return error;
     }
     buffer_.resize(kDatagramLimit);
+    drops_ = 0;
     return 0;
 }
 
@@ -67,12 +107,12 @@ DatagramSocket::SendResult DatagramSocket::sendTo(const Endpoint& to, std::strin
         if (::sendto(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL,
                      reinterpret_cast<const sockaddr*>(&address), sizeof address)
             >= 0)
-            return {};
+            return {Sent::Yes, 0, engine::Moment::now()};
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS)
-            return {Sent::Busy, 0};
-        return {Sent::Failed, SocketAddress::datagramError(errno)};
+            return {Sent::Busy, 0, {}};
+        return {Sent::Failed, SocketAddress::datagramError(errno), {}};
     }
 }
 
@@ -80,15 +120,19 @@ std::optional<DatagramSocket::Datagram> DatagramSocket::read()
 {
     for (int tries = 0; tries < kReadTries; ++tries) {
         sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
-        // MSG_TRUNC makes recvfrom return the datagram's full length.
-        const ssize_t length = ::recvfrom(socket_, buffer_.data(), buffer_.size(), MSG_TRUNC,
-                                          reinterpret_cast<sockaddr*>(&from), &fromLength);
+        iovec into{buffer_.data(), buffer_.size()};
+        alignas(cmsghdr) char control[kDatagramControlBytes];
+        msghdr message = messageHeader(from, into, control, sizeof control);
+        // MSG_TRUNC makes recvmsg return the datagram's full length.
+        const ssize_t length = ::recvmsg(socket_, &message, MSG_TRUNC);
         if (length >= 0) {
             const bool tooLong = std::size_t(length) > buffer_.size();
-            return Datagram{Endpoint::fromSockaddr(from),
-                            std::string_view(buffer_.data(), tooLong ? 0 : std::size_t(length)),
-                            tooLong};
+            Datagram datagram{Endpoint::fromSockaddr(from),
+                              std::string_view(buffer_.data(), tooLong ? 0 : std::size_t(length)),
+                              tooLong,
+                              {}};
+            readControl(message, datagram);
+            return datagram;
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             return std::nullopt;
@@ -97,19 +141,34 @@ std::optional<DatagramSocket::Datagram> DatagramSocket::read()
     return std::nullopt;
 }
 
+// The receive timestamp and the drop count that came with a datagram; a
+// datagram without a timestamp (none is expected) is taken as arriving now.
+void DatagramSocket::readControl(msghdr& message, Datagram& datagram)
+{
+    bool stamped = false;
+    for (cmsghdr* part = CMSG_FIRSTHDR(&message); part; part = CMSG_NXTHDR(&message, part)) {
+        if (part->cmsg_level != SOL_SOCKET)
+            continue;
+        if (part->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec stamp{};
+            std::memcpy(&stamp, CMSG_DATA(part), sizeof stamp);
+            datagram.arrival = fromTimespec(stamp);
+            stamped = true;
+        } else if (part->cmsg_type == SO_RXQ_OVFL) {
+            std::memcpy(&drops_, CMSG_DATA(part), sizeof drops_);
+        }
+    }
+    if (!stamped)
+        datagram.arrival = WallClock::now();
+}
+
 std::optional<DatagramSocket::PeerError> DatagramSocket::readError()
 {
     for (;;) {
         sockaddr_in offender{};
-        char control[512];
+        alignas(cmsghdr) char control[512];
         iovec none{nullptr, 0};
-        msghdr message{};
-        message.msg_name = &offender;
-        message.msg_namelen = sizeof offender;
-        message.msg_iov = &none;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
+        msghdr message = messageHeader(offender, none, control, sizeof control);
         if (::recvmsg(socket_, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) {
             if (errno == EINTR)
                 continue;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "engine/Endpoint.h"
+#include "engine/Moment.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,8 +16,16 @@
 // One unconnected, non-blocking UDP socket for a whole run: requests to any
 // number of peers leave from it, and ICMP errors about each peer come back
 // on its error queue with the peer's address.
+//
+// Times of datagrams are the kernel's: each datagram read carries the
+// moment it reached the socket (its receive timestamp), and each send the
+// moment right after it left, both on the clock the kernel stamps with
+// (the realtime clock), so that neither a late read nor a burst of sends
+// changes a round trip measured with them.
 class DatagramSocket {
 public:
+    using WallClock = engine::WallClock;
+
     DatagramSocket() = default;
     ~DatagramSocket();
     DatagramSocket(const DatagramSocket&) = delete;
@@ -24,21 +34,29 @@ public:
     // Opens and binds the socket; the Winsock error number on failure, else 0.
     int open();
     void close();
+    bool isOpen() const { return socket_ >= 0; }
     int descriptor() const { return socket_; }
     std::uint16_t localPort() const;
+    // The bytes the kernel lets datagrams take in the receive queue.
+    std::size_t receiveBufferBytes() const { return receiveBufferBytes_; }
+    // Datagrams the kernel dropped because the receive queue was full, as
+    // last reported with a datagram read.
+    std::uint32_t drops() const { return drops_; }
 
     enum class Sent { Yes, Busy, Failed };
     struct SendResult {
         Sent sent = Sent::Yes;
         int winsockError = 0;  // for Failed
+        engine::Moment at;     // for Yes: right after it left
     };
     // Busy: the socket's buffer is full for now; try again soon.
     SendResult sendTo(const Endpoint& to, std::string_view bytes);
 
     struct Datagram {
         Endpoint from;
-        std::string_view bytes;  // in the socket's buffer, until the next read
-        bool tooLong = false;    // longer than the buffer: bytes holds none of it
+        std::string_view bytes;         // in the socket's buffer, until the next read
+        bool tooLong = false;           // longer than the buffer: bytes holds none of it
+        WallClock::time_point arrival;  // the kernel's receive timestamp
     };
     // The next waiting datagram, or nothing when none is waiting.
     std::optional<Datagram> read();
@@ -51,6 +69,10 @@ public:
     std::optional<PeerError> readError();
 
 private:
+    void readControl(struct msghdr& message, Datagram& datagram);
+
     int socket_ = -1;
+    std::size_t receiveBufferBytes_ = 0;
+    std::uint32_t drops_ = 0;
     std::vector<char> buffer_;
 };

@@ -6,6 +6,15 @@
 #include "engine/MasterReply.h"
 
 #include <algorithm>
+#include <functional>
+
+namespace {
+
+// Distinct datagrams kept apart from a master's list: as many as the run
+// keeps servers, so that a flood of small datagrams ends there.
+constexpr std::size_t kMostListDatagrams = 65536;
+
+}  // namespace
 
 MasterQuery::MasterQuery(Endpoint address, std::size_t cap) : cap_(cap)
 {
@@ -15,8 +24,11 @@ MasterQuery::MasterQuery(Endpoint address, std::size_t cap) : cap_(cap)
 void MasterQuery::sent(Clock::time_point now, const MasterTiming& timing)
 {
     ++outcome_.attempts;
-    if (outcome_.datagrams == 0)
-        deadline_ = now + timing.timeout;
+    thisAsk_.clear();
+    thisAskBroughtNew_ = false;
+    deadline_ = now + timing.timeout;
+    if (outcome_.datagrams > 0)
+        deadline_ = std::min(deadline_, cutOffAt_);
 }
 
 void MasterQuery::retrySoon(Clock::time_point now)
@@ -24,24 +36,33 @@ void MasterQuery::retrySoon(Clock::time_point now)
     deadline_ = now + std::chrono::milliseconds(1);
 }
 
-bool MasterQuery::received(std::string_view datagram, Clock::time_point now,
-                           const MasterTiming& timing)
+bool MasterQuery::received(std::string_view datagram, Clock::time_point arrival,
+                           const MasterTiming& timing, std::vector<Endpoint>& added)
 {
-    const std::optional<engine::MasterReply> reply = engine::readMasterReply(datagram);
-    if (!reply || outcome_.state != MasterOutcome::State::Pending)
+    if (outcome_.state != MasterOutcome::State::Pending)
         return false;
-    if (outcome_.datagrams++ == 0)
-        firstAt_ = now;
-    outcome_.malformed += reply->malformed;
-    for (const engine::MasterEntry& entry : reply->entries)
-        keep(Endpoint{entry.address, entry.port});
-    deadline_ = std::min(now + timing.quietGap, firstAt_ + timing.timeout * timing.attempts);
+    const std::optional<engine::MasterReply> reply = engine::readMasterReply(datagram);
+    if (!reply)
+        return false;
+    if (outcome_.datagrams == 0)
+        cutOffAt_ = arrival + timing.timeout * timing.attempts;
+    const std::size_t hash = std::hash<std::string_view>{}(datagram);
+    thisAsk_.insert(hash);
+    if (!listDatagrams_.contains(hash) && listDatagrams_.size() < kMostListDatagrams) {
+        listDatagrams_.insert(hash);
+        thisAskBroughtNew_ = true;
+        ++outcome_.datagrams;
+        outcome_.malformed += reply->malformed;
+        for (const engine::MasterEntry& entry : reply->entries)
+            keep(Endpoint{entry.address, entry.port}, added);
+    }
+    deadline_ = std::min(arrival + timing.quietGap, cutOffAt_);
     return true;
 }
 
-void MasterQuery::keep(const Endpoint& server)
+void MasterQuery::keep(const Endpoint& server, std::vector<Endpoint>& added)
 {
-    if (seen_.contains(server.key())) {
+    if (seenServers_.contains(server.key())) {
         ++outcome_.duplicates;
         return;
     }
@@ -51,22 +72,28 @@ void MasterQuery::keep(const Endpoint& server)
         ++outcome_.beyondCap;
         return;
     }
-    seen_.insert(server.key());
+    seenServers_.insert(server.key());
     servers_.push_back(server);
+    added.push_back(server);
     outcome_.servers = servers_.size();
 }
 
-MasterQuery::Next MasterQuery::expired(const MasterTiming& timing)
+// The answer to the last ask brought back every datagram of the list and
+// none that was not in it.
+bool MasterQuery::answerConfirmsList() const
 {
-    if (outcome_.datagrams > 0) {
-        outcome_.state = MasterOutcome::State::Listed;
-        seen_ = {};
-        return Next::Done;
-    }
-    if (outcome_.attempts < timing.attempts)
-        return Next::Send;
-    outcome_.state = MasterOutcome::State::TimedOut;
-    return Next::Done;
+    return !thisAskBroughtNew_ && thisAsk_.size() == listDatagrams_.size();
+}
+
+MasterQuery::Next MasterQuery::expired(Clock::time_point now, const MasterTiming& timing)
+{
+    if (outcome_.datagrams == 0)
+        return outcome_.attempts < std::min(timing.attempts, kMostMasterAsks)
+                   ? Next::Send
+                   : end(MasterOutcome::State::TimedOut);
+    if (answerConfirmsList() || outcome_.attempts >= kMostMasterAsks || now >= cutOffAt_)
+        return end(MasterOutcome::State::Listed);
+    return Next::Send;
 }
 
 MasterQuery::Next MasterQuery::failed(int winsockError)
@@ -74,8 +101,16 @@ MasterQuery::Next MasterQuery::failed(int winsockError)
     if (outcome_.state != MasterOutcome::State::Pending)
         return Next::Done;
     if (outcome_.datagrams > 0)
-        return Next::Wait;
-    outcome_.state = MasterOutcome::State::Failed;
+        return end(MasterOutcome::State::Listed);
     outcome_.winsockError = winsockError;
+    return end(MasterOutcome::State::Failed);
+}
+
+MasterQuery::Next MasterQuery::end(MasterOutcome::State state)
+{
+    outcome_.state = state;
+    seenServers_ = {};
+    listDatagrams_ = {};
+    thisAsk_ = {};
     return Next::Done;
 }

@@ -8,17 +8,23 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
+
+// The most requests one master sees from a run: the list is asked for
+// again to make up for datagrams lost on the way (the list has no count),
+// and a public master must not be asked more often than this.
+inline constexpr int kMostMasterAsks = 5;
 
 struct MasterOutcome {
     enum class State { Pending, Listed, TimedOut, Failed };
     Endpoint address;
     State state = State::Pending;
     int winsockError = 0;        // for Failed
-    int attempts = 0;            // requests sent
-    std::size_t datagrams = 0;   // list datagrams read
+    int attempts = 0;            // requests sent (asks)
+    std::size_t datagrams = 0;   // distinct list datagrams read
     std::size_t servers = 0;     // distinct servers kept from its list
     std::size_t duplicates = 0;  // entries naming a server it listed before
     std::size_t malformed = 0;   // entries skipped: no server address, or cut short
@@ -26,17 +32,21 @@ struct MasterOutcome {
 };
 
 struct MasterTiming {
-    std::chrono::steady_clock::duration timeout;  // of one attempt
-    int attempts = 3;
-    // A master's list is over once none of its datagrams came for this long.
+    std::chrono::steady_clock::duration timeout;  // of one ask without any answer
+    int attempts = 3;                             // asks while nothing answers
+    // An ask's answer is over once none of its datagrams came for this long.
     std::chrono::steady_clock::duration quietGap;
 };
 
-// One master's list exchange: the datagrams of its list until a quiet gap,
-// every server kept once, in the order listed. A list that goes on is cut
-// as long after its first datagram as all attempts would take, so that a
-// slow link brings a long list whole and a flood still ends. The caller
-// sends the requests and keeps time.
+// One master's list exchange. The list comes in datagrams without a count,
+// so a lost one cannot be told from the end: the master is asked again
+// after each answer's quiet gap, until an answer brings back every datagram
+// seen so far and nothing new (two asks on a clean link), or
+// kMostMasterAsks asks were made; the answers are merged, every server
+// kept once, in the order first listed. A list that goes on is cut as long
+// after its first datagram as all attempts would take, so that a slow link
+// brings a long list whole and a flood still ends. The caller sends the
+// requests and keeps time.
 class MasterQuery {
 public:
     using Clock = std::chrono::steady_clock;
@@ -46,10 +56,14 @@ public:
 
     void sent(Clock::time_point now, const MasterTiming& timing);
     void retrySoon(Clock::time_point now);
-    // False when the datagram is not a list reply.
-    bool received(std::string_view datagram, Clock::time_point now, const MasterTiming& timing);
-    Next expired(const MasterTiming& timing);
-    // An ICMP error about the master: Done, or Wait when its list is coming.
+    // A datagram from the master, arrived at `arrival`: false when it is
+    // not a list reply. The servers it names for the first time are added
+    // to `added`.
+    bool received(std::string_view datagram, Clock::time_point arrival, const MasterTiming& timing,
+                  std::vector<Endpoint>& added);
+    // The deadline passed: Send (ask again), or Done.
+    Next expired(Clock::time_point now, const MasterTiming& timing);
+    // An ICMP error about the master: Done.
     Next failed(int winsockError);
 
     Clock::time_point deadline() const { return deadline_; }
@@ -58,12 +72,19 @@ public:
     const std::vector<Endpoint>& servers() const { return servers_; }
 
 private:
-    void keep(const Endpoint& server);
+    void keep(const Endpoint& server, std::vector<Endpoint>& added);
+    bool answerConfirmsList() const;
+    Next end(MasterOutcome::State state);
 
     MasterOutcome outcome_;
     std::size_t cap_;
     Clock::time_point deadline_;
-    Clock::time_point firstAt_;
+    Clock::time_point cutOffAt_;  // the flood's end, from the first datagram
     std::vector<Endpoint> servers_;
-    std::unordered_set<std::uint64_t> seen_;
+    std::unordered_set<std::uint64_t> seenServers_;
+    // The datagrams of the list (their hashes), and those the current ask
+    // brought, and whether it brought one not seen before.
+    std::unordered_set<std::size_t> listDatagrams_;
+    std::unordered_set<std::size_t> thisAsk_;
+    bool thisAskBroughtNew_ = false;
 };

@@ -8,30 +8,21 @@
 #include "query/StatusExchange.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
-// Datagrams read per activation of the socket, so that the timer and the
-// rest of the event loop get their turn.
+// Datagrams and errors read per activation of the socket, and servers
+// first asked per turn of the event loop, so that the timer and the rest
+// of the loop get their turn (on loopback or a LAN, an error about a
+// closed port is back before the next request leaves).
 constexpr int kReadsPerActivation = 256;
-
-// The indexes of the active queries whose deadline has passed, in order.
-template <typename DeadlineOf>
-std::vector<std::size_t> dueQueries(const std::unordered_map<std::uint64_t, std::size_t>& active,
-                                    DeadlineOf deadlineOf,
-                                    std::chrono::steady_clock::time_point now)
-{
-    std::vector<std::size_t> due;
-    for (const auto& [key, index] : active)
-        if (deadlineOf(index) <= now)
-            due.push_back(index);
-    std::sort(due.begin(), due.end());
-    return due;
-}
+constexpr int kStartsPerTurn = 256;
 
 }  // namespace
 
-ServerSweep::ServerSweep(SweepOptions options, QObject* parent) : QObject(parent), options_(options)
+ServerSweep::ServerSweep(SweepOptions options, QObject* parent)
+    : QObject(parent), options_(options), timer_(this)
 {
     options_.inFlight = std::max(options_.inFlight, 1);
     options_.retries = std::max(options_.retries, 0);
@@ -50,26 +41,32 @@ std::optional<std::size_t> ServerSweep::addServer(Endpoint server)
 {
     if (!isServerEndpoint(server))
         return std::nullopt;
-    if (const auto found = serverIndex_.find(server.key()); found != serverIndex_.end())
+    if (const auto found = serverNumber_.find(server.key()); found != serverNumber_.end())
         return found->second;
     if (servers_.size() >= options_.maxServers) {
         capped_ = true;
         return std::nullopt;
     }
-    serverIndex_.emplace(server.key(), servers_.size());
+    const std::size_t number = servers_.size();
+    serverNumber_.emplace(server.key(), number);
     servers_.push_back(server);
-    queries_.emplace_back();
-    return servers_.size() - 1;
+    outcomes_.emplace_back();
+    inOrder_.push_back(!started_);
+    if (!started_)
+        order_.push_back(number);  // given servers come first, in their order
+    toAsk_.push_back(number);
+    return number;
 }
 
 std::optional<std::size_t> ServerSweep::addMaster(Endpoint master)
 {
     if (!isServerEndpoint(master))
         return std::nullopt;
-    for (std::size_t i = 0; i < masters_.size(); ++i)
-        if (masters_[i].outcome().address == master)
-            return i;
+    if (const auto found = activeMasters_.find(master.key()); found != activeMasters_.end())
+        return found->second;
+    activeMasters_.emplace(master.key(), masters_.size());
     masters_.emplace_back(master, options_.maxServers);
+    masterScheduled_.emplace_back(Clock::time_point::max());
     return masters_.size() - 1;
 }
 
@@ -79,12 +76,16 @@ int ServerSweep::start()
         return 0;
     if (const int error = socket_.open(); error != 0)
         return error;
-    notifier_ = std::make_unique<QSocketNotifier>(socket_.descriptor(), QSocketNotifier::Read);
+    pacer_ = options_.sendsPerSecond > 0
+                 ? SendPacer(options_.sendsPerSecond, std::max(options_.sendBurst, 1.0))
+                 : SendPacer::forReceiveBuffer(socket_.receiveBufferBytes());
+    notifier_ =
+        std::make_unique<QSocketNotifier>(socket_.descriptor(), QSocketNotifier::Read, this);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &ServerSweep::onReadable);
-    for (std::size_t i = 0; i < masters_.size(); ++i)
-        activeMasters_.emplace(masters_[i].outcome().address.key(), i);
     started_ = true;
     running_ = true;
+    for (std::size_t i = 0; i < masters_.size(); ++i)
+        scheduleMaster(i);  // due at once: nothing was asked yet
     // The first requests leave from the event loop, so that every signal does.
     timer_.start(0);
     return 0;
@@ -100,9 +101,20 @@ void ServerSweep::cancel()
     socket_.close();
 }
 
-const ServerOutcome& ServerSweep::outcome(std::size_t index) const
+const ServerOutcome& ServerSweep::outcome(std::size_t server) const
 {
-    return queries_.at(index).outcome();
+    if (const auto found = asking_.find(servers_.at(server).key()); found != asking_.end())
+        return found->second.query.outcome();
+    return outcomes_.at(server);
+}
+
+ServerOutcome ServerSweep::takeOutcome(std::size_t server)
+{
+    ServerOutcome& kept = outcomes_.at(server);
+    std::vector<std::string> datagrams = std::exchange(kept.datagrams, {});
+    ServerOutcome taken = kept;
+    taken.datagrams = std::move(datagrams);
+    return taken;
 }
 
 const MasterOutcome& ServerSweep::masterOutcome(std::size_t index) const
@@ -117,7 +129,7 @@ const std::vector<Endpoint>& ServerSweep::masterServers(std::size_t index) const
 
 void ServerSweep::onReadable()
 {
-    readErrors();
+    readErrors(kReadsPerActivation);
     readDatagrams();
     work();
 }
@@ -127,27 +139,33 @@ void ServerSweep::work()
     if (!running_)
         return;
     expire(Clock::now());
+    if (!running_)
+        return;
     mergeMasterLists();
-    if (running_ && !mastersDone_ && nextMasterToMerge_ == masters_.size()) {
+    if (!mastersDone_ && nextMasterToMerge_ == masters_.size()) {
         mastersDone_ = true;
         emit mastersFinished();
     }
-    startServers(Clock::now());
+    startServers();
     checkFinished();
     armTimer();
 }
 
-void ServerSweep::readErrors()
+// Every check of running_ after a call that may emit: a slot may have
+// cancelled the sweep, and then nothing more happens.
+void ServerSweep::readErrors(int most)
 {
-    while (running_) {
+    for (int read = 0; read < most && running_; ++read) {
         const std::optional<DatagramSocket::PeerError> error = socket_.readError();
         if (!error)
             return;
-        const auto now = Clock::now();
-        if (const auto master = activeMaster(error->about))
-            actOnMaster(*master, masters_[*master].failed(error->winsockError), now);
-        if (const auto server = activeServer(error->about))
-            actOnServer(*server, queries_[*server].failed(error->winsockError), now);
+        const std::uint64_t key = error->about.key();
+        if (const auto master = activeMasters_.find(key); master != activeMasters_.end())
+            actOnMaster(master->second, masters_[master->second].failed(error->winsockError));
+        if (!running_)
+            return;
+        if (const auto server = asking_.find(key); server != asking_.end())
+            actOnServer(key, server->second.query.failed(error->winsockError));
     }
 }
 
@@ -157,69 +175,105 @@ void ServerSweep::readDatagrams()
         const std::optional<DatagramSocket::Datagram> datagram = socket_.read();
         if (!datagram)
             return;
-        receive(*datagram, Clock::now());
+        receive(*datagram);
     }
 }
 
 // A master's list and a server's reply may come from the same address and
 // port: a master that is listed, or also given as a server.
-void ServerSweep::receive(const DatagramSocket::Datagram& datagram, Clock::time_point now)
+void ServerSweep::receive(const DatagramSocket::Datagram& datagram)
 {
-    if (const auto master = activeMaster(datagram.from); master && !datagram.tooLong) {
-        MasterQuery& query = masters_[*master];
-        const std::size_t before = query.servers().size();
-        if (query.received(datagram.bytes, now, masterTiming_)) {
-            if (query.servers().size() > before)
-                emit masterListGrew(*master);
-            return;
-        }
-    }
-    const auto server = activeServer(datagram.from);
-    if (!server)
+    const engine::Moment arrival = engine::Moment::now().arrivalOf(datagram.arrival);
+    const std::uint64_t key = datagram.from.key();
+    if (const auto master = activeMasters_.find(key);
+        master != activeMasters_.end() && !datagram.tooLong
+        && receiveList(master->second, datagram, arrival))
+        return;
+    const auto found = asking_.find(key);
+    if (found == asking_.end())
         return;  // a stranger, or a server whose query is over
-    StatusQuery& query = queries_[*server];
-    const StatusQuery::Next next = datagram.tooLong
-                                       ? query.oversize(Winsock::WSAEMSGSIZE)
-                                       : query.received(datagram.bytes, now, statusTiming_);
-    if (next == QueryStep::Done)
-        finishServer(*server);
+    StatusQuery& query = found->second.query;
+    const QueryStep next = datagram.tooLong
+                               ? query.oversize(Winsock::WSAEMSGSIZE)
+                               : query.received(datagram.bytes, arrival, statusTiming_);
+    actOnServer(key, next);
 }
 
+// The servers a datagram of the list names are asked at once.
+bool ServerSweep::receiveList(std::size_t master, const DatagramSocket::Datagram& datagram,
+                              const engine::Moment& arrival)
+{
+    MasterQuery& query = masters_[master];
+    std::vector<Endpoint> listed;
+    if (!query.received(datagram.bytes, arrival.steady, masterTiming_, listed))
+        return false;
+    scheduleMaster(master);
+    if (listed.empty())
+        return true;
+    addListed(listed);
+    startServers();
+    if (running_)
+        emit masterListGrew(master);
+    return true;
+}
+
+void ServerSweep::addListed(const std::vector<Endpoint>& listed)
+{
+    for (const Endpoint& server : listed)
+        if (!serverNumber_.contains(server.key()) && !addServer(server))
+            return;  // the cap is reached
+}
+
+// The deadlines come off a heap in time order; an entry whose query has
+// ended or has a later deadline by now is passed over.
 void ServerSweep::expire(Clock::time_point now)
 {
-    expireMasters(now);
-    const auto deadlineOf = [this](std::size_t index) { return queries_[index].deadline(); };
-    for (std::size_t index : dueQueries(active_, deadlineOf, now)) {
-        if (!running_)
-            return;
-        actOnServer(index, queries_[index].expired(statusTiming_), now);
+    while (running_ && !deadlines_.empty() && deadlines_.top().at <= now) {
+        const Due due = deadlines_.top();
+        deadlines_.pop();
+        if (due.kind == Kind::Master)
+            expireMaster(due.key, due.at, now);
+        else
+            expireServer(due.key, due.at);
     }
 }
 
-void ServerSweep::expireMasters(Clock::time_point now)
+void ServerSweep::expireMaster(std::uint64_t key, Clock::time_point at, Clock::time_point now)
 {
-    const auto deadlineOf = [this](std::size_t index) { return masters_[index].deadline(); };
-    for (std::size_t index : dueQueries(activeMasters_, deadlineOf, now)) {
-        if (!running_)
-            return;
-        actOnMaster(index, masters_[index].expired(masterTiming_), now);
-    }
+    const auto found = activeMasters_.find(key);
+    if (found == activeMasters_.end())
+        return;
+    MasterQuery& master = masters_[found->second];
+    if (master.over() || master.deadline() != at)
+        return;
+    actOnMaster(found->second, master.expired(now, masterTiming_));
 }
 
-void ServerSweep::actOnMaster(std::size_t index, QueryStep next, Clock::time_point now)
+void ServerSweep::expireServer(std::uint64_t key, Clock::time_point at)
+{
+    const auto found = asking_.find(key);
+    if (found == asking_.end() || found->second.query.deadline() != at)
+        return;
+    actOnServer(key, found->second.query.expired(statusTiming_));
+}
+
+void ServerSweep::actOnMaster(std::size_t index, QueryStep next)
 {
     if (next == QueryStep::Send)
-        sendMaster(index, now);
+        sendMaster(index);
     else if (next == QueryStep::Done)
         finishMaster(index);
 }
 
-void ServerSweep::actOnServer(std::size_t index, QueryStep next, Clock::time_point now)
+void ServerSweep::actOnServer(std::uint64_t key, QueryStep next)
 {
-    if (next == QueryStep::Send)
-        sendServer(index, now);
-    else if (next == QueryStep::Done)
-        finishServer(index);
+    if (next == QueryStep::Send) {
+        sendServer(key);
+    } else if (next == QueryStep::Done) {
+        finishServer(key);
+    } else if (const auto found = asking_.find(key); found != asking_.end()) {
+        scheduleServer(found->second, key);
+    }
 }
 
 DatagramSocket::SendResult ServerSweep::send(const Endpoint& to, std::string_view request)
@@ -228,83 +282,132 @@ DatagramSocket::SendResult ServerSweep::send(const Endpoint& to, std::string_vie
     if (first.sent != DatagramSocket::Sent::Failed)
         return first;
     // The socket may be reporting an ICMP error about another peer: the
-    // error queue tells whose it was, then the send is tried again.
-    readErrors();
+    // error queue tells whose it was (all of it is read, since the socket
+    // reports an error on each send while any is queued), then the send is
+    // tried again. Reading errors sends nothing.
+    readErrors(std::numeric_limits<int>::max());
     if (!running_)
-        return {DatagramSocket::Sent::Busy, 0};
+        return {DatagramSocket::Sent::Busy, 0, {}};
     return socket_.sendTo(to, request);
 }
 
-// Whether the request could not leave and that ended the query.
-template <typename Query, typename Timing>
-bool ServerSweep::sendRequest(Query& query, const Timing& timing, const Endpoint& to,
-                              std::string_view request, Clock::time_point now)
-{
-    const DatagramSocket::SendResult result = send(to, request);
-    if (!running_ || query.over())
-        return false;  // ended by an error read meanwhile
-    switch (result.sent) {
-    case DatagramSocket::Sent::Yes: query.sent(now, timing); return false;
-    case DatagramSocket::Sent::Busy: query.retrySoon(now); return false;
-    case DatagramSocket::Sent::Failed: return query.failed(result.winsockError) == QueryStep::Done;
-    }
-    return false;
-}
-
-void ServerSweep::sendMaster(std::size_t index, Clock::time_point now)
+void ServerSweep::sendMaster(std::size_t index)
 {
     MasterQuery& master = masters_[index];
-    if (sendRequest(master, masterTiming_, master.outcome().address, engine::kMasterRequest, now))
-        finishMaster(index);
+    const Endpoint to = master.outcome().address;
+    const DatagramSocket::SendResult result = send(to, engine::kMasterRequest);
+    if (!running_ || master.over())
+        return;  // ended by an error read meanwhile
+    switch (result.sent) {
+    case DatagramSocket::Sent::Yes: master.sent(result.at.steady, masterTiming_); break;
+    case DatagramSocket::Sent::Busy: master.retrySoon(Clock::now()); break;
+    case DatagramSocket::Sent::Failed:
+        if (master.failed(result.winsockError) == QueryStep::Done)
+            finishMaster(index);
+        return;
+    }
+    scheduleMaster(index);
 }
 
-void ServerSweep::sendServer(std::size_t index, Clock::time_point now)
+void ServerSweep::sendServer(std::uint64_t key)
 {
-    if (sendRequest(queries_[index], statusTiming_, servers_[index], kStatusRequest, now))
-        finishServer(index);
+    const auto found = asking_.find(key);
+    if (found == asking_.end())
+        return;
+    const Endpoint to = servers_[found->second.server];
+    const DatagramSocket::SendResult result = send(to, kStatusRequest);
+    // An error read meanwhile may have ended this query or the sweep.
+    const auto still = asking_.find(key);
+    if (!running_ || still == asking_.end())
+        return;
+    StatusQuery& query = still->second.query;
+    switch (result.sent) {
+    case DatagramSocket::Sent::Yes:
+        pacer_.spend(result.at.steady);
+        query.sent(result.at, statusTiming_);
+        break;
+    case DatagramSocket::Sent::Busy: query.retrySoon(Clock::now()); break;
+    case DatagramSocket::Sent::Failed:
+        if (query.failed(result.winsockError) == QueryStep::Done)
+            finishServer(key);
+        return;
+    }
+    scheduleServer(still->second, key);
 }
 
 void ServerSweep::finishMaster(std::size_t index)
 {
     activeMasters_.erase(masters_[index].outcome().address.key());
-    emit masterFinished(index);
+    if (running_)
+        emit masterFinished(index);
 }
 
-// The lists are merged in the masters' order, each as soon as it and those
-// before it are over, so that their servers are asked while a later
-// master is still awaited.
+// The lists are added to the order in the masters' order, each as soon as
+// it and those before it are over.
 void ServerSweep::mergeMasterLists()
 {
     for (; nextMasterToMerge_ < masters_.size() && masters_[nextMasterToMerge_].over();
          ++nextMasterToMerge_) {
         const MasterQuery& master = masters_[nextMasterToMerge_];
         capped_ = capped_ || master.outcome().beyondCap > 0;
-        for (const Endpoint& server : master.servers())
-            if (!serverIndex_.contains(server.key()) && !addServer(server))
-                break;  // the cap is reached
+        for (const Endpoint& server : master.servers()) {
+            const auto found = serverNumber_.find(server.key());
+            if (found == serverNumber_.end() || inOrder_[found->second])
+                continue;  // left out by the cap, or in the order already
+            inOrder_[found->second] = true;
+            order_.push_back(found->second);
+        }
     }
 }
 
-void ServerSweep::startServers(Clock::time_point now)
+void ServerSweep::startServers()
 {
-    while (running_ && options_.askServers && active_.size() < std::size_t(options_.inFlight)
-           && nextToStart_ < servers_.size()) {
-        const std::size_t index = nextToStart_++;
-        active_.emplace(servers_[index].key(), index);
-        sendServer(index, now);
+    for (int started = 0; started < kStartsPerTurn && running_ && options_.askServers
+                          && asking_.size() < std::size_t(options_.inFlight) && !toAsk_.empty()
+                          && pacer_.mayStart(Clock::now());
+         ++started) {
+        const std::size_t number = toAsk_.front();
+        toAsk_.pop_front();
+        const std::uint64_t key = servers_[number].key();
+        asking_.emplace(key, Asking{number, StatusQuery()});
+        ++asked_;
+        sendServer(key);
     }
 }
 
-void ServerSweep::finishServer(std::size_t index)
+void ServerSweep::finishServer(std::uint64_t key)
 {
-    active_.erase(servers_[index].key());
-    ++serversDone_;
-    emit serverFinished(index);
+    const auto found = asking_.find(key);
+    if (found == asking_.end())
+        return;
+    const std::size_t number = found->second.server;
+    outcomes_[number] = found->second.query.outcome();
+    asking_.erase(found);
+    ++finishedServers_;
+    answered_ += outcomes_[number].state == ServerOutcome::State::Answered;
+    if (running_)
+        emit serverFinished(number);
+}
+
+// A deadline goes on the heap when it changed, so that a flood of
+// datagrams that change nothing does not grow the heap.
+void ServerSweep::scheduleMaster(std::size_t index)
+{
+    const Clock::time_point at = masters_[index].deadline();
+    if (std::exchange(masterScheduled_[index], at) != at)
+        deadlines_.push({at, masters_[index].outcome().address.key(), Kind::Master});
+}
+
+void ServerSweep::scheduleServer(Asking& asking, std::uint64_t key)
+{
+    const Clock::time_point at = asking.query.deadline();
+    if (std::exchange(asking.scheduled, at) != at)
+        deadlines_.push({at, key, Kind::Server});
 }
 
 void ServerSweep::checkFinished()
 {
-    if (!running_ || !mastersDone_ || (options_.askServers && serversDone_ < servers_.size()))
+    if (!running_ || !mastersDone_ || (options_.askServers && finishedServers_ < servers_.size()))
         return;
     cancel();
     finished_ = true;
@@ -315,31 +418,14 @@ void ServerSweep::armTimer()
 {
     if (!running_)
         return;
-    Clock::time_point next = Clock::time_point::max();
-    for (const auto& [key, index] : activeMasters_)
-        next = std::min(next, masters_[index].deadline());
-    for (const auto& [key, index] : active_)
-        next = std::min(next, queries_[index].deadline());
+    const Clock::time_point now = Clock::now();
+    Clock::time_point next = deadlines_.empty() ? Clock::time_point::max() : deadlines_.top().at;
+    if (options_.askServers && !toAsk_.empty() && asking_.size() < std::size_t(options_.inFlight))
+        next = std::min(next, pacer_.nextStart(now));
     if (next == Clock::time_point::max()) {
         timer_.stop();
         return;
     }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now());
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
     timer_.start(int(std::clamp<std::chrono::milliseconds::rep>(wait.count(), 0, 60'000)));
-}
-
-std::optional<std::size_t> ServerSweep::activeServer(const Endpoint& from) const
-{
-    const auto found = active_.find(from.key());
-    if (found == active_.end())
-        return std::nullopt;
-    return found->second;
-}
-
-std::optional<std::size_t> ServerSweep::activeMaster(const Endpoint& from) const
-{
-    const auto found = activeMasters_.find(from.key());
-    if (found == activeMasters_.end())
-        return std::nullopt;
-    return found->second;
 }

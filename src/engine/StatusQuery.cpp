@@ -18,6 +18,9 @@ bool mayBeCut(std::string_view datagram)
 
 namespace {
 
+// How far the two clocks may drift apart during one exchange.
+constexpr double kClockToleranceMs = 1.0;
+
 // As many datagrams and as many lines.
 bool sameShape(const std::vector<std::string>& some, const std::vector<std::string>& others)
 {
@@ -34,11 +37,11 @@ bool sameShape(const std::vector<std::string>& some, const std::vector<std::stri
 
 bool isStatusDatagram(std::string_view datagram) { return ReplyScanner::hasReplyHeader(datagram); }
 
-void StatusQuery::sent(Clock::time_point now, const StatusTiming& timing)
+void StatusQuery::sent(const engine::Moment& at, const StatusTiming& timing)
 {
     ++outcome_.attempts;
-    sentAt_ = now;
-    deadline_ = now + timing.timeout;
+    sentAt_ = at;
+    deadline_ = at.steady + timing.timeout;
 }
 
 void StatusQuery::retrySoon(Clock::time_point now)
@@ -46,7 +49,7 @@ void StatusQuery::retrySoon(Clock::time_point now)
     deadline_ = now + std::chrono::milliseconds(1);
 }
 
-StatusQuery::Next StatusQuery::received(std::string_view datagram, Clock::time_point now,
+StatusQuery::Next StatusQuery::received(std::string_view datagram, const engine::Moment& arrival,
                                         const StatusTiming& timing)
 {
     if (outcome_.state != ServerOutcome::State::Pending)
@@ -59,11 +62,12 @@ StatusQuery::Next StatusQuery::received(std::string_view datagram, Clock::time_p
     if (std::find(kept.begin(), kept.end(), datagram) != kept.end())
         return Next::Wait;  // a copy: the answer to another attempt, or duplicated on the way
     if (ReplyScanner::isContinuation(datagram))
-        return receivedRest(datagram, now, timing);
-    return receivedBeginning(datagram, now, timing);
+        return receivedRest(datagram, arrival, timing);
+    return receivedBeginning(datagram, arrival, timing);
 }
 
-StatusQuery::Next StatusQuery::receivedBeginning(std::string_view datagram, Clock::time_point now,
+StatusQuery::Next StatusQuery::receivedBeginning(std::string_view datagram,
+                                                 const engine::Moment& arrival,
                                                  const StatusTiming& timing)
 {
     if (hasBeginning_)
@@ -72,30 +76,32 @@ StatusQuery::Next StatusQuery::receivedBeginning(std::string_view datagram, Cloc
         outcome_.datagrams.pop_back();
     outcome_.datagrams.insert(outcome_.datagrams.begin(), std::string(datagram));
     hasBeginning_ = true;
-    firstAt_ = now;
-    outcome_.pingMs = millisecondsSinceSent(now);
+    firstAt_ = arrival.steady;
+    outcome_.pingMs = millisecondsSinceSent(arrival);
     outcome_.afterRetry = outcome_.attempts > 1;
-    return afterDatagram(now, timing);
+    return afterDatagram(arrival.steady, timing);
 }
 
-StatusQuery::Next StatusQuery::receivedRest(std::string_view datagram, Clock::time_point now,
+StatusQuery::Next StatusQuery::receivedRest(std::string_view datagram,
+                                            const engine::Moment& arrival,
                                             const StatusTiming& timing)
 {
     if (outcome_.datagrams.size() >= kMaxDatagramsPerReply)
         return Next::Wait;  // rests without a beginning: room is kept for it
     outcome_.datagrams.emplace_back(datagram);
     if (hasBeginning_)
-        return afterDatagram(now, timing);
+        return afterDatagram(arrival.steady, timing);
     if (!restPingMs_) {
-        restPingMs_ = millisecondsSinceSent(now);
+        restPingMs_ = millisecondsSinceSent(arrival);
         restAfterRetry_ = outcome_.attempts > 1;
     }
     return Next::Wait;
 }
 
 // Ends the reply unless its last datagram may have been cut; then the rest
-// is awaited for the quiet gap, never past one timeout after the first.
-StatusQuery::Next StatusQuery::afterDatagram(Clock::time_point now, const StatusTiming& timing)
+// is awaited for the quiet gap after this datagram arrived, never past one
+// timeout after the first.
+StatusQuery::Next StatusQuery::afterDatagram(Clock::time_point arrival, const StatusTiming& timing)
 {
     if (outcome_.datagrams.size() >= kMaxDatagramsPerReply) {
         outcome_.truncated = true;
@@ -107,7 +113,7 @@ StatusQuery::Next StatusQuery::afterDatagram(Clock::time_point now, const Status
         std::clamp(*outcome_.pingMs / 2, timing.quietGapMinMs, timing.quietGapMaxMs);
     const auto gap = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double, std::milli>(gapMs));
-    deadline_ = std::min(now + gap, firstAt_ + timing.timeout);
+    deadline_ = std::min(arrival + gap, firstAt_ + timing.timeout);
     return Next::Wait;
 }
 
@@ -184,7 +190,12 @@ StatusQuery::Next StatusQuery::end(ServerOutcome::State state)
     return Next::Done;
 }
 
-double StatusQuery::millisecondsSinceSent(Clock::time_point now) const
+// On the wall clock, between the kernel's times; bounded by the steady
+// clock's, so that a step of the wall clock meanwhile cannot make a ping.
+double StatusQuery::millisecondsSinceSent(const engine::Moment& arrival) const
 {
-    return std::chrono::duration<double, std::milli>(now - sentAt_).count();
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    const double wall = Milliseconds(arrival.wall - sentAt_.wall).count();
+    const double steady = Milliseconds(arrival.steady - sentAt_.steady).count();
+    return std::clamp(wall, 0.0, std::max(steady, 0.0) + kClockToleranceMs);
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "engine/Moment.h"
 #include "engine/QueryStep.h"
 
 #include <chrono>
@@ -66,11 +67,14 @@ public:
     using Clock = std::chrono::steady_clock;
     using Next = QueryStep;
 
-    void sent(Clock::time_point now, const StatusTiming& timing);
+    // A request left at this moment (right after its send).
+    void sent(const engine::Moment& at, const StatusTiming& timing);
     // The request could not leave yet (the socket's buffer was full).
     void retrySoon(Clock::time_point now);
-    // A datagram from the server: Wait, or Done when the reply is whole.
-    Next received(std::string_view datagram, Clock::time_point now, const StatusTiming& timing);
+    // A datagram from the server that arrived at this moment (the kernel's
+    // receive time): Wait, or Done when the reply is whole.
+    Next received(std::string_view datagram, const engine::Moment& arrival,
+                  const StatusTiming& timing);
     // The deadline passed: Send again, or Done.
     Next expired(const StatusTiming& timing);
     // An ICMP error about the server: Done, or Wait when a reply is coming.
@@ -83,16 +87,17 @@ public:
     const ServerOutcome& outcome() const { return outcome_; }
 
 private:
-    Next receivedBeginning(std::string_view datagram, Clock::time_point now,
+    Next receivedBeginning(std::string_view datagram, const engine::Moment& arrival,
                            const StatusTiming& timing);
-    Next receivedRest(std::string_view datagram, Clock::time_point now, const StatusTiming& timing);
-    Next afterDatagram(Clock::time_point now, const StatusTiming& timing);
+    Next receivedRest(std::string_view datagram, const engine::Moment& arrival,
+                      const StatusTiming& timing);
+    Next afterDatagram(Clock::time_point arrival, const StatusTiming& timing);
     Next endWithPartial();
     Next end(ServerOutcome::State state);
-    double millisecondsSinceSent(Clock::time_point now) const;
+    double millisecondsSinceSent(const engine::Moment& arrival) const;
 
     ServerOutcome outcome_;
-    Clock::time_point sentAt_;
+    engine::Moment sentAt_;
     Clock::time_point deadline_;
     Clock::time_point firstAt_;
     bool hasBeginning_ = false;

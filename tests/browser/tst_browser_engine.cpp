@@ -21,15 +21,6 @@ const QByteArray kMasterRequestBytes(engine::kMasterRequest.data(),
 
 QString textOf(const Endpoint& endpoint) { return endpoint.text(); }
 
-QByteArray listDatagram(const std::vector<Endpoint>& servers)
-{
-    std::string bytes("\xFF\xFF\xFF\xFF"
-                      "d\n");
-    for (const Endpoint& server : servers)
-        engine::appendMasterEntry(bytes, {server.address, server.port});
-    return QByteArray::fromStdString(bytes);
-}
-
 // A game server on loopback answering each status request with these datagrams.
 std::unique_ptr<LoopPeer> server(std::vector<QByteArray> reply)
 {
@@ -122,8 +113,8 @@ void BrowserEngineTest::refreshAsksTheMastersThenTheirServers()
     auto own = server({kSampleReply});
     LoopPeer master([&](LoopPeer& self, int, const QByteArray& bytes) {
         if (bytes == kMasterRequestBytes)
-            self.reply(listDatagram({good->endpoint(), garbage->endpoint(), closed,
-                                     good->endpoint(), own->endpoint()}));
+            self.reply(masterListDatagram({good->endpoint(), garbage->endpoint(), closed,
+                                           good->endpoint(), own->endpoint()}));
     });
     const QString refusing = u"127.0.0.1:%1"_qs.arg(unusedLoopbackPort());
     const QString ownByName = u"localhost:%1"_qs.arg(own->endpoint().port);
@@ -219,14 +210,14 @@ void BrowserEngineTest::answersReadAsTheWindowReadsThem()
     }
 }
 
-// A master's servers are listed as its datagram comes, long before its
-// list can be over (a quiet gap of 5 s) and they are asked.
+// A master's servers are listed and asked as its datagram comes, long
+// before its list can be over (a quiet gap of 5 s).
 void BrowserEngineTest::rowsShowBeforeTheListIsOver()
 {
     auto peer = server({kSampleReply});
     LoopPeer master([&](LoopPeer& self, int, const QByteArray& bytes) {
         if (bytes == kMasterRequestBytes)
-            self.reply(listDatagram({peer->endpoint()}));
+            self.reply(masterListDatagram({peer->endpoint()}));
     });
     SweepOptions options = quickOptions();
     options.timeoutMs = 5000;
@@ -234,10 +225,12 @@ void BrowserEngineTest::rowsShowBeforeTheListIsOver()
     EngineSource source(options);
     Told told(source);
     source.refresh({textOf(master.endpoint())}, {});
-    QTRY_COMPARE(told.listed, QStringList{textOf(peer->endpoint())});
+    QTRY_VERIFY(told.row(textOf(peer->endpoint())));
+    QCOMPARE(told.listed, QStringList{textOf(peer->endpoint())});
+    QCOMPARE(told.row(textOf(peer->endpoint()))->state, ServerRow::State::Answered);
     QVERIFY(told.masters.empty());
-    QVERIFY(told.answered.empty());
-    QCOMPARE(peer->received(), 0);
+    QCOMPARE(peer->received(), 1);
+    QVERIFY(told.answeredUnlisted.isEmpty());
 }
 
 // A refresh waiting for a master that never answers, and a server at hand.

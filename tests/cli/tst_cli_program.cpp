@@ -1009,9 +1009,10 @@ void CliProgramTest::masters()
     QCOMPARE(reportAddresses(run.out, arguments.contains(u"--json"_qs)), expected);
     if (list)
         QCOMPARE(linesOf(run.out), expected);  // nothing but the addresses
-    QCOMPARE(QString::fromUtf8(run.err),
-             u"brannix-query: master "_qs + local(master.port())
-                 + u": 3 servers listed in 2 datagrams, 1 malformed entry, 0 duplicates\n"_qs);
+    QCOMPARE(
+        QString::fromUtf8(run.err),
+        u"brannix-query: master "_qs + local(master.port())
+            + u": 3 servers listed in 2 datagrams, 2 asks, 1 malformed entry, 0 duplicates\n"_qs);
     QVERIFY(!scene.anyAsked());  // once each at most, and not at all for a bare list
 }
 

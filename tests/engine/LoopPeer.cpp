@@ -3,6 +3,7 @@
 
 #include "engine/LoopPeer.h"
 
+#include "engine/MasterProtocol.h"
 #include "udppeer/UdpPeer.h"
 
 #include <sys/socket.h>
@@ -66,3 +67,12 @@ void LoopPeer::readAll()
 }
 
 quint16 unusedLoopbackPort() { return udppeer::UdpPeer::unusedPort(); }
+
+QByteArray masterListDatagram(const std::vector<Endpoint>& servers, bool prefix)
+{
+    std::string datagram(prefix ? engine::kOutOfBandPrefix : std::string_view());
+    datagram += engine::kMasterListHeader;
+    for (const Endpoint& server : servers)
+        engine::appendMasterEntry(datagram, {server.address, server.port});
+    return QByteArray::fromStdString(datagram);
+}

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // A UDP peer on 127.0.0.1 that lives in the test's event loop beside the
 // engine: every datagram it receives is counted and handed to its script,
@@ -47,3 +48,7 @@ private:
 
 // A port on 127.0.0.1 that nothing listens on at the moment of the call.
 quint16 unusedLoopbackPort();
+
+// A datagram of a master's list naming these servers, with or without the
+// four 0xFF bytes before its header.
+QByteArray masterListDatagram(const std::vector<Endpoint>& servers, bool prefix = true);

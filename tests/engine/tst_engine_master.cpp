@@ -23,7 +23,6 @@ namespace {
 const QByteArray kMasterRequestBytes(engine::kMasterRequest.data(),
                                      qsizetype(engine::kMasterRequest.size()));
 const QByteArray kStatusRequestBytes(kStatusRequest.data(), qsizetype(kStatusRequest.size()));
-const QByteArray kPrefix("\xFF\xFF\xFF\xFF");
 constexpr std::uint32_t kLoopback = 0x7F000001;
 
 QByteArray entryBytes(std::uint32_t address, std::uint16_t port)
@@ -31,14 +30,6 @@ QByteArray entryBytes(std::uint32_t address, std::uint16_t port)
     std::string bytes;
     engine::appendMasterEntry(bytes, engine::MasterEntry{address, port});
     return QByteArray::fromStdString(bytes);
-}
-
-QByteArray listDatagram(const std::vector<Endpoint>& servers, bool prefix = true)
-{
-    QByteArray datagram = (prefix ? kPrefix : QByteArray()) + "d\n";
-    for (const Endpoint& server : servers)
-        datagram += entryBytes(server.address, server.port);
-    return datagram;
 }
 
 QByteArray replyOf(std::size_t server)
@@ -77,7 +68,7 @@ public:
           spacingMs_(spacingMs),
           peer_([this](LoopPeer& self, int, const QByteArray& bytes) {
               if (bytes == kMasterRequestBytes)
-                  sendFrom(0, self.lastSender());
+                  answer(self.receivedOf(kMasterRequestBytes), self.lastSender());
               else if (bytes == kStatusRequestBytes)
                   self.reply(kSampleReply);  // a master that is also a game server
           })
@@ -87,9 +78,25 @@ public:
     int listRequests() const { return peer_.receivedOf(kMasterRequestBytes); }
     int statusRequests() const { return peer_.receivedOf(kStatusRequestBytes); }
     void setDatagrams(std::vector<QByteArray> datagrams) { datagrams_ = std::move(datagrams); }
+    // Which of its datagrams it sends to each ask, as if the others were
+    // lost on the way; an ask beyond these gets them all.
+    void setAnswers(std::vector<std::vector<std::size_t>> answers)
+    {
+        answers_ = std::move(answers);
+    }
     LoopPeer& peer() { return peer_; }
 
 private:
+    void answer(int ask, Endpoint to)
+    {
+        if (std::size_t(ask) > answers_.size()) {
+            sendFrom(0, to);
+            return;
+        }
+        for (const std::size_t datagram : answers_[std::size_t(ask) - 1])
+            peer_.sendTo(to, datagrams_.at(datagram));
+    }
+
     void sendFrom(std::size_t next, Endpoint to)
     {
         if (flood_ && !datagrams_.empty())
@@ -101,6 +108,7 @@ private:
     }
 
     std::vector<QByteArray> datagrams_;
+    std::vector<std::vector<std::size_t>> answers_;
     bool flood_;
     int spacingMs_;
     LoopPeer peer_;
@@ -137,7 +145,7 @@ std::vector<QByteArray> listOf(const QString& spec, const ServerFarm& farm, bool
         std::vector<Endpoint> servers;
         for (std::size_t i : numbers(datagram))
             servers.push_back(farm.at(i));
-        datagrams.push_back(listDatagram(servers, prefix));
+        datagrams.push_back(masterListDatagram(servers, prefix));
     }
     return datagrams;
 }
@@ -160,6 +168,10 @@ private slots:
     void hostileMaster();
     void slowList();
     void floodingMaster();
+    void lostDatagramsAskedAgain_data();
+    void lostDatagramsAskedAgain();
+    void listedServersAskedAtOnce();
+    void nothingAfterCancel();
 };
 
 void EngineMasterTest::listedServers_data()
@@ -200,8 +212,8 @@ void EngineMasterTest::listedServers_data()
                                                                 << "0";
 }
 
-// Every master is asked once, its servers merged in the masters' order,
-// and every distinct server asked exactly once.
+// Every master is asked twice on a clean link, its servers merged in the
+// masters' order, and every distinct server asked exactly once.
 void EngineMasterTest::listedServers()
 {
     QFETCH(QString, given);
@@ -224,10 +236,12 @@ void EngineMasterTest::listedServers()
 
     const std::vector<std::size_t> expected = numbers(order);
     QCOMPARE(sweep.servers().size(), expected.size());
+    QCOMPARE(sweep.order().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        QCOMPARE(sweep.servers()[i], farm.at(expected[i]));
-        QCOMPARE(sweep.outcome(i).state, State::Answered);
-        QCOMPARE(sweep.outcome(i).datagrams,
+        const std::size_t server = sweep.order()[i];
+        QCOMPARE(sweep.servers()[server], farm.at(expected[i]));
+        QCOMPARE(sweep.outcome(server).state, State::Answered);
+        QCOMPARE(sweep.outcome(server).datagrams,
                  std::vector<std::string>{replyOf(expected[i]).toStdString()});
     }
     for (std::size_t i = 0; i < farm.size(); ++i)
@@ -238,8 +252,9 @@ void EngineMasterTest::listedServers()
         const MasterOutcome& outcome = sweep.masterOutcome(m);
         QCOMPARE(outcome.state, MasterState::Listed);
         QCOMPARE(outcome.address, testMasters[m]->endpoint());
-        QCOMPARE(outcome.attempts, 1);
-        QCOMPARE(testMasters[m]->listRequests(), 1);
+        // Asked again once, and the second answer confirmed the list.
+        QCOMPARE(outcome.attempts, 2);
+        QCOMPARE(testMasters[m]->listRequests(), 2);
         QCOMPARE(outcome.servers, listedCounts[m]);
         QCOMPARE(outcome.duplicates, duplicateCounts[m]);
         QCOMPARE(outcome.malformed, std::size_t(0));
@@ -274,12 +289,12 @@ void EngineMasterTest::strangerIgnored()
 {
     ServerFarm farm(2);
     LoopPeer stranger;
-    TestMaster master({listDatagram({farm.at(0)})});
+    TestMaster master({masterListDatagram({farm.at(0)})});
     ServerSweep sweep(testOptions());
     sweep.addMaster(master.endpoint());
     QSignalSpy finished(&sweep, &ServerSweep::finished);
     QCOMPARE(sweep.start(), 0);
-    stranger.sendTo({kLoopback, sweep.localPort()}, listDatagram({farm.at(1)}));
+    stranger.sendTo({kLoopback, sweep.localPort()}, masterListDatagram({farm.at(1)}));
     QVERIFY(finished.wait(60000));
     QCOMPARE(sweep.servers(), std::vector<Endpoint>{farm.at(0)});
     QCOMPARE(farm.requests(1), 0);
@@ -291,7 +306,7 @@ void EngineMasterTest::strangerIgnored()
 void EngineMasterTest::malformedEntries()
 {
     ServerFarm farm(2);
-    QByteArray datagram = listDatagram({farm.at(0)});
+    QByteArray datagram = masterListDatagram({farm.at(0)});
     datagram += entryBytes(0, 27500);           // 0.0.0.0
     datagram += entryBytes(kLoopback, 0);       // port 0
     datagram += entryBytes(0xE0000001, 27500);  // 224.0.0.1
@@ -314,14 +329,14 @@ void EngineMasterTest::masterListsItself()
 {
     ServerFarm farm(1);
     TestMaster master({});
-    master.setDatagrams({listDatagram({master.endpoint(), farm.at(0)})});
+    master.setDatagrams({masterListDatagram({master.endpoint(), farm.at(0)})});
     ServerSweep sweep(testOptions());
     sweep.addMaster(master.endpoint());
     QVERIFY(runToTheEnd(sweep));
     QCOMPARE(sweep.servers(), (std::vector<Endpoint>{master.endpoint(), farm.at(0)}));
     QCOMPARE(sweep.outcome(0).state, State::Answered);
     QCOMPARE(sweep.outcome(0).datagrams, std::vector<std::string>{kSampleReply.toStdString()});
-    QCOMPARE(master.listRequests(), 1);
+    QCOMPARE(master.listRequests(), 2);
     QCOMPARE(master.statusRequests(), 1);
     QCOMPARE(farm.requests(0), 1);
 }
@@ -331,7 +346,7 @@ void EngineMasterTest::masterListsItself()
 void EngineMasterTest::mastersThatDoNotAnswer()
 {
     ServerFarm farm(1);
-    TestMaster answering({listDatagram({farm.at(0)})});
+    TestMaster answering({masterListDatagram({farm.at(0)})});
     LoopPeer silent;
     const Endpoint closed{kLoopback, unusedLoopbackPort()};
     SweepOptions options = testOptions();
@@ -360,7 +375,7 @@ void EngineMasterTest::mastersThatDoNotAnswer()
 void EngineMasterTest::listedServersAskedWhileALaterMasterIsAwaited()
 {
     ServerFarm farm(1);
-    TestMaster answering({listDatagram({farm.at(0)})});
+    TestMaster answering({masterListDatagram({farm.at(0)})});
     LoopPeer silent;
     SweepOptions options = testOptions();
     options.timeoutMs = 200;
@@ -384,7 +399,7 @@ void EngineMasterTest::capOfTheRun()
     std::vector<Endpoint> listed;
     for (std::size_t i = 2; i < farm.size(); ++i)
         listed.push_back(farm.at(i));
-    TestMaster master({listDatagram(listed)});
+    TestMaster master({masterListDatagram(listed)});
     SweepOptions options = testOptions();
     options.maxServers = 6;
     ServerSweep sweep(options);
@@ -409,6 +424,7 @@ void EngineMasterTest::hostileMaster_data()
     QTest::addColumn<int>("duplicates");
     QTest::addColumn<int>("beyondCap");
     QTest::newRow("100,000 entries") << int(HundredThousandEntries) << 65536 << 0 << 0 << 34464;
+    // Two different datagrams of 5,000 entries naming one server.
     QTest::newRow("one address 10,000 times")
         << int(OneAddressTenThousandTimes) << 1 << 0 << 9999 << 0;
     QTest::newRow("odd lengths") << int(OddLengths) << 5 << 5 << 0 << 0;
@@ -434,15 +450,19 @@ void EngineMasterTest::hostileMaster()
             for (std::size_t i = first;
                  i < std::min<std::size_t>(first + kEntriesPerDatagram, 100'000); ++i)
                 entries.push_back({0x7F010000 + std::uint32_t(i), 27500});
-            datagrams.push_back(listDatagram(entries));
+            datagrams.push_back(masterListDatagram(entries));
         }
         break;
     case OneAddressTenThousandTimes:
-        datagrams.assign(2, listDatagram(std::vector<Endpoint>(5000, farm.at(0))));
+        // Two datagrams, not the same bytes (with and without the prefix).
+        for (const bool prefix : {true, false})
+            datagrams.push_back(
+                masterListDatagram(std::vector<Endpoint>(5000, farm.at(0)), prefix));
         break;
     case OddLengths:
         for (std::size_t i = 0; i < farm.size(); ++i)
-            datagrams.push_back(listDatagram({farm.at(i)}) + QByteArray(int(i % 5) + 1, '\x7F'));
+            datagrams.push_back(masterListDatagram({farm.at(i)})
+                                + QByteArray(int(i % 5) + 1, '\x7F'));
         break;
     }
     TestMaster master(datagrams);
@@ -468,12 +488,18 @@ void EngineMasterTest::hostileMaster()
     QCOMPARE(sweep.capped(), beyondCap > 0);
     for (std::size_t i = 0; i < farm.size(); ++i)
         QCOMPARE_LE(farm.requests(i), 1);
-    // Cancelled once the lists were in, the run sent nothing to the
-    // addresses nobody listens on.
-    for (std::size_t i = 0; i < std::size_t(servers); ++i)
-        QCOMPARE(sweep.outcome(i).state,
-                 hostility == HundredThousandEntries ? State::Pending : State::Answered);
-    QCOMPARE(sweep.outcome(0).attempts, hostility == HundredThousandEntries ? 0 : 1);
+    // Each server is asked once as soon as it is listed: nobody listens at
+    // 127.1.x.x, whose ports answer with an error at once, and the run was
+    // cancelled once the lists were in.
+    for (std::size_t i = 0; i < std::size_t(servers); ++i) {
+        const ServerOutcome& server = sweep.outcome(i);
+        QCOMPARE_LE(server.attempts, 1);
+        if (hostility != HundredThousandEntries)
+            QCOMPARE(server.state, State::Answered);
+        else if (server.state != State::Pending)
+            QCOMPARE(server.state, State::Failed);
+    }
+    QCOMPARE(sweep.outcome(0).attempts, 1);
 }
 
 // A list that trickles in over more than one timeout, as on a slow link,
@@ -481,9 +507,9 @@ void EngineMasterTest::hostileMaster()
 void EngineMasterTest::slowList()
 {
     ServerFarm farm(3);
-    TestMaster master(
-        {listDatagram({farm.at(0)}), listDatagram({farm.at(1)}), listDatagram({farm.at(2)})}, false,
-        120);
+    TestMaster master({masterListDatagram({farm.at(0)}), masterListDatagram({farm.at(1)}),
+                       masterListDatagram({farm.at(2)})},
+                      false, 120);
     SweepOptions options = testOptions();
     options.timeoutMs = 100;
     options.retries = 9;  // the list may take a second
@@ -503,11 +529,13 @@ void EngineMasterTest::slowList()
 }
 
 // A master that never stops sending: its list ends as long after its first
-// datagram as all attempts take, and each server it names is asked once.
+// datagram as all attempts take, without another ask; its copies of the
+// same datagrams count once, and each server it names is asked once.
 void EngineMasterTest::floodingMaster()
 {
     ServerFarm farm(2);
-    TestMaster master({listDatagram({farm.at(0), farm.at(1)}), listDatagram({farm.at(1)})}, true);
+    TestMaster master(
+        {masterListDatagram({farm.at(0), farm.at(1)}), masterListDatagram({farm.at(1)})}, true);
     SweepOptions options = testOptions();
     options.timeoutMs = 100;
     ServerSweep sweep(options);
@@ -516,11 +544,119 @@ void EngineMasterTest::floodingMaster()
     const MasterOutcome& outcome = sweep.masterOutcome(0);
     QCOMPARE(outcome.state, MasterState::Listed);
     QCOMPARE(outcome.servers, std::size_t(2));
-    QCOMPARE_GT(outcome.datagrams, std::size_t(2));
-    QCOMPARE(outcome.duplicates + 2, outcome.datagrams * 3 / 2 + (outcome.datagrams % 2));
+    QCOMPARE(outcome.datagrams, std::size_t(2));
+    QCOMPARE(outcome.duplicates, std::size_t(1));
     QCOMPARE(master.listRequests(), 1);
     QCOMPARE(farm.requests(0), 1);
     QCOMPARE(farm.requests(1), 1);
+}
+
+// "0,2|-|0,1,2": the list's datagrams that reach the sweep per ask ("-"
+// for none: the request or every answer lost).
+std::vector<std::vector<std::size_t>> answersOf(const QString& spec)
+{
+    std::vector<std::vector<std::size_t>> answers;
+    for (const QString& ask : spec.split(u'|'))
+        answers.push_back(ask == u'-' ? std::vector<std::size_t>{} : numbers(ask));
+    return answers;
+}
+
+void EngineMasterTest::lostDatagramsAskedAgain_data()
+{
+    QTest::addColumn<QString>("answers");  // per ask; later asks get every datagram
+    QTest::addColumn<int>("asks");
+    QTest::addColumn<int>("datagrams");  // distinct datagrams of the list read
+    QTest::newRow("whole at once: one ask confirms") << "0,1,2" << 2 << 3;
+    QTest::newRow("one lost, then whole twice") << "0,2|0,1,2" << 3 << 3;
+    QTest::newRow("first request lost") << "-" << 3 << 3;
+    QTest::newRow("an answer lost entirely") << "0,1,2|-" << 3 << 3;
+    QTest::newRow("a piece each time: at most five asks") << "0|1|0|1|0|0,1,2" << 5 << 2;
+    QTest::newRow("the last piece in the fifth answer") << "0|1|0|1|0,1,2" << 5 << 3;
+    // Losing the same datagram in two answers in a row looks like its end.
+    QTest::newRow("a piece lost twice in a row is missed") << "0,1|0,1" << 2 << 2;
+}
+
+// A master's list has no count: it is asked for again until an answer
+// brings back every datagram seen and nothing new, at most five times,
+// and the answers are merged; copies count once.
+void EngineMasterTest::lostDatagramsAskedAgain()
+{
+    QFETCH(QString, answers);
+    QFETCH(int, asks);
+    QFETCH(int, datagrams);
+    ServerFarm farm(3);
+    TestMaster master(listOf(u"0|1|2"_qs, farm, true));
+    master.setAnswers(answersOf(answers));
+    SweepOptions options = testOptions();
+    options.timeoutMs = 150;
+    options.masterQuietGapMs = 50;
+    ServerSweep sweep(options);
+    sweep.addMaster(master.endpoint());
+    QVERIFY(runToTheEnd(sweep));
+    const MasterOutcome& outcome = sweep.masterOutcome(0);
+    QCOMPARE(outcome.state, MasterState::Listed);
+    QCOMPARE(outcome.attempts, asks);
+    QCOMPARE(master.listRequests(), asks);
+    QCOMPARE(outcome.datagrams, std::size_t(datagrams));
+    QCOMPARE(outcome.servers, std::size_t(datagrams));
+    QCOMPARE(outcome.duplicates, std::size_t(0));
+    QCOMPARE(sweep.order().size(), std::size_t(datagrams));
+    for (std::size_t i = 0; i < std::size_t(datagrams); ++i)
+        QCOMPARE(farm.requests(i), 1);
+}
+
+// The servers of a datagram are asked in the turn it is read, long
+// before the master's list is over.
+void EngineMasterTest::listedServersAskedAtOnce()
+{
+    ServerFarm farm(4);
+    TestMaster master(listOf(u"0,1|2,3"_qs, farm, true), false, 30);
+    SweepOptions options = testOptions();
+    options.masterQuietGapMs = 500;
+    ServerSweep sweep(options);
+    sweep.addMaster(master.endpoint());
+    std::vector<std::size_t> askedWhenListed;
+    connect(&sweep, &ServerSweep::masterListGrew, this, [&](std::size_t index) {
+        QCOMPARE(sweep.masterOutcome(index).state, MasterState::Pending);
+        for (std::size_t server = 0; server < sweep.servers().size(); ++server)
+            askedWhenListed.push_back(std::size_t(sweep.outcome(server).attempts));
+    });
+    bool answeredWhileListing = false;
+    connect(&sweep, &ServerSweep::serverFinished, this,
+            [&] { answeredWhileListing = answeredWhileListing || !sweep.mastersDone(); });
+    QVERIFY(runToTheEnd(sweep));
+    // At the first datagram servers 0 and 1, at the second all four.
+    QCOMPARE(askedWhenListed, (std::vector<std::size_t>{1, 1, 1, 1, 1, 1}));
+    QVERIFY(answeredWhileListing);
+    QCOMPARE(sweep.order().size(), std::size_t(4));
+}
+
+// A slot that cancels the sweep ends what it emits at once, also when one
+// datagram or error concerns a master and a server: the ICMP error about a
+// closed port given as both is not also emitted for the server.
+void EngineMasterTest::nothingAfterCancel()
+{
+    const Endpoint closed{kLoopback, unusedLoopbackPort()};
+    ServerSweep sweep(testOptions());
+    sweep.addServer(closed);
+    sweep.addMaster(closed);
+    int masters = 0;
+    int servers = 0;
+    connect(&sweep, &ServerSweep::masterFinished, this, [&] {
+        ++masters;
+        sweep.cancel();
+    });
+    connect(&sweep, &ServerSweep::serverFinished, this, [&] {
+        ++servers;
+        sweep.cancel();
+    });
+    QSignalSpy finished(&sweep, &ServerSweep::finished);
+    QCOMPARE(sweep.start(), 0);
+    QTRY_COMPARE(masters + servers, 1);
+    // Whatever else was due is given its turns: nothing more comes.
+    QTest::qWait(50);
+    QCOMPARE(masters + servers, 1);
+    QCOMPARE(finished.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(EngineMasterTest)

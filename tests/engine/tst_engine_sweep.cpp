@@ -10,14 +10,18 @@
 
 #include "core/WinsockErrors.h"
 #include "engine/HostResolver.h"
+#include "engine/SendPacer.h"
 #include "engine/ServerSweep.h"
 #include "query/StatusExchange.h"
+#include "udppeer/UdpPeer.h"
 
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 using State = ServerOutcome::State;
 
@@ -161,6 +165,13 @@ private slots:
     void resolver();
     void realServer_data();
     void realServer();
+    void pingFromTheKernelsClock();
+    void pacer_data();
+    void pacer();
+    void pacerOfAReceiveQueue_data();
+    void pacerOfAReceiveQueue();
+    void pacedRequests();
+    void outcomeHandedOver();
 };
 
 void EngineSweepTest::mayBeCut_data()
@@ -514,6 +525,167 @@ void EngineSweepTest::realServer()
     for (const std::string& datagram : outcome.datagrams)
         lines += std::size_t(std::ranges::count(datagram, '\n'));
     QCOMPARE(lines, std::size_t(players + 1));  // the settings line, then one per player
+}
+
+// A server on a thread of its own, answering every request after a delay,
+// so that it answers while the test's event loop is held up.
+class ThreadedServer {
+public:
+    explicit ThreadedServer(std::chrono::milliseconds delay)
+        : thread_([this, delay] {
+              while (!stop_) {
+                  const long got =
+                      peer_.receiveInto(buffer_, sizeof buffer_, std::chrono::milliseconds(20));
+                  if (got < 0)
+                      continue;
+                  std::this_thread::sleep_for(delay);
+                  peer_.reply(kSampleReply.toStdString());
+              }
+          })
+    {
+    }
+    ~ThreadedServer()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    Endpoint endpoint() const { return {0x7F000001, peer_.port()}; }
+
+private:
+    udppeer::UdpPeer peer_;
+    char buffer_[256];
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The ping is the time between the request leaving and the kernel's
+// receive time of the reply: a reply read late, because the event loop was
+// busy elsewhere, keeps its honest ping.
+void EngineSweepTest::pingFromTheKernelsClock()
+{
+    constexpr int kBusyMs = 300;
+    constexpr auto kDelay = std::chrono::milliseconds(20);
+    ThreadedServer server(kDelay);
+    ServerSweep sweep(SweepOptions{5000, 0, 8});
+    sweep.addServer(server.endpoint());
+    QSignalSpy finished(&sweep, &ServerSweep::finished);
+    // Once the request has left, the loop is held up past the moment the
+    // reply arrives, so that the reply waits in the socket to be read.
+    QTimer holdUp;
+    connect(&holdUp, &QTimer::timeout, this, [&] {
+        if (sweep.askedCount() == 0)
+            return;
+        holdUp.stop();
+        QThread::msleep(kBusyMs);
+    });
+    holdUp.start(2);
+    QCOMPARE(sweep.start(), 0);
+    QVERIFY(finished.wait(30000));
+    const ServerOutcome& outcome = sweep.outcome(0);
+    QCOMPARE(outcome.state, State::Answered);
+    QVERIFY(outcome.pingMs);
+    QCOMPARE_GE(*outcome.pingMs, double(kDelay.count()));
+    QCOMPARE_LT(*outcome.pingMs, kBusyMs / 2.0);
+}
+
+void EngineSweepTest::pacer_data()
+{
+    QTest::addColumn<double>("perSecond");
+    QTest::addColumn<double>("burst");
+    QTest::addColumn<int>("retries");  // spent before the new requests
+    QTest::addColumn<int>("atOnce");   // new requests that may leave at once
+    QTest::addColumn<int>("waitUs");   // then the wait for the next one
+    QTest::newRow("a burst, then the rate") << 1000.0 << 4.0 << 0 << 4 << 1000;
+    QTest::newRow("retries are not held back, new ones wait") << 1000.0 << 4.0 << 6 << 0 << 3000;
+    QTest::newRow("no pacing") << 0.0 << 1.0 << 0 << 100 << 0;
+}
+
+void EngineSweepTest::pacer()
+{
+    QFETCH(double, perSecond);
+    QFETCH(double, burst);
+    QFETCH(int, retries);
+    QFETCH(int, atOnce);
+    QFETCH(int, waitUs);
+    using Clock = SendPacer::Clock;
+    const Clock::time_point now = Clock::now();
+    SendPacer pacer(perSecond, burst);
+    for (int i = 0; i < retries; ++i)
+        pacer.spend(now);
+    int started = 0;
+    while (started < 100 && pacer.mayStart(now)) {
+        pacer.spend(now);
+        ++started;
+    }
+    QCOMPARE(started, atOnce);
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::microseconds>(pacer.nextStart(now) - now);
+    QCOMPARE(int(wait.count()), waitUs);
+    QVERIFY(pacer.mayStart(now + wait));
+}
+
+void EngineSweepTest::pacerOfAReceiveQueue_data()
+{
+    QTest::addColumn<qulonglong>("queueBytes");
+    QTest::addColumn<double>("burst");
+    QTest::addColumn<double>("perSecond");
+    // Debian's default limit: 212,992 bytes asked, twice that granted.
+    QTest::newRow("the usual queue") << qulonglong(425984) << 52.0 << 5200.0;
+    QTest::newRow("a tiny queue") << qulonglong(4096) << 16.0 << 1600.0;
+    QTest::newRow("a large queue") << qulonglong(64 << 20) << 1024.0 << 102400.0;
+}
+
+// Half the queue holds a burst of replies; it refills in the longest
+// pause of the reader the queue can bear.
+void EngineSweepTest::pacerOfAReceiveQueue()
+{
+    QFETCH(qulonglong, queueBytes);
+    QFETCH(double, burst);
+    QFETCH(double, perSecond);
+    const SendPacer pacer = SendPacer::forReceiveBuffer(std::size_t(queueBytes));
+    QCOMPARE(std::floor(pacer.burst()), burst);
+    QCOMPARE(std::round(pacer.perSecond() / 100) * 100, perSecond);
+}
+
+// New requests leave no faster than the pacing allows: forty of them at
+// 400 a second after a burst of ten take at least 30/400 s.
+void EngineSweepTest::pacedRequests()
+{
+    constexpr int kServers = 40;
+    std::vector<std::unique_ptr<LoopPeer>> peers;
+    QElapsedTimer clock;
+    std::vector<qint64> arrivals;
+    for (int i = 0; i < kServers; ++i)
+        peers.push_back(std::make_unique<LoopPeer>([&](LoopPeer& self, int, const QByteArray&) {
+            arrivals.push_back(clock.nsecsElapsed());
+            self.reply(kSampleReply);
+        }));
+    SweepOptions options{5000, 0, kServers};
+    options.sendsPerSecond = 400;
+    options.sendBurst = 10;
+    ServerSweep sweep(options);
+    for (const auto& peer : peers)
+        sweep.addServer(peer->endpoint());
+    clock.start();
+    runToTheEnd(sweep);
+    QCOMPARE(int(arrivals.size()), kServers);
+    const double spreadMs = double(arrivals.back() - arrivals.front()) / 1e6;
+    QCOMPARE_GE(spreadMs, 1000.0 * (kServers - 10) / 400 - 2);
+}
+
+// A final outcome's datagrams are handed over once; what stays is the rest.
+void EngineSweepTest::outcomeHandedOver()
+{
+    LoopPeer peer([](LoopPeer& self, int, const QByteArray&) { self.reply(kSampleReply); });
+    ServerSweep sweep(SweepOptions{5000, 0, 8});
+    sweep.addServer(peer.endpoint());
+    runToTheEnd(sweep);
+    const ServerOutcome taken = sweep.takeOutcome(0);
+    QCOMPARE(taken.datagrams, std::vector<std::string>{kSampleReply.toStdString()});
+    QCOMPARE(taken.state, State::Answered);
+    QVERIFY(sweep.outcome(0).datagrams.empty());
+    QCOMPARE(sweep.outcome(0).state, State::Answered);
+    QCOMPARE(sweep.outcome(0).pingMs, taken.pingMs);
 }
 
 QTEST_GUILESS_MAIN(EngineSweepTest)

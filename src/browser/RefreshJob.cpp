@@ -1,0 +1,178 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+#include "browser/RefreshJob.h"
+
+#include "browser/ReplyRow.h"
+#include "core/ServerAddress.h"
+#include "core/WinsockErrors.h"
+#include "engine/MasterProtocol.h"
+#include "query/StatusExchange.h"
+
+namespace {
+
+// How long results wait to be emitted together: short enough for the first
+// rows to show within a frame, long enough to gather a burst.
+constexpr int kBatchMs = 5;
+
+}  // namespace
+
+RefreshJob::RefreshJob(const SweepOptions& options, const QStringList& masters,
+                       const QStringList& addresses, bool alone)
+    : run_(options, this), alone_(alone), flusher_(this)
+{
+    for (const QString& address : addresses)
+        run_.addServer(target(address, kDefaultPort));
+    for (const QString& master : masters)
+        run_.addMaster(target(master, engine::kDefaultMasterPort));
+    tallies_.resize(std::size_t(masters.size()));
+    flusher_.setSingleShot(true);
+    flusher_.setInterval(kBatchMs);
+    connect(&flusher_, &QTimer::timeout, this, &RefreshJob::flush);
+    connect(&run_, &ResolvedSweep::ready, this, &RefreshJob::ready);
+    connect(&run_, &ResolvedSweep::serversListed, this, &RefreshJob::listServers);
+    connect(&run_, &ResolvedSweep::serverFinished, this, &RefreshJob::serverFinished);
+    connect(&run_, &ResolvedSweep::masterFinished, this, &RefreshJob::masterFinished);
+    connect(&run_, &ResolvedSweep::finished, this, &RefreshJob::sweepOver);
+}
+
+void RefreshJob::start() { run_.start(); }
+
+SweepTarget RefreshJob::target(const QString& spelling, int defaultPort)
+{
+    SweepTarget target{spelling, {}, 0};
+    const ServerAddress::Split split = ServerAddress::split(spelling, QString::number(defaultPort));
+    if (!split.parts)
+        return target;
+    if (const auto port = ServerAddress::resolvePort(split.parts->port).number) {
+        target.host = split.parts->host;
+        target.port = *port;
+    }
+    return target;
+}
+
+void RefreshJob::ready(int socketError)
+{
+    answerUnasked();
+    reportUnaskedMasters(socketError);
+    if (socketError != 0)
+        for (const ResolvedSweep::Given& given : run_.given())
+            if (given.server) {
+                ++unasked_;
+                answer(rowFromOutcome(given.target.spelling, ServerOutcome{}));
+            }
+    flush();  // the given servers and the first count at once
+}
+
+// The given servers that cannot be asked: no port, a name not found, no
+// server address; each is a row without an answer.
+void RefreshJob::answerUnasked()
+{
+    for (const ResolvedSweep::Given& given : run_.given()) {
+        list(given.target.spelling);
+        if (given.server)
+            continue;
+        ++unasked_;
+        answer(rowFromOutcome(given.target.spelling, ServerOutcome{}));
+    }
+}
+
+void RefreshJob::reportUnaskedMasters(int socketError)
+{
+    const std::vector<ResolvedSweep::Master>& masters = run_.masters();
+    for (std::size_t m = 0; m < masters.size(); ++m) {
+        MasterTally& tally = tallies_[m];
+        for (const ResolvedSweep::Master::Address& address : masters[m].addresses)
+            tally.remaining += address.sweepMaster ? 1 : 0;
+        if (tally.remaining > 0 && socketError == 0)
+            continue;
+        const int error = socketError != 0 ? socketError : masters[m].lookupError;
+        report({masters[m].target.spelling, 0,
+                error != 0 ? Winsock::errorText(error) : tr("not a master address")});
+    }
+}
+
+void RefreshJob::listServers(std::size_t from, std::size_t to)
+{
+    const ServerSweep& sweep = *run_.sweep();
+    for (std::size_t server = from; server < to; ++server)
+        if (run_.givenOf(server).empty())
+            list(sweep.servers()[server].text());
+    flushSoon();
+}
+
+// Every spelling of the server gets its row.
+void RefreshJob::serverFinished(std::size_t server)
+{
+    ServerSweep& sweep = *run_.sweep();
+    const std::vector<std::size_t>& given = run_.givenOf(server);
+    const QString first = given.empty() ? sweep.servers()[server].text()
+                                        : run_.given()[given.front()].target.spelling;
+    const ServerRow row = rowFromOutcome(first, sweep.takeOutcome(server));
+    answer(row);
+    for (std::size_t i = 1; i < given.size(); ++i) {
+        ServerRow again = row;
+        again.address = run_.given()[given[i]].target.spelling;
+        answer(std::move(again));
+    }
+    ++done_;
+    flushSoon();
+}
+
+void RefreshJob::masterFinished(std::size_t sweepMaster)
+{
+    const MasterOutcome& outcome = run_.sweep()->masterOutcome(sweepMaster);
+    const std::size_t m = run_.masterOf(sweepMaster);
+    MasterTally& tally = tallies_[m];
+    tally.listed += int(outcome.servers);
+    if (outcome.state == MasterOutcome::State::Listed)
+        tally.answered = true;
+    else if (outcome.state == MasterOutcome::State::Failed)
+        tally.error = Winsock::errorText(outcome.winsockError);
+    else if (tally.error.isEmpty())
+        tally.error = tr("timed out");
+    if (--tally.remaining == 0)
+        report({run_.masters()[m].target.spelling, tally.listed,
+                tally.answered ? QString() : tally.error});
+}
+
+void RefreshJob::list(const QString& address)
+{
+    if (alone_ || listed_.contains(address))
+        return;
+    listed_.insert(address);
+    pendingListed_ << address;
+}
+
+void RefreshJob::answer(ServerRow row) { pendingAnswers_.push_back(std::move(row)); }
+
+void RefreshJob::report(const MasterReport& master)
+{
+    if (alone_)
+        return;
+    flush();  // its servers' rows first
+    emit masterOutcome(master);
+}
+
+void RefreshJob::flushSoon()
+{
+    if (!flusher_.isActive())
+        flusher_.start();
+}
+
+void RefreshJob::flush()
+{
+    flusher_.stop();
+    if (!pendingListed_.isEmpty())
+        emit serversListed(std::exchange(pendingListed_, {}));
+    if (!pendingAnswers_.empty())
+        emit serversAnswered(std::exchange(pendingAnswers_, {}));
+    if (!alone_ && run_.sweep())
+        emit progress(done_ + unasked_, int(run_.sweep()->servers().size()) + unasked_);
+}
+
+void RefreshJob::sweepOver()
+{
+    flush();
+    emit finished();
+}
