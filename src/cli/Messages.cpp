@@ -112,4 +112,11 @@ QString serversCapped(std::size_t cap)
     return QStringLiteral("more than %1 servers: only the first %1 are asked").arg(number);
 }
 
+QString receiveDrops(std::uint32_t drops)
+{
+    return QStringLiteral("the system dropped %1 (its receive buffer was full): "
+                          "fewer servers at once (--in-flight) may answer more")
+        .arg(counted(drops, "reply datagram", "reply datagrams"));
+}
+
 }  // namespace Messages

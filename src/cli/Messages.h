@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 
 struct MasterOutcome;
 
@@ -38,5 +39,7 @@ QString masterOutcome(const QString& master, const MasterOutcome& outcome);
 // server, or the socket did not open.
 QString masterFailed(const QString& master, const QString& why);
 QString serversCapped(std::size_t cap);
+// Datagrams the kernel dropped for want of room in the socket's buffer.
+QString receiveDrops(std::uint32_t drops);
 
 }  // namespace Messages

@@ -43,6 +43,8 @@ QueryRun::QueryRun(const QueryRequest& request, ReportRun& report)
     connect(&run_, &ResolvedSweep::mastersFinished, this, &QueryRun::mastersFinished);
     connect(&run_, &ResolvedSweep::serverFinished, this, &QueryRun::deliver);
     connect(&run_, &ResolvedSweep::finished, this, [this] {
+        if (const std::uint32_t drops = run_.sweep()->receiveDrops(); drops > 0)
+            report_.tell(Messages::receiveDrops(drops));
         deliver();
         end();
     });

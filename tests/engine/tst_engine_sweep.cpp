@@ -172,6 +172,7 @@ private slots:
     void pacerOfAReceiveQueue();
     void pacedRequests();
     void outcomeHandedOver();
+    void dropsOfAFullQueueAreCounted();
 };
 
 void EngineSweepTest::mayBeCut_data()
@@ -686,6 +687,26 @@ void EngineSweepTest::outcomeHandedOver()
     QVERIFY(sweep.outcome(0).datagrams.empty());
     QCOMPARE(sweep.outcome(0).state, State::Answered);
     QCOMPARE(sweep.outcome(0).pingMs, taken.pingMs);
+}
+
+// A flood from a stranger while the loop is held up overflows the
+// socket's receive queue: the kernel's count of what it dropped is read.
+void EngineSweepTest::dropsOfAFullQueueAreCounted()
+{
+    LoopPeer silent;
+    LoopPeer stranger;
+    ServerSweep sweep(SweepOptions{2000, 0, 8});
+    sweep.addServer(silent.endpoint());
+    QCOMPARE(sweep.start(), 0);
+    QTRY_COMPARE(silent.received(), 1);
+    QCOMPARE(sweep.receiveDrops(), 0u);
+    const QByteArray big(60000, 'x');
+    const Endpoint sweepPort{0x7F000001, sweep.localPort()};
+    for (int i = 0; i < 1000; ++i)  // 60 MB, more than any queue holds
+        stranger.sendTo(sweepPort, big);
+    stranger.sendTo(sweepPort, "last");
+    QTRY_COMPARE_GT(sweep.receiveDrops(), 0u);
+    sweep.cancel();
 }
 
 QTEST_GUILESS_MAIN(EngineSweepTest)
