@@ -52,7 +52,9 @@ QString notAStatusReply() { return QStringLiteral("not a status reply"); }
 
 QString truncatedNote()
 {
-    return QStringLiteral("(reply cut off at %1 datagrams)").arg(kMaxDatagramsPerReply);
+    return QStringLiteral("(reply cut off at %1 datagrams or %2 kB after the first)")
+        .arg(kMaxDatagramsPerReply)
+        .arg(kMaxRestBytesPerReply / 1024);
 }
 
 QString notListed(const QString& address, const QString& why)

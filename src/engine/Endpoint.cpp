@@ -5,6 +5,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 sockaddr_in Endpoint::toSockaddr() const
 {
     sockaddr_in to{};
@@ -35,4 +37,33 @@ bool isServerEndpoint(const Endpoint& endpoint)
     const bool thisNetwork = (host >> 24) == 0;  // 0.0.0.0/8: no host has such an address
     const bool multicast = (host >> 28) == 0xE;  // 224.0.0.0/4
     return !thisNetwork && !multicast && host != INADDR_BROADCAST && endpoint.port != 0;
+}
+
+namespace {
+
+struct Block {
+    std::uint32_t network;
+    int prefixBits;
+    bool holds(std::uint32_t address) const
+    {
+        return (address ^ network) >> (32 - prefixBits) == 0;
+    }
+};
+
+constexpr Block kLocalBlocks[] = {
+    {0x00000000, 8},  {0x7F000000, 8},  {0xA9FE0000, 16}, {0x0A000000, 8},
+    {0xAC100000, 12}, {0xC0A80000, 16}, {0x64400000, 10},
+};
+
+}  // namespace
+
+bool isLocalAddress(std::uint32_t address)
+{
+    return std::ranges::any_of(kLocalBlocks,
+                               [address](const Block& block) { return block.holds(address); });
+}
+
+bool masterMayList(const Endpoint& master, const Endpoint& server)
+{
+    return isLocalAddress(master.address) || !isLocalAddress(server.address);
 }

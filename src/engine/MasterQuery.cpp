@@ -62,6 +62,10 @@ bool MasterQuery::received(std::string_view datagram, Clock::time_point arrival,
 
 void MasterQuery::keep(const Endpoint& server, std::vector<Endpoint>& added)
 {
+    if (!masterMayList(outcome_.address, server)) {
+        ++outcome_.malformed;
+        return;
+    }
     if (seenServers_.contains(server.key())) {
         ++outcome_.duplicates;
         return;

@@ -27,8 +27,10 @@ struct MasterOutcome {
     std::size_t datagrams = 0;   // distinct list datagrams read
     std::size_t servers = 0;     // distinct servers kept from its list
     std::size_t duplicates = 0;  // entries naming a server it listed before
-    std::size_t malformed = 0;   // entries skipped: no server address, or cut short
-    std::size_t beyondCap = 0;   // entries past the run's cap: counted, not kept
+    // Entries skipped: no server address, a local one from a public master
+    // (masterMayList), or cut short.
+    std::size_t malformed = 0;
+    std::size_t beyondCap = 0;  // entries past the run's cap: counted, not kept
 };
 
 struct MasterTiming {

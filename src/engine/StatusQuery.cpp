@@ -72,8 +72,10 @@ StatusQuery::Next StatusQuery::receivedBeginning(std::string_view datagram,
 {
     if (hasBeginning_)
         return Next::Wait;  // the reply to another attempt; the first one stands
-    if (outcome_.datagrams.size() >= kMaxDatagramsPerReply)
+    if (outcome_.datagrams.size() >= kMaxDatagramsPerReply) {
+        restBytes_ -= outcome_.datagrams.back().size();
         outcome_.datagrams.pop_back();
+    }
     outcome_.datagrams.insert(outcome_.datagrams.begin(), std::string(datagram));
     hasBeginning_ = true;
     firstAt_ = arrival.steady;
@@ -86,9 +88,14 @@ StatusQuery::Next StatusQuery::receivedRest(std::string_view datagram,
                                             const engine::Moment& arrival,
                                             const StatusTiming& timing)
 {
-    if (outcome_.datagrams.size() >= kMaxDatagramsPerReply)
-        return Next::Wait;  // rests without a beginning: room is kept for it
+    if (!roomForRest(datagram.size())) {
+        if (!hasBeginning_)
+            return Next::Wait;  // rests without a beginning: room is kept for it
+        outcome_.truncated = true;
+        return end(ServerOutcome::State::Answered);
+    }
     outcome_.datagrams.emplace_back(datagram);
+    restBytes_ += datagram.size();
     if (hasBeginning_)
         return afterDatagram(arrival.steady, timing);
     if (!restPingMs_) {
@@ -132,6 +139,7 @@ StatusQuery::Next StatusQuery::expired(const StatusTiming& timing)
             return end(ServerOutcome::State::Answered);
         partial_ = outcome_;
         outcome_.datagrams.clear();
+        restBytes_ = 0;
         outcome_.pingMs.reset();
         outcome_.afterRetry = false;
         hasBeginning_ = false;
@@ -170,6 +178,12 @@ StatusQuery::Next StatusQuery::oversize(int winsockError)
 {
     outcome_.winsockError = winsockError;
     return end(ServerOutcome::State::Failed);
+}
+
+bool StatusQuery::roomForRest(std::size_t bytes) const
+{
+    return outcome_.datagrams.size() < kMaxDatagramsPerReply
+           && restBytes_ + bytes <= kMaxRestBytesPerReply;
 }
 
 StatusQuery::Next StatusQuery::endWithPartial()

@@ -13,8 +13,11 @@
 #include <string_view>
 #include <vector>
 
-// Datagrams kept for one reply; a server that sends more is cut off there.
+// Datagrams kept for one reply, and bytes of them beyond the first; a
+// server that sends more is cut off there (a real split reply is two or
+// three datagrams of 1,400 bytes at most).
 inline constexpr std::size_t kMaxDatagramsPerReply = 64;
+inline constexpr std::size_t kMaxRestBytesPerReply = 64 * 1024;
 
 // Text bytes from which a reply datagram may be the first part of a split
 // reply: mvdsv cuts its reply before a line that would take it past about
@@ -45,7 +48,7 @@ struct ServerOutcome {
     int attempts = 0;      // requests sent
     std::optional<double> pingMs;
     bool afterRetry = false;  // the reply came once a retry was on its way
-    bool truncated = false;   // cut off at kMaxDatagramsPerReply
+    bool truncated = false;   // cut off at kMaxDatagramsPerReply or kMaxRestBytesPerReply
     // The reply's first datagram, then its continuations in arrival order.
     std::vector<std::string> datagrams;
 };
@@ -92,6 +95,7 @@ private:
     Next receivedRest(std::string_view datagram, const engine::Moment& arrival,
                       const StatusTiming& timing);
     Next afterDatagram(Clock::time_point arrival, const StatusTiming& timing);
+    bool roomForRest(std::size_t bytes) const;
     Next endWithPartial();
     Next end(ServerOutcome::State state);
     double millisecondsSinceSent(const engine::Moment& arrival) const;
@@ -109,5 +113,6 @@ private:
     // A reply whose rest did not come in time, kept while the server is
     // asked again for the whole of it.
     std::optional<ServerOutcome> partial_;
-    int alikeReplies_ = 0;  // replies in a row of the partial one's shape
+    std::size_t restBytes_ = 0;  // of the datagrams kept after the first
+    int alikeReplies_ = 0;       // replies in a row of the partial one's shape
 };

@@ -455,7 +455,7 @@ void CliUnitsTest::truncatedReplyIsMarked()
     result.truncated = true;
     QCOMPARE(jsonOf(writeJson({result}, {})).at(0).toObject()[u"truncated"_qs], QJsonValue(true));
     const QStringList lines = QString::fromUtf8(writeText({result}, {})).split(u'\n');
-    QCOMPARE(lines.value(1), u"    (reply cut off at 64 datagrams)"_qs);
+    QCOMPARE(lines.value(1), u"    (reply cut off at 64 datagrams or 64 kB after the first)"_qs);
 }
 
 namespace {

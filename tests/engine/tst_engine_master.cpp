@@ -172,6 +172,8 @@ private slots:
     void lostDatagramsAskedAgain();
     void listedServersAskedAtOnce();
     void nothingAfterCancel();
+    void localServersOfPublicMasters_data();
+    void localServersOfPublicMasters();
 };
 
 void EngineMasterTest::listedServers_data()
@@ -657,6 +659,44 @@ void EngineMasterTest::nothingAfterCancel()
     QTest::qWait(50);
     QCOMPARE(masters + servers, 1);
     QCOMPARE(finished.count(), 0);
+}
+
+void EngineMasterTest::localServersOfPublicMasters_data()
+{
+    QTest::addColumn<QString>("master");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("mayList");
+    const QStringList local{u"127.0.0.1"_qs,       u"127.255.255.254"_qs, u"0.1.2.3"_qs,
+                            u"169.254.1.1"_qs,     u"10.0.0.1"_qs,        u"10.255.255.255"_qs,
+                            u"172.16.0.1"_qs,      u"172.31.255.255"_qs,  u"192.168.0.1"_qs,
+                            u"192.168.255.255"_qs, u"100.64.0.1"_qs,      u"100.127.255.255"_qs};
+    const QStringList publicOnes{u"198.51.100.1"_qs,   u"172.15.255.255"_qs, u"172.32.0.0"_qs,
+                                 u"100.63.255.255"_qs, u"100.128.0.0"_qs,    u"169.253.255.255"_qs,
+                                 u"11.0.0.0"_qs,       u"192.169.0.0"_qs,    u"128.0.0.1"_qs};
+    for (const QString& server : local) {
+        QTest::addRow("public master, %s", qPrintable(server)) << "198.51.100.1" << server << false;
+        QTest::addRow("loopback master, %s", qPrintable(server)) << "127.0.0.1" << server << true;
+        QTest::addRow("LAN master, %s", qPrintable(server)) << "192.168.1.2" << server << true;
+    }
+    for (const QString& server : publicOnes)
+        QTest::addRow("public master, public %s", qPrintable(server))
+            << "198.51.100.1" << server << true;
+}
+
+// A master on the Internet cannot make the program ask this machine or its
+// networks; a local master (the tests', a LAN's) may list anything.
+void EngineMasterTest::localServersOfPublicMasters()
+{
+    QFETCH(QString, master);
+    QFETCH(QString, server);
+    QFETCH(bool, mayList);
+    const auto endpoint = [](const QString& address) {
+        quint32 value = 0;
+        for (const QString& part : address.split(u'.'))
+            value = value << 8 | part.toUInt();
+        return Endpoint{value, 27500};
+    };
+    QCOMPARE(masterMayList(endpoint(master), endpoint(server)), mayList);
 }
 
 QTEST_GUILESS_MAIN(EngineMasterTest)

@@ -47,6 +47,7 @@ enum Scenario {
     NonStatusThenReply,
     OnlyGarbage,
     TruncatedAtTheLimit,
+    TruncatedAtTheBytes,
     ClosedPort,
     Silent,
     AnswersTheRetry,
@@ -69,6 +70,17 @@ std::vector<QByteArray> endlessReply(int count)
     std::vector<QByteArray> datagrams{kHeader + "\\hostname\\Endless\n1 0 0 0 \"p\""};
     for (int i = 1; i < count; ++i)
         datagrams.push_back(kHeader + QByteArray::number(i) + " 0 0 0 \"player\"");
+    return datagrams;
+}
+
+// A cut reply whose rests are 30,000 bytes each: two of them fit the 64 kB
+// a reply keeps beyond its first datagram, the third does not.
+std::vector<QByteArray> bigRests()
+{
+    std::vector<QByteArray> datagrams{kHeader + "\\hostname\\Big\n1 0 0 0 \"p\""};
+    for (int i = 1; i <= 3; ++i)
+        datagrams.push_back(kHeader + QByteArray::number(i) + " 0 0 0 \"" + QByteArray(30000, 'p')
+                            + '"');
     return datagrams;
 }
 
@@ -99,6 +111,10 @@ void answer(Scenario scenario, LoopPeer& peer, int request, LoopPeer& stranger)
         return;
     case TruncatedAtTheLimit:
         for (const QByteArray& part : endlessReply(70))
+            peer.reply(part);
+        return;
+    case TruncatedAtTheBytes:
+        for (const QByteArray& part : bigRests())
             peer.reply(part);
         return;
     case AnswersTheRetry:
@@ -227,6 +243,10 @@ void EngineSweepTest::outcome_data()
     QTest::newRow("cut off at the datagram limit")
         << int(TruncatedAtTheLimit) << answered << 0 << 1 << false << true
         << QList<QByteArray>(endless.begin(), endless.end());
+    const std::vector<QByteArray> big = bigRests();
+    QTest::newRow("cut off at the bytes kept beyond the first datagram")
+        << int(TruncatedAtTheBytes) << answered << 0 << 1 << false << true
+        << QList<QByteArray>(big.begin(), big.begin() + 3);
     QTest::newRow("closed port, at once")
         << int(ClosedPort) << int(State::Failed) << int(Winsock::WSAECONNRESET) << 1 << false
         << false << none;
