@@ -2,15 +2,19 @@
 // SPDX-License-Identifier: MIT
 
 // The program's start-up: the application title and the three windows in
-// their order, in a folder with and without an address list.
+// their order, in a folder with and without an address list; its end
+// while the Server Browser waits for a name lookup.
 #include "platform/ErrorReport.h"
 #include "platform/TComboBox.h"
 #include "platform/TTimer.h"
 #include "program/Program.h"
 #include "strings/ProgramStrings.h"
+#include "support/HungNameServer.h"
+#include "support/PrivateNetwork.h"
 #include "support/WorkFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -26,6 +30,7 @@ private slots:
     void windowsBelongToTheDesktopEntry();
     void firstStartCreatesTheList();
     void laterStartsAreSilent();
+    void quitDuringANameLookup();
 
 private:
     std::unique_ptr<WorkFolder> folder_;
@@ -116,6 +121,29 @@ void ProgramTest::laterStartsAreSilent()
              QStringList({QStringLiteral("Alpha"), QStringLiteral("zeta:27500")}));
     QCOMPARE(windows.form2.ComboBox1->Items(),
              QStringList({QStringLiteral("zeta:27500"), QStringLiteral("Alpha")}));
+}
+
+// Quitting (the main window closed, the windows destroyed as main() ends)
+// does not wait for the browser's refresh, whose master name the name
+// server leaves unanswered.
+void ProgramTest::quitDuringANameLookup()
+{
+    BRANNIX_IN_HUNG_NETWORK();
+    HungNameServer nameServer;
+    QVERIFY(nameServer.isListening());
+    // This process runs this function alone (see BRANNIX_IN_HUNG_NETWORK).
+    qputenv("BRANNIX_MASTERS", QByteArray(privatenetwork::kHungName) + ":27000");
+    qputenv("XDG_CONFIG_HOME", QDir::currentPath().toLocal8Bit());
+    auto windows = std::make_unique<ProgramWindows>();
+    windows->form1.show();
+    windows->browser.show();  // as its menu item does: the first opening refreshes
+    QVERIFY(nameServer.waitForQuery(QString::fromLatin1(privatenetwork::kHungName)));
+    QElapsedTimer clock;
+    clock.start();
+    windows->form1.close();
+    windows.reset();
+    QVERIFY2(clock.elapsed() < 3000,
+             qPrintable(QStringLiteral("gone after %1 ms").arg(clock.elapsed())));
 }
 
 QTEST_MAIN(ProgramTest)

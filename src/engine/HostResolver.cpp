@@ -10,13 +10,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
-namespace {
+// What the resolver and its lookup threads share. The threads are detached
+// (never joined, so that neither the resolver's end nor the process's exit
+// waits for the system resolver) and each holds this alive; `owner` is
+// cleared, under the lock, when the resolver goes.
+struct HostResolver::Lookups {
+    std::mutex mutex;
+    std::deque<QString> waiting;
+    int threads = 0;
+    HostResolver* owner = nullptr;
 
-// Name lookups block; a few run side by side.
-constexpr int kResolverThreads = 8;
-
-}  // namespace
+    // One thread: looks names up until none waits or the resolver is gone.
+    static void work(const std::shared_ptr<Lookups>& lookups);
+    // Under the lock: a thread more for the waiting names, when allowed.
+    void addThread(const std::shared_ptr<Lookups>& self);
+};
 
 HostAddresses resolveAllHosts(const QString& host)
 {
@@ -46,30 +59,69 @@ HostAddresses resolveAllHosts(const QString& host)
     return result;
 }
 
-HostResolver::HostResolver(QObject* parent) : QObject(parent)
+void HostResolver::Lookups::work(const std::shared_ptr<Lookups>& lookups)
 {
-    pool_.setMaxThreadCount(kResolverThreads);
+    std::unique_lock lock(lookups->mutex);
+    while (lookups->owner && !lookups->waiting.empty()) {
+        const QString host = std::move(lookups->waiting.front());
+        lookups->waiting.pop_front();
+        lock.unlock();
+        const HostAddresses result = resolveAllHosts(host);
+        lock.lock();
+        // Told under the lock, so that the owner cannot go meanwhile; the
+        // call is queued to it and dropped if it goes before the call runs.
+        if (HostResolver* owner = lookups->owner)
+            QMetaObject::invokeMethod(
+                owner, [owner, host, result] { owner->tell(host, result); }, Qt::QueuedConnection);
+    }
+    --lookups->threads;
+}
+
+void HostResolver::Lookups::addThread(const std::shared_ptr<Lookups>& self)
+{
+    if (threads >= kMaxLookups)
+        return;
+    try {
+        std::thread([self] { work(self); }).detach();
+        ++threads;
+    } catch (const std::system_error&) {
+        // No thread now: a running one takes the name, or the next lookUp
+        // tries again; with none at all, every waiting name fails.
+        if (threads > 0)
+            return;
+        for (const QString& host : waiting)
+            QMetaObject::invokeMethod(
+                owner,
+                [owner = owner, host] {
+                    owner->tell(host, HostAddresses{Winsock::WSAENOBUFS, {}});
+                },
+                Qt::QueuedConnection);
+        waiting.clear();
+    }
+}
+
+HostResolver::HostResolver(QObject* parent) : QObject(parent), lookups_(std::make_shared<Lookups>())
+{
+    lookups_->owner = this;
 }
 
 HostResolver::~HostResolver()
 {
-    pool_.clear();
-    pool_.waitForDone();
+    const std::lock_guard lock(lookups_->mutex);
+    lookups_->owner = nullptr;
+    lookups_->waiting.clear();
 }
 
 void HostResolver::lookUp(const QString& host)
 {
     ++pending_;
-    pool_.start([this, host] {
-        HostAddresses result = resolveAllHosts(host);
-        // Queued to this object: dropped if it is destroyed first, and the
-        // destructor waits for this job, so `this` is alive here.
-        QMetaObject::invokeMethod(
-            this,
-            [this, host, result = std::move(result)] {
-                --pending_;
-                emit resolved(host, result);
-            },
-            Qt::QueuedConnection);
-    });
+    const std::lock_guard lock(lookups_->mutex);
+    lookups_->waiting.push_back(host);
+    lookups_->addThread(lookups_);
+}
+
+void HostResolver::tell(const QString& host, const HostAddresses& result)
+{
+    --pending_;
+    emit resolved(host, result);
 }

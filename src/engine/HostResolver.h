@@ -5,9 +5,9 @@
 
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct HostAddresses {
@@ -20,13 +20,20 @@ struct HostAddresses {
 // blocks while the name is looked up).
 HostAddresses resolveAllHosts(const QString& host);
 
-// Looks host names up on worker threads, so that the thread of the caller's
-// event loop never waits for the system resolver.
+// Looks host names up on threads of its own, so that the thread of the
+// caller's event loop never waits for the system resolver. The resolver
+// can be abandoned at any time: a lookup blocked in the system resolver
+// ends on its own thread later and its result is dropped, and the process
+// may exit while it is still blocked.
 class HostResolver : public QObject {
     Q_OBJECT
 public:
+    // Lookups under way at once; later ones wait their turn.
+    static constexpr int kMaxLookups = 8;
+
     explicit HostResolver(QObject* parent = nullptr);
-    // Waits for the lookups under way; their results are not told.
+    // Returns at once: waiting lookups are dropped, and those under way
+    // are neither waited for nor told.
     ~HostResolver() override;
 
     // `resolved` follows in this object's thread, once for each call.
@@ -37,6 +44,10 @@ signals:
     void resolved(const QString& host, const HostAddresses& result);
 
 private:
-    QThreadPool pool_;
+    struct Lookups;  // shared with the lookup threads, which may outlive this
+
+    void tell(const QString& host, const HostAddresses& result);
+
+    std::shared_ptr<Lookups> lookups_;
     int pending_ = 0;
 };

@@ -5,12 +5,15 @@
 // what it tells the window, in which order, and what it asks the servers.
 #include "engine/LoopPeer.h"
 #include "support/Fixtures.h"
+#include "support/HungNameServer.h"
+#include "support/PrivateNetwork.h"
 #include "support/SampleReply.h"
 
 #include "browser/EngineSource.h"
 #include "engine/MasterProtocol.h"
 #include "query/StatusExchange.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -100,6 +103,8 @@ private slots:
     void aRefreshFromInsideATellingIsSafe_data();
     void aRefreshFromInsideATellingIsSafe();
     void refreshOneTellsTheAnswerAlone();
+    void abandonedWhileLookingUp_data();
+    void abandonedWhileLookingUp();
 };
 
 // One working master, one that refuses; its list names an answering server,
@@ -340,6 +345,43 @@ void BrowserEngineTest::refreshOneTellsTheAnswerAlone()
     QCOMPARE(told.row(textOf(peer->endpoint()))->name, QByteArray("My Srv"));
     QCOMPARE(told.row(closed)->state, ServerRow::State::NoAnswer);
     QCOMPARE(told.row(u"127.0.0.1:no-such-service"_qs)->state, ServerRow::State::NoAnswer);
+}
+
+void BrowserEngineTest::abandonedWhileLookingUp_data()
+{
+    QTest::addColumn<QStringList>("masters");
+    QTest::addColumn<QStringList>("servers");
+    QTest::addColumn<bool>("stopped");
+    const QString name = QString::fromLatin1(privatenetwork::kHungName);
+    QTest::newRow("master") << QStringList{name + u":27000"_qs} << QStringList{} << false;
+    QTest::newRow("server") << QStringList{} << QStringList{name + u":27500"_qs} << false;
+    QTest::newRow("stopped, then destroyed")
+        << QStringList{name + u":27000"_qs} << QStringList{} << true;
+}
+
+// The window's source goes at once while the name server leaves a name of
+// its refresh unanswered, as when the program quits during a refresh.
+void BrowserEngineTest::abandonedWhileLookingUp()
+{
+    BRANNIX_IN_HUNG_NETWORK();
+    QFETCH(QStringList, masters);
+    QFETCH(QStringList, servers);
+    QFETCH(bool, stopped);
+    HungNameServer nameServer;
+    QVERIFY(nameServer.isListening());
+    auto engine = std::make_unique<EngineSource>(quickOptions());
+    ServerSource& source = *engine;
+    Told told(source);
+    source.refresh(masters, servers);
+    QVERIFY(nameServer.waitForQuery(QString::fromLatin1(privatenetwork::kHungName)));
+    QElapsedTimer clock;
+    clock.start();
+    if (stopped)
+        source.stop();
+    engine.reset();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(u"gone after %1 ms"_qs.arg(clock.elapsed())));
+    QCOMPARE(told.finished, stopped ? 1 : 0);
+    QVERIFY(told.listed.isEmpty() && told.answered.empty() && told.masters.empty());
 }
 
 QTEST_GUILESS_MAIN(BrowserEngineTest)

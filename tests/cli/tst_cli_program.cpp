@@ -7,6 +7,8 @@
 #include "support/UdpPeer.h"
 
 #include "qwmaster/MasterFixture.h"
+#include "support/HungNameServer.h"
+#include "support/PrivateNetwork.h"
 #include "support/ServerFixture.h"
 
 #include <QJsonObject>
@@ -15,7 +17,6 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
-#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <linux/securebits.h>
@@ -183,6 +184,8 @@ private slots:
     void listAddressesShownVisibly();
     void interruptKeepsWhatFinished_data();
     void interruptKeepsWhatFinished();
+    void interruptWhileLookingUp_data();
+    void interruptWhileLookingUp();
     void brokenPipe_data();
     void brokenPipe();
     void progressLine_data();
@@ -744,6 +747,46 @@ void CliProgramTest::interruptKeepsWhatFinished()
         QCOMPARE(document.array().at(0).toObject()[u"address"_qs].toString(), first);
 }
 
+void CliProgramTest::interruptWhileLookingUp_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString name = QString::fromLatin1(privatenetwork::kHungName);
+    QTest::newRow("server") << QStringList{name};
+    QTest::newRow("server, JSON") << QStringList{u"--json"_qs, name};
+    QTest::newRow("master") << QStringList{u"--master"_qs, name + u":27000"_qs};
+    QTest::newRow("master, JSON") << QStringList{u"--json"_qs, u"--master"_qs, name + u":27000"_qs};
+}
+
+// Ctrl+C while the name server leaves a name unanswered: the program
+// exits at once, long before the lookup would end, and what it wrote is
+// whole (nothing was done: no line, an empty JSON array).
+void CliProgramTest::interruptWhileLookingUp()
+{
+    BRANNIX_IN_HUNG_NETWORK();
+    QFETCH(QStringList, arguments);
+    HungNameServer nameServer;
+    QVERIFY(nameServer.isListening());
+    QueryProcess process(arguments);
+    QVERIFY(nameServer.waitForQuery(QString::fromLatin1(privatenetwork::kHungName)));
+    QElapsedTimer clock;
+    clock.start();
+    process.interrupt();
+    const Run run = process.finish(privatenetwork::kHungLookupSeconds * 1000);
+    QVERIFY(run.finished);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(u"exited after %1 ms"_qs.arg(clock.elapsed())));
+    QCOMPARE(run.exitCode, 130);
+    QCOMPARE(run.err, QByteArray());
+    if (!arguments.contains(u"--json"_qs)) {
+        QCOMPARE(run.out, QByteArray());
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(document.isArray());
+    QCOMPARE(document.array().size(), 0);
+}
+
 void CliProgramTest::brokenPipe_data()
 {
     QTest::addColumn<bool>("ignored");
@@ -819,15 +862,11 @@ namespace {
 // when namespaces cannot be made here.
 std::optional<Run> runIsolated(const QStringList& arguments, const QString& hosts)
 {
-    const QString unshare = QStandardPaths::findExecutable(u"unshare"_qs);
-    if (unshare.isEmpty()
-        || QProcess::execute(unshare, {u"--mount"_qs, u"--net"_qs, u"true"_qs}) != 0)
+    if (!privatenetwork::available())
         return std::nullopt;
     QProcess process;
-    process.start(unshare, QStringList{u"--mount"_qs, u"--net"_qs, u"sh"_qs, u"-c"_qs,
-                                       u"mount --bind \"$0\" /etc/hosts && exec \"$@\""_qs, hosts,
-                                       QStringLiteral(BRANNIX_QUERY_EXE)}
-                               + arguments);
+    privatenetwork::start(process, {{{hosts, u"/etc/hosts"_qs}}}, QStringLiteral(BRANNIX_QUERY_EXE),
+                          arguments);
     Run run;
     run.finished = process.waitForFinished(60000);
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -877,7 +916,7 @@ void CliProgramTest::notAServerAddress()
                          + system.readAll());
     const std::optional<Run> text = runIsolated({address}, hosts.fileName());
     if (!text)
-        QSKIP("no network and mount namespaces can be made here (needs root or user namespaces)");
+        QSKIP(privatenetwork::kUnavailable);
     QCOMPARE(text->exitCode, 1);
     QCOMPARE(QString::fromUtf8(text->out), address + u"  invalid: not a server address\n"_qs);
     QCOMPARE(text->err, QByteArray());
@@ -1042,7 +1081,7 @@ void CliProgramTest::masterNameWithSeveralAddresses()
     const std::optional<Run> run =
         runIsolated({u"--list"_qs, u"--master"_qs, u"masters.brannix.test"_qs}, hosts.fileName());
     if (!run)
-        QSKIP("no network and mount namespaces can be made here (needs root or user namespaces)");
+        QSKIP(privatenetwork::kUnavailable);
     QCOMPARE(run->exitCode, 1);
     QCOMPARE(run->out, QByteArray());
     const QStringList lines = QString::fromUtf8(run->err).split(u'\n', Qt::SkipEmptyParts);
