@@ -10,5 +10,8 @@ namespace Interruption {
 // Leaves SIGINT ignored when the program was started with it ignored.
 void catchInterrupt();
 bool interrupted();
+// A descriptor that becomes readable when SIGINT is caught, for an event
+// loop to notice at once; -1 before catchInterrupt() or when it is ignored.
+int descriptor();
 
 }  // namespace Interruption

@@ -3,6 +3,7 @@
 
 #include "cli/QueryRun.h"
 
+#include "cli/Interruption.h"
 #include "cli/Messages.h"
 #include "cli/ReportRun.h"
 #include "core/WinsockErrors.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-// How often Ctrl+C is looked for and the progress line redrawn.
+// How often the progress line is redrawn.
 constexpr int kTickMs = 50;
 
 QString dotted(std::uint32_t address)
@@ -49,6 +50,11 @@ QueryRun::QueryRun(const QueryRequest& request, ReportRun& report)
         end();
     });
     connect(&ticker_, &QTimer::timeout, this, &QueryRun::tick);
+    // Ctrl+C is seen at once, not at the next tick.
+    if (const int interrupt = Interruption::descriptor(); interrupt >= 0) {
+        interrupt_ = std::make_unique<QSocketNotifier>(interrupt, QSocketNotifier::Read);
+        connect(interrupt_.get(), &QSocketNotifier::activated, this, &QueryRun::flush);
+    }
     // Written once the engine's own work of the moment is done, so that a
     // slow reader of standard output holds up no request.
     flusher_.setSingleShot(true);

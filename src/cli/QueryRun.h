@@ -9,7 +9,10 @@
 
 #include <QEventLoop>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <memory>
 
 #include <optional>
 #include <vector>
@@ -67,4 +70,5 @@ private:
     QEventLoop loop_;
     QTimer ticker_;
     QTimer flusher_;
+    std::unique_ptr<QSocketNotifier> interrupt_;
 };
