@@ -8,6 +8,8 @@
 #include "platform/TTimer.h"
 #include "program/Program.h"
 #include "strings/ProgramStrings.h"
+#include "support/Deadline.h"
+#include "support/OddFiles.h"
 #include "support/WorkFolder.h"
 
 #include <QDir>
@@ -26,6 +28,7 @@ private slots:
     void windowsBelongToTheDesktopEntry();
     void firstStartCreatesTheList();
     void laterStartsAreSilent();
+    void listThatIsNoFileIsToldOnce();
 
 private:
     std::unique_ptr<WorkFolder> folder_;
@@ -116,6 +119,18 @@ void ProgramTest::laterStartsAreSilent()
              QStringList({QStringLiteral("Alpha"), QStringLiteral("zeta:27500")}));
     QCOMPARE(windows.form2.ComboBox1->Items(),
              QStringList({QStringLiteral("zeta:27500"), QStringLiteral("Alpha")}));
+}
+
+// The main window and the editor both find it: one warning, no file made.
+void ProgramTest::listThatIsNoFileIsToldOnce()
+{
+    OddFiles::putInstead(u"adrlist.txt"_qs, u"fifo"_qs);
+    const Deadline deadline(Deadline::kGenerous, "the program beside a list that is a pipe");
+    ProgramWindows windows;
+    QCOMPARE(folder_->dialogTexts(), QStringList{u"adrlist.txt is not a regular file"_qs});
+    QVERIFY(windows.form2.ComboBox1->Items().isEmpty());
+    QCOMPARE(windows.form1.addr->count(), 4);
+    QCOMPARE(OddFiles::kindOf(u"adrlist.txt"_qs), u"fifo"_qs);
 }
 
 QTEST_MAIN(ProgramTest)
