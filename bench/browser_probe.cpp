@@ -11,42 +11,15 @@
 //   answered <n> of <n> players <n>
 #include "program/Program.h"
 
+#include "bench/StallMeter.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
-
-// The longest time between two ticks of a timer that asks for one every
-// millisecond: how long the event loop was kept from its other work.
-class StallMeter : public QObject {
-public:
-    StallMeter()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-    }
-    void start()
-    {
-        clock_.start();
-        last_ = 0;
-        timer_.start(1);
-    }
-    double longestMs() const { return double(longest_) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 struct Figures {
     QElapsedTimer since;

@@ -16,6 +16,7 @@
 #   scripts/bench.sh masters         only the 1,000 servers from a master
 #   scripts/bench.sh browser         only the Server Browser refreshing those 1,000
 #   scripts/bench.sh quit            only the programs ending while a name lookup hangs
+#   scripts/bench.sh masters-file    only a masters.txt of 100,000 lines in the browser
 #   BENCH_RUNS=20 scripts/bench.sh   start-up and qstat runs per figure (default 10)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,13 +24,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ "${1:-}" = masters ] && exec "$root/scripts/bench_masters.sh"
 [ "${1:-}" = browser ] && exec "$root/scripts/bench_browser.sh"
 [ "${1:-}" = quit ] && exec "$root/scripts/bench_quit.sh"
+[ "${1:-}" = masters-file ] && exec "$root/scripts/bench_masters_file.sh"
 . "$root/scripts/deps.sh"
 
 runs="${BENCH_RUNS:-10}"
 only="${1:-all}"
 case "$only" in
     all | long-session | scanner | window) ;;
-    *) echo "usage: $0 [long-session | scanner | window | many | masters | browser | quit]" >&2; exit 2 ;;
+    *) echo "usage: $0 [long-session | scanner | window | many | masters | browser | quit | masters-file]" >&2; exit 2 ;;
 esac
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev
 # GNU time, Xvfb and qstat serve only the figures of the whole run.

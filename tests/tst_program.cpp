@@ -9,7 +9,9 @@
 #include "platform/TTimer.h"
 #include "program/Program.h"
 #include "strings/ProgramStrings.h"
+#include "support/Deadline.h"
 #include "support/HungNameServer.h"
+#include "support/OddFiles.h"
 #include "support/PrivateNetwork.h"
 #include "support/WorkFolder.h"
 
@@ -31,6 +33,7 @@ private slots:
     void firstStartCreatesTheList();
     void laterStartsAreSilent();
     void quitDuringANameLookup();
+    void listThatIsNoFileIsToldOnce();
 
 private:
     std::unique_ptr<WorkFolder> folder_;
@@ -144,6 +147,18 @@ void ProgramTest::quitDuringANameLookup()
     windows.reset();
     QVERIFY2(clock.elapsed() < 3000,
              qPrintable(QStringLiteral("gone after %1 ms").arg(clock.elapsed())));
+}
+
+// The main window and the editor both find it: one warning, no file made.
+void ProgramTest::listThatIsNoFileIsToldOnce()
+{
+    OddFiles::putInstead(u"adrlist.txt"_qs, u"fifo"_qs);
+    const Deadline deadline(Deadline::kGenerous, "the program beside a list that is a pipe");
+    ProgramWindows windows;
+    QCOMPARE(folder_->dialogTexts(), QStringList{u"adrlist.txt is not a regular file"_qs});
+    QVERIFY(windows.form2.ComboBox1->Items().isEmpty());
+    QCOMPARE(windows.form1.addr->count(), 4);
+    QCOMPARE(OddFiles::kindOf(u"adrlist.txt"_qs), u"fifo"_qs);
 }
 
 QTEST_MAIN(ProgramTest)

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/KeyPress.h"
 #include "platform/TComboBox.h"
+#include "strings/FileMessages.h"
 
 bool isAddressKey(char key)
 {
@@ -18,11 +19,18 @@ bool isAddressKey(char key)
 void loadOrCreateAddressList(TComboBox& addr)
 {
     const QString fileName = QString::fromLatin1(kAddressListFile);
-    try {
-        addr.setItems(readAddressList(fileName));
-    } catch (const EFOpenError&) {
+    const AddressListRead list = readAddressList(fileName);
+    switch (list.file.state) {
+    case ListFile::State::Read: addr.setItems(list.entries); return;
+    case ListFile::State::Missing:
+    case ListFile::State::Unopenable:
         writeAddressList(fileName, addr.Items());
         Dialogs::messageDlg(QStringLiteral("Address List not found, creating...(%1)").arg(fileName),
                             DialogType::Warning);
+        return;
+    // Something is there that is not to be read: it is not written over either.
+    case ListFile::State::NotRegular:
+    case ListFile::State::TooLarge: Dialogs::warnOnce(unreadFileText(fileName, list.file)); return;
+    case ListFile::State::ReadFailed: raiseReadError(list.file, fileName);
     }
 }

@@ -11,5 +11,6 @@ bool isAddressKey(char key);
 
 // The main window's start-up step: addr's entries become the address list
 // file's lines; a missing file is created from addr's current entries, with
-// a warning.
+// a warning. A file that is no regular one, or too large, is reported once
+// and left alone: addr keeps its entries.
 void loadOrCreateAddressList(TComboBox& addr);

@@ -5,12 +5,14 @@
 
 #include "Unit2info/AddressListCombo.h"
 #include "core/AddressListFile.h"
+#include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TPanel.h"
 #include "platform/TStatusBar.h"
+#include "strings/FileMessages.h"
 
 #include <QLocale>
 
@@ -72,7 +74,65 @@ void TForm2::connectHandlers()
     OnKeyPress = [this](char& key) { FormKeyPress(key); };
 }
 
-void TForm2::FormCreate() { ComboBox1->setItems(readAddressList(listFile())); }
+void TForm2::FormCreate()
+{
+    const AddressListRead list = readAddressList(listFile());
+    remember(list);
+    raiseReadError(list.file, listFile());
+    if (list.file.state == ListFile::State::Read)
+        ComboBox1->setItems(list.entries);
+    else
+        Dialogs::warnOnce(unreadFileText(listFile(), list.file));
+}
+
+void TForm2::remember(const AddressListRead& list)
+{
+    seenState_ = list.file.state;
+    seenStamp_ = list.file.stamp;
+    seenZeroByteLine_ = list.zeroByteLine;
+}
+
+// The list a change applies to: the editor's own while the file is as the
+// editor last saw it, else the file's list now, which the editor then
+// shows (none when the file was removed). False, with the reason told,
+// when the file is not to be written.
+bool TForm2::takeCurrentList()
+{
+    const AddressListRead now = readAddressList(listFile());
+    const ListFile::State state = now.file.state;
+    const bool asSeen =
+        state == seenState_ && (state != ListFile::State::Read || now.file.stamp == seenStamp_);
+    if (!asSeen) {
+        remember(now);
+        if (state == ListFile::State::Read || state == ListFile::State::Missing)
+            ComboBox1->setItems(now.entries);
+    }
+    if (state == ListFile::State::Missing)
+        return true;
+    raiseReadError(now.file, listFile());
+    QString why = unreadFileText(listFile(), now.file);
+    if (why.isEmpty() && seenZeroByteLine_)
+        why = zeroByteText(listFile(), *seenZeroByteLine_);
+    if (why.isEmpty())
+        return true;
+    refuse(leftAsItIsText(why));
+    return false;
+}
+
+void TForm2::refuse(const QString& why)
+{
+    StatusBar1->setSimpleText(why);
+    Dialogs::warnOnce(why);
+}
+
+void TForm2::save()
+{
+    const FileStamp written = writeAddressList(listFile(), ComboBox1->Items());
+    seenState_ = ListFile::State::Read;
+    seenStamp_ = written;
+    seenZeroByteLine_.reset();
+    reloadMainList();
+}
 
 void TForm2::ComboBox1Change()
 {
@@ -92,9 +152,10 @@ void TForm2::ComboBox1KeyPress(char& key)
 void TForm2::Button1Click()
 {
     const QString text = ComboBox1->Text();
+    if (!takeCurrentList())
+        return;
     ComboBox1->addItem(text);
-    writeAddressList(listFile(), ComboBox1->Items());
-    reloadMainList();
+    save();
     StatusBar1->setSimpleText(quoted(text) + QStringLiteral(" Added..."));
 }
 
@@ -107,7 +168,7 @@ void TForm2::addAddress(const QString& address)
 void TForm2::Button2Click()
 {
     const QString text = ComboBox1->Text();
-    if (text.isEmpty())
+    if (text.isEmpty() || !takeCurrentList())
         return;
     const int position = indexIgnoringCase(ComboBox1->Items(), text);
     if (position < 0) {
@@ -117,8 +178,7 @@ void TForm2::Button2Click()
     StatusBar1->setSimpleText(quoted(text) + QStringLiteral(" Found at Position ")
                               + QString::number(position) + QStringLiteral(" &Deleted"));
     ComboBox1->deleteItem(position);
-    writeAddressList(listFile(), ComboBox1->Items());
-    reloadMainList();
+    save();
 }
 
 void TForm2::FormKeyPress(char& key)
@@ -127,4 +187,10 @@ void TForm2::FormKeyPress(char& key)
         close();
 }
 
-void TForm2::reloadMainList() { mainAddr_.setItems(readAddressList(listFile())); }
+void TForm2::reloadMainList()
+{
+    const AddressListRead list = readAddressList(listFile());
+    if (list.file.state != ListFile::State::Read)
+        throw EFOpenError(listFile());
+    mainAddr_.setItems(list.entries);
+}

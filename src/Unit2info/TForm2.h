@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "core/AddressListFile.h"
 #include "platform/TForm.h"
 
 class TBitBtn;
@@ -12,7 +13,11 @@ class TStatusBar;
 
 // The Address List Editor: adds and deletes addresses, saves the list file
 // after each change and reloads the main window's address box from it.
-// It lives for the whole run; closing it only hides it.
+// It lives for the whole run; closing it only hides it. A change goes to
+// the list the file holds: when another program changed the file since
+// the editor last read or wrote it, the editor takes the file's list first.
+// A file it may not write back whole (a zero byte in it, too large, not a
+// regular file) is left as it is, and the editor says why.
 class TForm2 : public TForm {
     Q_OBJECT
 
@@ -41,6 +46,14 @@ private:
     void createControls();
     void connectHandlers();
     void reloadMainList();
+    void remember(const AddressListRead& list);
+    bool takeCurrentList();
+    void refuse(const QString& why);
+    void save();
 
     TComboBox& mainAddr_;
+    // The file as the editor last read or wrote it.
+    ListFile::State seenState_ = ListFile::State::Missing;
+    FileStamp seenStamp_;
+    std::optional<qsizetype> seenZeroByteLine_;
 };

@@ -6,23 +6,39 @@
 #include "core/AddressListFile.h"
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
+#include "core/ListFile.h"
 #include "core/ListedAddresses.h"
 #include "engine/MasterProtocol.h"
+#include "strings/FileMessages.h"
 
-#include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
-QString unreadable(const QFile& file)
+MasterList publicInstead(const QString& why)
 {
-    return QObject::tr("Cannot read %1 (%2); the public masters are used for this run.")
-        .arg(file.fileName(), file.errorString());
+    return {publicMasters(), why + QObject::tr("; the public masters are used for this run.")};
 }
 
 QString withPort(const QString& entry)
 {
     return withDefaultPort(entry, engine::kDefaultMasterPort);
+}
+
+QStringList withPorts(const QStringList& entries)
+{
+    QStringList masters;
+    masters.reserve(entries.size());
+    for (const QString& entry : entries)
+        masters << withPort(entry);
+    return masters;
+}
+
+ListedAddresses listedIn(const QByteArray& bytes)
+{
+    return readListedAddresses(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 }  // namespace
@@ -43,12 +59,7 @@ QStringList publicMasters()
 
 QStringList parseMasterList(const QByteArray& bytes)
 {
-    QStringList masters;
-    const ListedAddresses listed =
-        readListedAddresses(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    for (const QString& entry : listed.addresses)
-        masters << withPort(entry);
-    return masters;
+    return withPorts(listedIn(bytes).addresses);
 }
 
 QStringList mastersFromVariable(const QByteArray& value)
@@ -64,23 +75,41 @@ MasterList loadMasters(const QString& fileName)
 {
     if (qEnvironmentVariableIsSet(kMastersVariable))
         return {mastersFromVariable(qgetenv(kMastersVariable)), {}};
-    QFile file(fileName);
-    if (!file.exists()) {
+    const ListFile file = readListFile(fileName);
+    if (file.state == ListFile::State::Missing) {
         if (saveMasters(fileName, publicMasters()))
             return {publicMasters(), {}};
-        return {publicMasters(), QObject::tr("Cannot create %1; the public masters are used "
-                                             "for this run.")
-                                     .arg(fileName)};
+        return publicInstead(QObject::tr("Cannot create %1").arg(fileName));
     }
-    if (!file.open(QIODevice::ReadOnly))
-        return {publicMasters(), unreadable(file)};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {publicMasters(), unreadable(file)};
-    return {parseMasterList(bytes), {}};
+    if (file.state != ListFile::State::Read)
+        return publicInstead(unreadFileText(fileName, file));
+    // Refused whole, as brannix-query refuses such a list.
+    const ListedAddresses listed = listedIn(file.bytes);
+    if (listed.zeroByteLine)
+        return publicInstead(zeroByteText(fileName, *listed.zeroByteLine));
+    return {withPorts(listed.addresses), {}};
 }
 
 bool saveMasters(const QString& fileName, const QStringList& masters)
 {
-    return writeFileAtomically(fileName, formatAddressList(masters));
+    return writeFileAtomically(fileName, formatAddressList(masters)).has_value();
+}
+
+MasterList mastersToAsk(const QStringList& masters)
+{
+    MasterList asked;
+    QSet<QString> seen;
+    for (const QString& master : masters) {
+        if (seen.contains(master))
+            continue;
+        if (asked.masters.size() == kMaxMasters) {
+            const QString cap = QLocale(QLocale::English).toString(kMaxMasters);
+            asked.problem =
+                QObject::tr("More than %1 masters: only the first %1 are asked.").arg(cap);
+            break;
+        }
+        seen.insert(master);
+        asked.masters << master;
+    }
+    return asked;
 }

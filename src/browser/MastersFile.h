@@ -30,9 +30,18 @@ struct MasterList {
 };
 
 // The variable's masters when it is set, else the file's; a missing file is
-// created with the public masters. A file that cannot be read or created
+// created with the public masters. A file that cannot be read or created,
+// is no regular file, is larger than the file limit or holds a zero byte
 // gives the public masters and says why.
 MasterList loadMasters(const QString& fileName);
+
+// The most masters a refresh asks: far more than there are, and few enough
+// that asking them and naming those that fail stays quick.
+inline constexpr qsizetype kMaxMasters = 1000;
+
+// The masters a refresh asks: each once, in their order, at most
+// kMaxMasters of them; the problem says when there were more.
+MasterList mastersToAsk(const QStringList& masters);
 
 // Writes the list as a whole or not at all; false when it cannot.
 bool saveMasters(const QString& fileName, const QStringList& masters);

@@ -59,7 +59,7 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
       source_(source),
       mainWindow_(mainWindow),
       listEditor_(listEditor),
-      settings_(settingsFile(), QSettings::IniFormat),
+      settings_(settingsFile()),
       players_([this](const QByteArray& bytes) { return model_.readText(bytes); })
 {
     static const bool accessible = (QAccessible::installFactory(browserAccessible), true);
@@ -243,7 +243,7 @@ void ServerBrowser::connectSource()
     });
     connect(&source_, &ServerSource::masterOutcome, this, [this](const MasterReport& outcome) {
         if (outcome.failed())
-            failedMasters_.append(outcome);
+            failedMasters_ << tr("%1 (%2)").arg(outcome.master, outcome.error);
         updateStatus();
     });
     connect(&source_, &ServerSource::progress, this, [this](int done, int total) {

@@ -3,13 +3,13 @@
 
 #pragma once
 
+#include "browser/BrowserSettings.h"
 #include "browser/MastersFile.h"
 #include "browser/PlayerListModel.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
 #include "browser/Throttle.h"
 
-#include <QSettings>
 #include <QWidget>
 
 class QAction;
@@ -105,14 +105,16 @@ private:
     ServerSource& source_;
     ServerInfoTarget& mainWindow_;
     TForm2& listEditor_;
-    QSettings settings_;
+    BrowserSettings settings_;
     ServerListModel model_;
     ServerFilter filter_;
     PlayerListModel players_;
-    QList<MasterReport> failedMasters_;
+    QStringList failedMasters_;  // "master (why)", in the order they failed
+    // Of the failed masters, the status line names a few, its tooltip more.
+    static constexpr qsizetype kFailedMastersShown = 3;
+    static constexpr qsizetype kFailedMastersListed = 50;
     bool running_ = false;
     bool refreshedOnce_ = false;
-    bool mastersReported_ = false;
     // Counting walks every row: a flood of answers counts a few times a second.
     static constexpr int kCountIntervalMs = 100;
     Throttle count_{kCountIntervalMs, [this] { countServers(); }};

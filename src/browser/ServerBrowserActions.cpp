@@ -13,10 +13,10 @@
 
 #include "Unit2info/TForm2.h"
 #include "core/AddressListFile.h"
-#include "core/PlatformErrors.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "query/StatusExchange.h"
+#include "strings/FileMessages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -52,19 +52,26 @@ void ServerBrowser::setTextReading(TextReading reading)
     filter_.setText(filterEdit->text());  // the filter matches what is shown
 }
 
+namespace {
+
+// The masters' list as it is used, with its problem told once.
+QStringList told(const MasterList& list)
+{
+    if (!list.problem.isEmpty())
+        Dialogs::warnOnce(list.problem);
+    return list.masters;
+}
+
+}  // namespace
+
 QStringList ServerBrowser::masters()
 {
-    const MasterList list = loadMasters(QString::fromLatin1(kMastersFile));
-    if (!list.problem.isEmpty() && !mastersReported_) {
-        mastersReported_ = true;
-        Dialogs::messageDlg(list.problem, DialogType::Warning);
-    }
-    return list.masters;
+    return told(loadMasters(QString::fromLatin1(kMastersFile)));
 }
 
 void ServerBrowser::refresh()
 {
-    const QStringList asked = masters();
+    const QStringList asked = told(mastersToAsk(masters()));
     model_.clear();
     failedMasters_.clear();
     setRunning(true);
@@ -83,16 +90,19 @@ void ServerBrowser::setRunning(bool running)
         progressBar->setRange(0, 0);  // busy until the first count
 }
 
+// A list that cannot be read gives none: the user has no servers of their
+// own yet. One that is there but not to be read is told once.
 QStringList ServerBrowser::ownAddresses() const
 {
+    const QString fileName = QString::fromLatin1(kAddressListFile);
+    const AddressListRead list = readAddressList(fileName);
+    if (list.file.state == ListFile::State::NotRegular
+        || list.file.state == ListFile::State::TooLarge)
+        Dialogs::warnOnce(unreadFileText(fileName, list.file));
     QStringList addresses;
-    try {
-        for (const QString& entry : readAddressList(QString::fromLatin1(kAddressListFile)))
-            if (!entry.trimmed().isEmpty())
-                addresses << withDefaultPort(entry.trimmed(), kDefaultPort);
-    } catch (const EPlatformError&) {
-        // No list yet: the user has no servers of their own.
-    }
+    for (const QString& entry : list.entries)
+        if (!entry.trimmed().isEmpty())
+            addresses << withDefaultPort(entry.trimmed(), kDefaultPort);
     addresses.removeDuplicates();
     return addresses;
 }
@@ -131,12 +141,12 @@ void ServerBrowser::countServers()
     QString text =
         tr("%1 of %2 servers answered · %3 players")
             .arg(locale.toString(answered), locale.toString(shown), locale.toString(players));
-    QStringList failed;
-    for (const MasterReport& outcome : failedMasters_)
-        failed << tr("%1 (%2)").arg(outcome.master, outcome.error);
-    if (!failed.isEmpty())
-        text += tr(" · master failed: %1", nullptr, int(failed.size())).arg(failed.join(tr(", ")));
+    const int failed = int(failedMasters_.size());
+    if (failed > 0)
+        text += tr(" · master failed: %1", nullptr, failed)
+                    .arg(firstOf(failedMasters_, kFailedMastersShown).join(tr(", ")));
     statusLine->setText(text);
+    statusLine->setToolTip(firstOf(failedMasters_, kFailedMastersListed).join(u'\n'));
 }
 
 QString ServerBrowser::selectedAddress() const

@@ -3,6 +3,8 @@
 
 #include "browser/StatusLine.h"
 
+#include <QLocale>
+
 StatusLine::StatusLine(QWidget* parent) : QStatusBar(parent) { setSizeGripEnabled(true); }
 
 void StatusLine::setText(const QString& text)
@@ -12,4 +14,12 @@ void StatusLine::setText(const QString& text)
     text_ = text;
     showMessage(text);
     announce_.request();
+}
+
+QStringList firstOf(const QStringList& texts, qsizetype shown)
+{
+    if (texts.size() <= shown)
+        return texts;
+    return texts.first(shown)
+           << QObject::tr("and %1 more").arg(QLocale().toString(texts.size() - shown));
 }

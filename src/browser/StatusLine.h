@@ -6,6 +6,7 @@
 #include "browser/Throttle.h"
 
 #include <QStatusBar>
+#include <QStringList>
 
 // The browser's status line. It shows each text at once; a screen reader
 // hears it as the status bar's name, which changes at most once a second
@@ -26,3 +27,6 @@ private:
     // Setting the name tells a listening screen reader that it changed.
     Throttle announce_{kAnnounceIntervalMs, [this] { setAccessibleName(text_); }};
 };
+
+// The first `shown` of the texts and, when there are more, "and N more".
+QStringList firstOf(const QStringList& texts, qsizetype shown);

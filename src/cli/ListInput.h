@@ -3,17 +3,17 @@
 
 #pragma once
 
+#include "core/ListFile.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
 
-// An address list longer than this is refused, not read on: a list of
-// ten thousand servers is a few hundred kilobytes.
-inline constexpr qsizetype kMaxListBytes = qsizetype(16) << 20;
-
 // The bytes of an address list (a file, or standard input for "-"), or
-// what stood in the way, in the command line's words.
+// what stood in the way, in the command line's words. A list longer than
+// kMaxListBytes is refused, not read on. A pipe is read as it comes: the
+// command line waits for its writer, as any filter does.
 struct ListBytes {
     std::optional<QByteArray> bytes;
     QString error;

@@ -3,11 +3,11 @@
 
 #include "cli/Messages.h"
 
-#include "cli/ListInput.h"
 #include "cli/TerminalText.h"
 #include "core/WinsockErrors.h"
 #include "engine/MasterQuery.h"
 #include "engine/StatusQuery.h"
+#include "strings/FileMessages.h"
 
 #include <QLocale>
 
@@ -23,21 +23,22 @@ void complain(const QString& message)
 
 QString writeError(const QString& reason) { return QStringLiteral("write error: ") + reason; }
 
+namespace {
+
+QString listNamed(const QString& name) { return QStringLiteral("the address list '%1'").arg(name); }
+
+}  // namespace
+
 QString listUnreadable(const QString& name, const QString& reason)
 {
-    return QStringLiteral("cannot read the address list '%1': %2").arg(name, reason);
+    return QStringLiteral("cannot read ") + listNamed(name) + QStringLiteral(": ") + reason;
 }
 
-QString listTooLarge(const QString& name)
-{
-    return QStringLiteral("the address list '%1' is larger than %2 MiB")
-        .arg(name)
-        .arg(kMaxListBytes >> 20);
-}
+QString listTooLarge(const QString& name) { return largerThanLimitText(listNamed(name)); }
 
 QString listZeroByte(const QString& name, qsizetype line)
 {
-    return QStringLiteral("the address list '%1' has a zero byte on line %2").arg(name).arg(line);
+    return zeroByteText(listNamed(name), line);
 }
 
 QString ipv6NotSupported() { return QStringLiteral("IPv6 addresses are not supported"); }

@@ -7,8 +7,6 @@
 #include "core/CodePage.h"
 #include "core/PlatformErrors.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 AddressLines splitAddressLines(std::string_view bytes)
@@ -34,14 +32,29 @@ AddressLines splitAddressLines(std::string_view bytes)
     return split;
 }
 
-QStringList parseAddressList(std::string_view bytes)
+std::optional<qsizetype> zeroByteLine(const AddressLines& split)
 {
-    const std::vector<std::string_view> lines = splitAddressLines(bytes).lines;
+    if (!split.zero)
+        return std::nullopt;
+    return qsizetype(split.zero->line) + 1;
+}
+
+namespace {
+
+QStringList entriesOf(const std::vector<std::string_view>& lines)
+{
     QStringList entries;
     entries.reserve(qsizetype(lines.size()));
     for (std::string_view line : lines)
         entries.append(CodePage::toUnicode(line));
     return entries;
+}
+
+}  // namespace
+
+QStringList parseAddressList(std::string_view bytes)
+{
+    return entriesOf(splitAddressLines(bytes).lines);
 }
 
 QByteArray formatAddressList(const QStringList& entries)
@@ -52,21 +65,36 @@ QByteArray formatAddressList(const QStringList& entries)
     return bytes;
 }
 
-QStringList readAddressList(const QString& fileName)
+AddressListRead readAddressList(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(fileName);
-    const QByteArray bytes = file.readAll();
-    // A read that breaks off must not pass for a missing file: the caller
-    // would write its own list over the one on disk.
-    if (file.error() != QFileDevice::NoError)
-        throw EPlatformError(QStringLiteral("Stream read error"));
-    return parseAddressList(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    AddressListRead list{readListFile(fileName), {}, {}};
+    const QByteArray& bytes = list.file.bytes;
+    const AddressLines split =
+        splitAddressLines(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    list.entries = entriesOf(split.lines);
+    list.zeroByteLine = zeroByteLine(split);
+    return list;
 }
 
-void writeAddressList(const QString& fileName, const QStringList& entries)
+void raiseReadError(const ListFile& file, const QString& fileName)
 {
-    if (!writeFileAtomically(fileName, formatAddressList(entries)))
+    switch (file.state) {
+    case ListFile::State::Missing:
+    case ListFile::State::Unopenable: throw EFOpenError(fileName);
+    // A read that breaks off must not pass for a missing file: the caller
+    // would write its own list over the one on disk.
+    case ListFile::State::ReadFailed: throw EReadError();
+    case ListFile::State::Read:
+    case ListFile::State::NotRegular:
+    case ListFile::State::TooLarge: break;
+    }
+}
+
+FileStamp writeAddressList(const QString& fileName, const QStringList& entries)
+{
+    const std::optional<FileStamp> written =
+        writeFileAtomically(fileName, formatAddressList(entries));
+    if (!written)
         throw EFCreateError(fileName);
+    return *written;
 }

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "core/ListFile.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -33,14 +35,29 @@ struct AddressLines {
 // library, so a fuzzer can drive it directly.
 AddressLines splitAddressLines(std::string_view bytes);
 
+// The line (from 1) the zero byte that ended the text stood on, if one did.
+std::optional<qsizetype> zeroByteLine(const AddressLines& split);
+
 QStringList parseAddressList(std::string_view bytes);
 
 // Every entry followed by CR LF; an empty list gives no bytes at all.
 QByteArray formatAddressList(const QStringList& entries);
 
-// Throws EFOpenError when the file cannot be opened.
-QStringList readAddressList(const QString& fileName);
+// The file as read (its state, stamp and size) and, when it was, its
+// entries and the line (from 1) a zero byte that ended them stood on.
+struct AddressListRead {
+    ListFile file;
+    QStringList entries;
+    std::optional<qsizetype> zeroByteLine;
+};
+AddressListRead readAddressList(const QString& fileName);
 
-// Replaces the file as a whole (a failed save leaves the old one intact);
-// throws EFCreateError when it cannot be written.
-void writeAddressList(const QString& fileName, const QStringList& entries);
+// What the runtime library raises for a file it could not read: EFOpenError
+// for one missing or that could not be opened, EReadError for a read that
+// broke off. Returns for any other state.
+void raiseReadError(const ListFile& file, const QString& fileName);
+
+// Replaces the file as a whole (a failed save leaves the old one intact)
+// and returns the stamp of the new one; throws EFCreateError when it cannot
+// be written.
+FileStamp writeAddressList(const QString& fileName, const QStringList& entries);

@@ -84,30 +84,36 @@ bool replaceable(const QFileInfo& target)
     return target.isFile() && target.isWritable();
 }
 
-bool fillAndReplace(QFile& temporary, const QByteArray& bytes, const QFileInfo& target)
+// The stamp is taken before the rename, which keeps it: the file's own,
+// whatever another program does to the name afterwards.
+std::optional<FileStamp> fillAndReplace(QFile& temporary, const QByteArray& bytes,
+                                        const QFileInfo& target)
 {
     if (target.exists())
         temporary.setPermissions(target.permissions());
     if (!writeAll(temporary, bytes) || !syncToDisk(temporary))
-        return false;
+        return std::nullopt;
+    const FileStamp stamp = stampOf(temporary.handle());
     temporary.close();
-    return temporary.error() == QFileDevice::NoError
-           && renameOver(temporary.fileName(), target.filePath());
+    if (temporary.error() != QFileDevice::NoError
+        || !renameOver(temporary.fileName(), target.filePath()))
+        return std::nullopt;
+    return stamp;
 }
 
 }  // namespace
 
-bool writeFileAtomically(const QString& fileName, const QByteArray& bytes)
+std::optional<FileStamp> writeFileAtomically(const QString& fileName, const QByteArray& bytes)
 {
     const QFileInfo target(resolvedTarget(fileName));
     if (!replaceable(target))
-        return false;
+        return std::nullopt;
     QFile temporary;
     if (!createBeside(temporary, target.filePath()))
-        return false;
-    if (fillAndReplace(temporary, bytes, target))
-        return true;
+        return std::nullopt;
+    if (const std::optional<FileStamp> stamp = fillAndReplace(temporary, bytes, target))
+        return stamp;
     temporary.close();
     QFile::remove(temporary.fileName());
-    return false;
+    return std::nullopt;
 }

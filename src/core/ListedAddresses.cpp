@@ -32,7 +32,6 @@ ListedAddresses readListedAddresses(std::string_view bytes)
         if (!address.isEmpty() && !address.startsWith(u'#'))
             listed.addresses.append(address);
     }
-    if (split.zero)
-        listed.zeroByteLine = qsizetype(split.zero->line) + 1;
+    listed.zeroByteLine = zeroByteLine(split);
     return listed;
 }

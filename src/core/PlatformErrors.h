@@ -43,3 +43,7 @@ struct EFOpenError : EPlatformError {
     {
     }
 };
+
+struct EReadError : EPlatformError {
+    EReadError() : EPlatformError(QStringLiteral("Stream read error")) {}
+};

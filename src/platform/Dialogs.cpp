@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 
 namespace {
 
@@ -17,6 +18,12 @@ Dialogs::Presenter& presenterStorage()
 {
     static Dialogs::Presenter presenter;
     return presenter;
+}
+
+QSet<QString>& warnedStorage()
+{
+    static QSet<QString> warned;
+    return warned;
 }
 
 QMessageBox::Icon iconFor(DialogType type)
@@ -111,6 +118,18 @@ void messageDlg(const QString& text, DialogType type)
         runModalBox(record);
 }
 
-void setPresenter(Presenter presenter) { presenterStorage() = std::move(presenter); }
+void warnOnce(const QString& text)
+{
+    if (warnedStorage().contains(text))
+        return;
+    warnedStorage().insert(text);
+    messageDlg(text, DialogType::Warning);
+}
+
+void setPresenter(Presenter presenter)
+{
+    presenterStorage() = std::move(presenter);
+    warnedStorage().clear();
+}
 
 }  // namespace Dialogs

@@ -31,8 +31,14 @@ QString captionFor(DialogType type);
 // Shows the box and returns when the user has closed it.
 void messageDlg(const QString& text, DialogType type);
 
+// A warning shown the first time this text comes in the run; the same text
+// again shows nothing, so that a fault found by several windows, or on every
+// refresh, is told once.
+void warnOnce(const QString& text);
+
 // Tests (and only tests) install a presenter that receives every dialog
-// instead of a modal box; an empty presenter restores the real boxes.
+// instead of a modal box; an empty presenter restores the real boxes. Each
+// installation starts a new count for warnOnce, as a new run would.
 using Presenter = std::function<void(const DialogRecord&)>;
 void setPresenter(Presenter presenter);
 

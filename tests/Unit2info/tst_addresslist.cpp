@@ -7,7 +7,9 @@
 #include "core/AddressListFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/TComboBox.h"
+#include "support/Deadline.h"
 #include "support/FileSizeLimit.h"
+#include "support/OddFiles.h"
 #include "support/WorkFolder.h"
 
 #include <QtTest>
@@ -130,7 +132,7 @@ void AddressListTest::everyByteButLineEndsComesBack()
         if (byte != '\r' && byte != '\n')
             line += char(byte);
     folder.write(kFile, line + "\r\n");
-    const QStringList entries = readAddressList(kFile);
+    const QStringList entries = readAddressList(kFile).entries;
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].size(), line.size());
     writeAddressList(kFile, entries);
@@ -167,7 +169,7 @@ void AddressListTest::hostileFilesLoad()
     QFETCH(QString, last);
     WorkFolder folder;
     folder.write(kFile, bytes);
-    const QStringList entries = readAddressList(kFile);
+    const QStringList entries = readAddressList(kFile).entries;
     QCOMPARE(entries.size(), count);
     QCOMPARE(entries.first(), first);
     QCOMPARE(entries.last(), last);
@@ -175,23 +177,19 @@ void AddressListTest::hostileFilesLoad()
 
 void AddressListTest::unopenableFile_data()
 {
-    QTest::addColumn<bool>("directoryInstead");
-    QTest::newRow("missing") << false;
-    QTest::newRow("a directory by that name") << true;
+    QTest::addColumn<QString>("thing");
+    QTest::newRow("missing") << "";
+    QTest::newRow("a link to itself") << "link to itself";
 }
 
 void AddressListTest::unopenableFile()
 {
-    QFETCH(bool, directoryInstead);
+    QFETCH(QString, thing);
     WorkFolder folder;
-    if (directoryInstead)
-        folder.blockWithDirectory(kFile);
-    try {
-        readAddressList(kFile);
-        QFAIL("no error");
-    } catch (const EFOpenError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Cannot open file adrlist.txt"));
-    }
+    if (!thing.isEmpty())
+        OddFiles::putInstead(kFile, thing);
+    QCOMPARE(messageOf([] { raiseReadError(readAddressList(kFile).file, kFile); }),
+             QStringLiteral("Cannot open file adrlist.txt"));
 }
 
 void AddressListTest::saveReplacesWholeFile_data()
@@ -326,6 +324,18 @@ void AddressListTest::startUp_data()
     QTest::newRow("missing and uncreatable: design-time list stays")
         << "uncreatable" << QByteArray() << designTime << QByteArray("<missing>") << QStringList()
         << QStringList{u"Cannot create file adrlist.txt."_qs};
+    QTest::newRow("zero byte: the lines before it, silently")
+        << "present" << QByteArray("zeta\r\nalpha\0beta\r\n", 18)
+        << QStringList{u"alpha"_qs, u"zeta"_qs} << QByteArray("zeta\r\nalpha\0beta\r\n", 18)
+        << QStringList() << QStringList();
+    // Told once, left as it is: nothing is created in its place.
+    for (const QString& thing : OddFiles::notRegular())
+        QTest::addRow("%s: reported, left alone", qPrintable(thing))
+            << thing << QByteArray() << designTime << QByteArray("<missing>")
+            << QStringList{u"adrlist.txt is not a regular file"_qs} << QStringList();
+    QTest::newRow("sparse 17 MiB: reported with its size, left alone")
+        << "sparse 17 MiB" << QByteArray() << designTime << QByteArray("<missing>")
+        << QStringList{u"adrlist.txt is larger than 16 MiB (17,825,792 bytes)"_qs} << QStringList();
 }
 
 void AddressListTest::startUp()
@@ -337,16 +347,29 @@ void AddressListTest::startUp()
     QFETCH(QStringList, warnings);
     QFETCH(QStringList, reports);
     WorkFolder folder;
+    const bool odd =
+        fileState != u"present"_qs && fileState != u"missing"_qs && fileState != u"uncreatable"_qs;
     if (fileState == u"present"_qs)
         folder.write(kFile, fileBefore);
-    if (fileState == u"uncreatable"_qs)
-        folder.blockWithDirectory(kFile);
+    if (odd)
+        OddFiles::putInstead(kFile, fileState);
+    const QString kindBefore = OddFiles::kindOf(kFile);
     QWidget window;
     TComboBox addr(&window, QStringLiteral("addr"), 0, 0, 169, 22, true);
     addr.setItems(kDesignTimeEntries);
-    ErrorReport::guard([&] { loadOrCreateAddressList(addr); });
+    {
+        // As on a full disk: the new file cannot be written, whoever runs the test.
+        std::optional<FileSizeLimit> full;
+        if (fileState == u"uncreatable"_qs)
+            full.emplace(0);
+        const Deadline deadline(Deadline::kGenerous, "the address list's start-up step");
+        ErrorReport::guard([&] { loadOrCreateAddressList(addr); });
+    }
     QCOMPARE(addr.Items(), items);
-    QCOMPARE(WorkFolder::read(kFile), fileAfter);
+    if (odd)
+        QCOMPARE(OddFiles::kindOf(kFile), kindBefore);  // nothing written to it or in its place
+    else
+        QCOMPARE(WorkFolder::read(kFile), fileAfter);
     QCOMPARE(folder.dialogTexts(DialogType::Warning), warnings);
     QCOMPARE(folder.dialogTexts(DialogType::Report), reports);
 }

@@ -9,6 +9,9 @@
 #include "platform/TComboBox.h"
 #include "platform/TPanel.h"
 #include "platform/TStatusBar.h"
+#include "support/Deadline.h"
+#include "support/FileSizeLimit.h"
+#include "support/OddFiles.h"
 #include "support/WorkFolder.h"
 
 #include <QAbstractItemView>
@@ -19,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -92,6 +96,12 @@ private slots:
     void removeNeedsText();
     void saveFailure_data();
     void saveFailure();
+    void changeGoesToTheFileAsItIsNow_data();
+    void changeGoesToTheFileAsItIsNow();
+    void zeroByteListIsLeftAsItIs_data();
+    void zeroByteListIsLeftAsItIs();
+    void fileThatIsNoListIsLeftAsItIs_data();
+    void fileThatIsNoListIsLeftAsItIs();
     void escapeOnlyHides();
     void escapeInComboBox_data();
     void escapeInComboBox();
@@ -361,11 +371,12 @@ void Form2Test::saveFailure_data()
     QTest::addColumn<QStringList>("editor");
     const QString typed = QStringLiteral("Add Or Delete \"localhost\"");
     const QString deleted = QStringLiteral("\"localhost\" Found at Position 0 &Deleted");
-    for (const QString& obstacle : {u"directory"_qs, u"read-only folder"_qs}) {
+    for (const QString& obstacle : {u"full disk"_qs, u"read-only folder"_qs}) {
         QTest::addRow("add, %s", qPrintable(obstacle))
-            << obstacle << true << typed << QStringList{u"localhost"_qs, u"localhost"_qs};
+            << obstacle << true << typed
+            << QStringList{u"localhost"_qs, u"quake.se"_qs, u"localhost"_qs};
         QTest::addRow("delete, %s", qPrintable(obstacle))
-            << obstacle << false << deleted << QStringList();
+            << obstacle << false << deleted << QStringList{u"quake.se"_qs};
     }
 }
 
@@ -377,20 +388,192 @@ void Form2Test::saveFailure()
     QFETCH(QStringList, editor);
     if (obstacle == u"read-only folder"_qs && WorkFolder::runningAsRoot())
         QSKIP("root writes where the permissions say no");
-    EditorFixture f("localhost\r\n");
-    if (obstacle == u"directory"_qs)
-        f.folder.blockWithDirectory(kFile);
-    else
-        f.folder.makeReadOnly();
+    const QByteArray before("localhost\r\nquake.se\r\n");
+    EditorFixture f(before);
     f.type(QStringLiteral("localhost"));
-    (adding ? f.form->Button1 : f.form->Button2)->Click();
+    {
+        std::optional<FileSizeLimit> full;  // no file may grow, whoever runs the test
+        if (obstacle == u"full disk"_qs)
+            full.emplace(0);
+        else
+            f.folder.makeReadOnly();
+        (adding ? f.form->Button1 : f.form->Button2)->Click();
+    }
     QCOMPARE(f.folder.dialogTexts(DialogType::Report),
              QStringList{u"Cannot create file adrlist.txt."_qs});
     QCOMPARE(f.form->StatusBar1->SimpleText(), status);
     QCOMPARE(f.form->ComboBox1->Items(), editor);
     QCOMPARE(f.addr.Items(), kNotReloaded);
-    if (obstacle != u"directory"_qs)
-        QCOMPARE(WorkFolder::read(kFile), QByteArray("localhost\r\n"));
+    QCOMPARE(WorkFolder::read(kFile), before);
+    QCOMPARE(f.folder.contents(), QStringList{kFile});
+}
+
+void Form2Test::changeGoesToTheFileAsItIsNow_data()
+{
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<QByteArray>("written");  // by another program after the editor read the file
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QByteArray>("fileAfter");
+    QTest::addColumn<QStringList>("editor");
+    QTest::addColumn<QStringList>("addr");  // null: not reloaded
+    const QByteArray loaded("alpha\r\nbeta\r\n");
+    QTest::newRow("appended, then Add: both kept")
+        << loaded << QByteArray("alpha\r\nbeta\r\ngamma\r\n") << true << "delta"
+        << "\"delta\" Added..." << QByteArray("alpha\r\nbeta\r\ngamma\r\ndelta\r\n")
+        << QStringList{u"alpha"_qs, u"beta"_qs, u"gamma"_qs, u"delta"_qs}
+        << QStringList{u"alpha"_qs, u"beta"_qs, u"delta"_qs, u"gamma"_qs};
+    QTest::newRow("appended, then Delete: the new one kept")
+        << loaded << QByteArray("alpha\r\nbeta\r\ngamma\r\n") << false << "alpha"
+        << "\"alpha\" Found at Position 0 &Deleted" << QByteArray("beta\r\ngamma\r\n")
+        << QStringList{u"beta"_qs, u"gamma"_qs} << QStringList{u"beta"_qs, u"gamma"_qs};
+    QTest::newRow("one deleted, then Delete of another")
+        << QByteArray("alpha\nbeta\ngamma\n") << QByteArray("alpha\ngamma\n") << false << "gamma"
+        << "\"gamma\" Found at Position 1 &Deleted" << QByteArray("alpha\r\n")
+        << QStringList{u"alpha"_qs} << QStringList{u"alpha"_qs};
+    QTest::newRow("one deleted, then Delete of it: not found, untouched")
+        << QByteArray("alpha\nbeta\ngamma\n") << QByteArray("alpha\ngamma\n") << false << "beta"
+        << "\"beta\" Not Found in List" << QByteArray("alpha\ngamma\n")
+        << QStringList{u"alpha"_qs, u"gamma"_qs} << QStringList();
+    QTest::newRow("one deleted, then Add: it stays deleted")
+        << QByteArray("alpha\nbeta\n") << QByteArray("beta\n") << true << "gamma"
+        << "\"gamma\" Added..." << QByteArray("beta\r\ngamma\r\n")
+        << QStringList{u"beta"_qs, u"gamma"_qs} << QStringList{u"beta"_qs, u"gamma"_qs};
+    QTest::newRow("rewritten, same size")
+        << loaded << QByteArray("omega\r\nzeta\r\n") << true << "delta"
+        << "\"delta\" Added..." << QByteArray("omega\r\nzeta\r\ndelta\r\n")
+        << QStringList{u"omega"_qs, u"zeta"_qs, u"delta"_qs}
+        << QStringList{u"delta"_qs, u"omega"_qs, u"zeta"_qs};
+    QTest::newRow("removed, then Add: a list of the new one")
+        << loaded << QByteArray() << true << "delta"
+        << "\"delta\" Added..." << QByteArray("delta\r\n") << QStringList{u"delta"_qs}
+        << QStringList{u"delta"_qs};
+    QTest::newRow("created after the editor found none")
+        << QByteArray() << QByteArray("alpha\r\n") << true << "beta"
+        << "\"beta\" Added..." << QByteArray("alpha\r\nbeta\r\n")
+        << QStringList{u"alpha"_qs, u"beta"_qs} << QStringList{u"alpha"_qs, u"beta"_qs};
+}
+
+// Another program wrote the file between the editor's reading and the
+// button: the change applies to the file's list as it is now.
+void Form2Test::changeGoesToTheFileAsItIsNow()
+{
+    QFETCH(QByteArray, loaded);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, adding);
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+    QFETCH(QStringList, editor);
+    QFETCH(QStringList, addr);
+    EditorFixture f(loaded);
+    if (loaded.isEmpty())
+        QFile::remove(kFile);  // before the editor: none at all
+    f.form = std::make_unique<TForm2>(f.addr);
+    f.folder.dialogs.clear();
+    const QDateTime modified = QFileInfo(kFile).lastModified();
+    if (written.isEmpty()) {
+        QVERIFY(QFile::remove(kFile));
+    } else {
+        f.folder.write(kFile, written);
+        // Later by a second, as a slower writer would be: a change within
+        // one tick of the file system's clock cannot be told.
+        QFile file(kFile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (modified.isValid())
+            QVERIFY(file.setFileTime(modified.addSecs(1), QFileDevice::FileModificationTime));
+    }
+    f.form->ComboBox1->setText(text);
+    (adding ? f.form->Button1 : f.form->Button2)->Click();
+    QCOMPARE(f.form->StatusBar1->SimpleText(), status);
+    QTEST(WorkFolder::read(kFile), "fileAfter");
+    QCOMPARE(f.form->ComboBox1->Items(), editor);
+    QCOMPARE(f.addr.Items(), addr.isEmpty() ? kNotReloaded : addr);
+    QVERIFY(f.folder.dialogs.empty());
+
+    // The editor's own save is no change by another: the next one is as before.
+    f.form->ComboBox1->setText(QStringLiteral("omega"));
+    f.form->Button1->Click();
+    QCOMPARE(f.form->ComboBox1->Items(), editor + QStringList{u"omega"_qs});
+    QVERIFY(WorkFolder::read(kFile).endsWith("omega\r\n"));
+}
+
+void Form2Test::zeroByteListIsLeftAsItIs_data()
+{
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<QByteArray>("written");  // null: nothing written after the editor read it
+    QTest::addColumn<bool>("adding");
+    const QByteArray zeroOnLine4("a\r\nb\r\nc\r\nd\0e\r\nf\r\n", 17);
+    QTest::newRow("read with it, Add") << zeroOnLine4 << QByteArray() << true;
+    QTest::newRow("read with it, Delete") << zeroOnLine4 << QByteArray() << false;
+    QTest::newRow("written since, Add") << QByteArray("a\r\n") << zeroOnLine4 << true;
+    QTest::newRow("written since, Delete") << QByteArray("a\r\n") << zeroOnLine4 << false;
+}
+
+// Written back, the list would end at the zero byte: it is not written.
+// The editor shows the lines before it, as the main window does.
+void Form2Test::zeroByteListIsLeftAsItIs()
+{
+    QFETCH(QByteArray, loaded);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, adding);
+    EditorFixture f(loaded);
+    if (!written.isNull())
+        f.folder.write(kFile, written);
+    const QByteArray before = WorkFolder::read(kFile);
+    const QString said = u"adrlist.txt has a zero byte on line 4; it was left as it is"_qs;
+    for (int press = 0; press < 2; ++press) {
+        f.form->ComboBox1->setText(QStringLiteral("a"));
+        (adding ? f.form->Button1 : f.form->Button2)->Click();
+        QCOMPARE(f.form->StatusBar1->SimpleText(), said);
+    }
+    QCOMPARE(WorkFolder::read(kFile), before);
+    QCOMPARE(f.form->ComboBox1->Items(), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}));
+    QCOMPARE(f.addr.Items(), kNotReloaded);
+    QCOMPARE(f.folder.dialogTexts(), QStringList{said});  // told once
+    QCOMPARE(f.folder.dialogs[0].type, DialogType::Warning);
+}
+
+void Form2Test::fileThatIsNoListIsLeftAsItIs_data()
+{
+    QTest::addColumn<QString>("thing");
+    QTest::addColumn<bool>("atStart");  // else put in the file's place after the editor read it
+    QTest::addColumn<QString>("why");
+    const QString notRegular = QStringLiteral("adrlist.txt is not a regular file");
+    for (const bool atStart : {true, false}) {
+        const char* when = atStart ? "at start" : "since";
+        for (const QString& thing : OddFiles::notRegular())
+            QTest::addRow("%s, %s", qPrintable(thing), when) << thing << atStart << notRegular;
+        QTest::addRow("sparse 17 MiB, %s", when)
+            << "sparse 17 MiB" << atStart << "adrlist.txt is larger than 16 MiB (17,825,792 bytes)";
+    }
+}
+
+void Form2Test::fileThatIsNoListIsLeftAsItIs()
+{
+    QFETCH(QString, thing);
+    QFETCH(bool, atStart);
+    QFETCH(QString, why);
+    EditorFixture f("alpha\r\n");
+    const Deadline deadline(Deadline::kGenerous, "the editor beside a list that is no file");
+    OddFiles::putInstead(kFile, thing);
+    const QString kind = OddFiles::kindOf(kFile);
+    if (atStart) {
+        f.form = std::make_unique<TForm2>(f.addr);
+        QCOMPARE(f.form->ComboBox1->Items(), QStringList());
+        QCOMPARE(f.folder.dialogTexts(), QStringList{why});
+        f.folder.dialogs.clear();
+    }
+    const QString said = why + u"; it was left as it is"_qs;
+    for (TBitBtn* button : {f.form->Button1, f.form->Button2, f.form->Button1}) {
+        f.form->ComboBox1->setText(QStringLiteral("alpha"));
+        button->Click();
+        QCOMPARE(f.form->StatusBar1->SimpleText(), said);
+    }
+    QCOMPARE(OddFiles::kindOf(kFile), kind);
+    QCOMPARE(f.form->ComboBox1->Items(), atStart ? QStringList() : QStringList{u"alpha"_qs});
+    QCOMPARE(f.addr.Items(), kNotReloaded);
+    QCOMPARE(f.folder.dialogTexts(), QStringList{said});
 }
 
 void Form2Test::escapeOnlyHides()

@@ -18,9 +18,11 @@
 #include "platform/TLabel.h"
 #include "platform/TStatusBar.h"
 #include "query/StatusExchange.h"
+#include "support/Deadline.h"
 #include "support/FileSizeLimit.h"
 #include "support/Form1Fixture.h"
 #include "support/InfoQuery.h"
+#include "support/OddFiles.h"
 #include "support/SampleReply.h"
 #include "support/UdpPeer.h"
 
@@ -28,7 +30,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -183,8 +187,14 @@ private slots:
     void masters_data();
     void masters();
     void mastersFileThatCannotBeCreated();
+    void opensBesideAMastersPipe_data();
+    void opensBesideAMastersPipe();
+    void hundredThousandMasters();
+    void settingsFileThatIsNoFile_data();
+    void settingsFileThatIsNoFile();
     void mastersEditorSavesTheFile();
     void statusLine();
+    void manyFailedMasters();
     void statusIsAnnouncedAtMostOnceASecond();
     void rowOpensInTheMainWindow_data();
     void rowOpensInTheMainWindow();
@@ -239,11 +249,12 @@ void BrowserWindowTest::firstOpeningRefreshes()
 
 void BrowserWindowTest::masters_data()
 {
-    QTest::addColumn<QByteArray>("file");  // null: no file; "/": a folder in its place
+    QTest::addColumn<QString>("thing");    // what stands in the file's place, when not the file
+    QTest::addColumn<QByteArray>("file");  // null: no file
     QTest::addColumn<QByteArray>("variable");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QByteArray>("fileAfter");
-    QTest::addColumn<int>("reports");
+    QTest::addColumn<QString>("warning");
 
     // Names only: the fixture's source is a fake that records what it would
     // ask, and every test runs with BRANNIX_MASTERS set, so nothing is sent.
@@ -252,39 +263,65 @@ void BrowserWindowTest::masters_data()
                                     u"qwmaster.fodquake.net:27000"_qs};
     const QByteArray publicFile = "master.quakeworld.nu:27000\r\nmaster.quakeservers.net:27000\r\n"
                                   "qwmaster.fodquake.net:27000\r\n";
+    const QString instead = u"; the public masters are used for this run."_qs;
     QTest::newRow("missing: created with the public masters")
-        << QByteArray() << QByteArray() << publicOnes << publicFile << 0;
+        << "" << QByteArray() << QByteArray() << publicOnes << publicFile << "";
     QTest::newRow("the file's own")
-        << QByteArray("127.0.0.5:27100\n") << QByteArray() << QStringList{u"127.0.0.5:27100"_qs}
-        << QByteArray("127.0.0.5:27100\n") << 0;
-    QTest::newRow("an empty file asks no master")
-        << QByteArray("# none\n") << QByteArray() << QStringList() << QByteArray("# none\n") << 0;
+        << "" << QByteArray("127.0.0.5:27100\n") << QByteArray()
+        << QStringList{u"127.0.0.5:27100"_qs} << QByteArray("127.0.0.5:27100\n") << "";
+    QTest::newRow("an empty file asks no master") << "" << QByteArray("# none\n") << QByteArray()
+                                                  << QStringList() << QByteArray("# none\n") << "";
     QTest::newRow("the variable replaces the file, which stays")
-        << QByteArray("127.0.0.5:27100\n") << QByteArray("127.0.0.2:27001, 127.0.0.3  127.0.0.4:5")
+        << "" << QByteArray("127.0.0.5:27100\n")
+        << QByteArray("127.0.0.2:27001, 127.0.0.3  127.0.0.4:5")
         << QStringList{u"127.0.0.2:27001"_qs, u"127.0.0.3:27000"_qs, u"127.0.0.4:5"_qs}
-        << QByteArray("127.0.0.5:27100\n") << 0;
+        << QByteArray("127.0.0.5:27100\n") << "";
     QTest::newRow("the variable creates no file")
-        << QByteArray() << QByteArray("127.0.0.2") << QStringList{u"127.0.0.2:27000"_qs}
-        << QByteArray("<missing>") << 0;
-    QTest::newRow("unreadable: the public masters, reported once")
-        << QByteArray("/") << QByteArray() << publicOnes << QByteArray("<missing>") << 1;
+        << "" << QByteArray() << QByteArray("127.0.0.2") << QStringList{u"127.0.0.2:27000"_qs}
+        << QByteArray("<missing>") << "";
+    const QByteArray zeroOnLine3("127.0.0.5:27100\r\n# local\r\n127.0.0.6\0:27000\r\n127.0.0.7\r\n",
+                                 50);
+    QTest::newRow("zero byte: refused, as brannix-query refuses it")
+        << "" << zeroOnLine3 << QByteArray() << publicOnes << zeroOnLine3
+        << u"masters.txt has a zero byte on line 3"_qs + instead;
+    QTest::newRow("unreadable") << "link to itself" << QByteArray() << QByteArray() << publicOnes
+                                << QByteArray()
+                                << u"Cannot read masters.txt (Too many levels of symbolic links)"_qs
+                                       + instead;
+    for (const QString& thing : OddFiles::notRegular())
+        QTest::newRow(qPrintable(thing))
+            << thing << QByteArray() << QByteArray() << publicOnes << QByteArray()
+            << u"masters.txt is not a regular file"_qs + instead;
+    QTest::newRow("sparse 1 GB") << "sparse 1 GB" << QByteArray() << QByteArray() << publicOnes
+                                 << QByteArray()
+                                 << u"masters.txt is larger than 16 MiB (1,073,741,824 bytes)"_qs
+                                        + instead;
 }
 
+// Each problem is told once, however often the masters are read; what
+// stands in the file's place is neither read nor written.
 void BrowserWindowTest::masters()
 {
+    QFETCH(QString, thing);
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, variable);
-    QFETCH(int, reports);
-    BrowserFixture f(file == "/" ? QByteArray() : file);
-    if (file == "/")
-        f.blockWithDirectory(u"masters.txt"_qs);
+    QFETCH(QString, warning);
+    BrowserFixture f(file);
+    if (!thing.isEmpty())
+        OddFiles::putInstead(u"masters.txt"_qs, thing);
+    const QString kind = OddFiles::kindOf(u"masters.txt"_qs);
     const EnvironmentScope scope("BRANNIX_MASTERS", variable);
-    QTEST(f.browser->masters(), "expected");
-    QTEST(f.browser->masters(), "expected");
-    QTEST(WorkFolder::read(u"masters.txt"_qs), "fileAfter");
-    QCOMPARE(f.dialogTexts(DialogType::Warning).size(), reports);
-    if (reports)
-        QVERIFY(f.dialogTexts(DialogType::Warning)[0].startsWith(u"Cannot read masters.txt"_qs));
+    {
+        const Deadline deadline(Deadline::kGenerous, "reading masters.txt");
+        QTEST(f.browser->masters(), "expected");
+        QTEST(f.browser->masters(), "expected");
+    }
+    if (thing.isEmpty())
+        QTEST(WorkFolder::read(u"masters.txt"_qs), "fileAfter");
+    else
+        QCOMPARE(OddFiles::kindOf(u"masters.txt"_qs), kind);
+    QCOMPARE(f.dialogTexts(DialogType::Warning),
+             warning.isEmpty() ? QStringList() : QStringList{warning});
 }
 
 // As on a full disk: no file may grow, whoever runs the test.
@@ -304,6 +341,114 @@ void BrowserWindowTest::mastersFileThatCannotBeCreated()
         f.dialogTexts(DialogType::Warning),
         QStringList({u"Cannot create masters.txt; the public masters are used for this run."_qs}));
     QCOMPARE(f.contents(), before);  // no masters.txt, no temporary file left
+}
+
+void BrowserWindowTest::opensBesideAMastersPipe_data()
+{
+    QTest::addColumn<QString>("thing");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("link to fifo") << "link to fifo";
+}
+
+void BrowserWindowTest::opensBesideAMastersPipe()
+{
+    QFETCH(QString, thing);
+    BrowserFixture f(QByteArray{});
+    OddFiles::putInstead(u"masters.txt"_qs, thing);
+    {
+        const Deadline deadline(Deadline::kGenerous, "opening the browser beside a masters pipe");
+        f.showActive();
+    }
+    QVERIFY(f.browser->isVisible());
+    QCOMPARE(f.source.refreshes.size(), std::size_t(1));
+    QCOMPARE(f.source.refreshes[0].masters, publicMasters());
+    QCOMPARE(
+        f.dialogTexts(),
+        QStringList{
+            u"masters.txt is not a regular file; the public masters are used for this run."_qs});
+}
+
+namespace {
+
+// Loopback addresses by number, distinct up to 62,500: names only, the
+// fake source asks nobody.
+QString loopbackMaster(int n)
+{
+    return u"127.0.%1.%2:%3"_qs.arg(n / 250 % 250).arg(n % 250 + 1).arg(27000 + n / 62500);
+}
+
+}  // namespace
+
+// Read whole; asked each once, in their order, up to the cap.
+void BrowserWindowTest::hundredThousandMasters()
+{
+    constexpr int kLines = 100000;
+    QByteArray file;
+    QStringList distinct;
+    for (int i = 0; i < kLines; ++i) {
+        const bool again = i % 10 == 9;  // the line nine before it, once more
+        file += (again ? loopbackMaster(i - 9) : loopbackMaster(i)).toLatin1() + "\r\n";
+        if (!again)
+            distinct << loopbackMaster(i);
+    }
+    BrowserFixture f(file);
+    const QStringList listed = f.browser->masters();
+    QCOMPARE(listed.size(), kLines);
+    QCOMPARE(listed.first(), loopbackMaster(0));
+    QCOMPARE(listed.last(), loopbackMaster(kLines - 10));
+    f.browser->refresh();
+    QCOMPARE(f.source.refreshes.back().masters, distinct.first(kMaxMasters));
+    const QString capped = u"More than 1,000 masters: only the first 1,000 are asked."_qs;
+    QCOMPARE(f.dialogTexts(), QStringList{capped});
+
+    // Exactly as many as the cap, with copies: all asked, nothing told.
+    QByteArray atTheCap;
+    for (int i = 0; i < 2 * kMaxMasters; ++i)
+        atTheCap += loopbackMaster(i % kMaxMasters).toLatin1() + "\n";
+    f.write(u"masters.txt"_qs, atTheCap);
+    f.browser->refresh();
+    QStringList first;
+    for (int i = 0; i < kMaxMasters; ++i)
+        first << loopbackMaster(i);
+    QCOMPARE(f.source.refreshes.back().masters, first);
+    QCOMPARE(f.dialogTexts(), QStringList{capped});
+}
+
+void BrowserWindowTest::settingsFileThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("thing");
+    QTest::addColumn<QString>("why");
+    for (const QString& thing : OddFiles::notRegular())
+        QTest::newRow(qPrintable(thing)) << thing << u"is not a regular file"_qs;
+    QTest::newRow("sparse 17 MiB")
+        << "sparse 17 MiB" << u"is larger than 16 MiB (17,825,792 bytes)"_qs;
+}
+
+// Never handed to QSettings, which would wait on a pipe and read any size:
+// told once, the settings kept nowhere.
+void BrowserWindowTest::settingsFileThatIsNoFile()
+{
+    QFETCH(QString, thing);
+    QFETCH(QString, why);
+    BrowserFixture f;
+    const QString settings = ServerBrowser::settingsFile();
+    QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+    OddFiles::putInstead(settings, thing);
+    const QString kind = OddFiles::kindOf(settings);
+    const Deadline deadline(Deadline::kGenerous, "the browser beside a settings pipe");
+    for (int opening = 0; opening < 2; ++opening) {
+        FakeSource other;
+        ServerBrowser next(other, *f.form, *f.editor);
+        QCOMPARE(next.size(), QSize(760, 560));
+        next.joinCommandEdit->setText(u"ezquake -window"_qs);
+        emit next.joinCommandEdit->editingFinished();
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        next.resize(640, 430);
+        next.hide();
+    }
+    QCOMPARE(f.dialogTexts(), QStringList{settings + u' ' + why});
+    QCOMPARE(OddFiles::kindOf(settings), kind);
 }
 
 void BrowserWindowTest::mastersEditorSavesTheFile()
@@ -345,6 +490,34 @@ void BrowserWindowTest::statusLine()
     QTRY_COMPARE(f.browser->statusLine->text(),
                  u"812 of 1,000 servers answered · 2,431 players · master failed: "
                  "127.0.0.9:27000 (timed out)"_qs);
+    QLocale::setDefault(QLocale::c());
+}
+
+// A few named in the line, more in its tooltip, the rest counted.
+void BrowserWindowTest::manyFailedMasters()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    BrowserFixture f;
+    f.browser->refresh();
+    const QString none = u"0 of 0 servers answered · 0 players"_qs;
+    QTRY_COMPARE(f.browser->statusLine->text(), none);
+    QCOMPARE(f.browser->statusLine->toolTip(), QString());
+    QStringList failed;
+    for (int i = 1; i <= 1200; ++i) {
+        failed << u"127.0.%1.%2:27000 (timed out)"_qs.arg(i / 250).arg(i % 250);
+        emit f.source.masterOutcome(
+            {u"127.0.%1.%2:27000"_qs.arg(i / 250).arg(i % 250), 0, u"timed out"_qs});
+        if (i == 2)
+            QTRY_COMPARE(f.browser->statusLine->toolTip(), failed.join(u'\n'));
+    }
+    QTRY_COMPARE(f.browser->statusLine->text(), none + u" · master failed: "_qs
+                                                    + failed.first(3).join(u", "_qs)
+                                                    + u", and 1,197 more"_qs);
+    QCOMPARE(f.browser->statusLine->toolTip(),
+             (failed.first(50) << u"and 1,150 more"_qs).join(u'\n'));
+    f.browser->refresh();  // a new refresh starts with none failed
+    QTRY_COMPARE(f.browser->statusLine->text(), none);
+    QCOMPARE(f.browser->statusLine->toolTip(), QString());
     QLocale::setDefault(QLocale::c());
 }
 

@@ -155,8 +155,10 @@ check_class "$EDITOR"
 check_icon "$EDITOR"
 check_tool_window "$EDITOR"
 
-# The list was read at start; from now on the folder refuses the file.
-rm "$WORK/adrlist.txt" && mkdir "$WORK/adrlist.txt"
+# The list was read at start; from now on its name leads into a folder that
+# is not there, so the save cannot create the file, whoever runs the test
+# (a folder in the list's place would be refused before any save).
+rm "$WORK/adrlist.txt" && ln -s no-such-folder/adrlist.txt "$WORK/adrlist.txt"
 add_address
 wait_for find_titled BOX "$REPORT_TITLE" || fail "no error box appeared: $(tail -3 "$WORK/brannix.log")"
 check_box_on_top

@@ -12,7 +12,9 @@
 #include "platform/TPopupMenu.h"
 #include "platform/TStringGrid.h"
 #include "platform/TTimer.h"
+#include "support/Deadline.h"
 #include "support/Form1Fixture.h"
+#include "support/OddFiles.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -34,6 +36,8 @@ private slots:
     void rangeCheck();
     void enterNeedsInfoEnabled();
     void menuCommands();
+    void windowAppearsBesideAListThatIsNoFile_data();
+    void windowAppearsBesideAListThatIsNoFile();
 };
 
 namespace {
@@ -392,6 +396,36 @@ void Form1Test::menuCommands()
     item("Exit1")->trigger();
     QVERIFY(!w.isVisible());
     QVERIFY(!w.UDPClient1);  // the close handler destroyed the client
+}
+
+void Form1Test::windowAppearsBesideAListThatIsNoFile_data()
+{
+    QTest::addColumn<QString>("thing");
+    QTest::addColumn<QString>("warning");
+    for (const QString& thing : OddFiles::notRegular())
+        QTest::newRow(qPrintable(thing)) << thing << u"adrlist.txt is not a regular file"_qs;
+    QTest::newRow("sparse 1 GB") << "sparse 1 GB"
+                                 << u"adrlist.txt is larger than 16 MiB (1,073,741,824 bytes)"_qs;
+}
+
+// The window opens with its design-time list and one warning; what stands
+// in the list's place is neither read nor written.
+void Form1Test::windowAppearsBesideAListThatIsNoFile()
+{
+    QFETCH(QString, thing);
+    QFETCH(QString, warning);
+    WorkFolder folder;
+    OddFiles::putInstead(u"adrlist.txt"_qs, thing);
+    const QString kind = OddFiles::kindOf(u"adrlist.txt"_qs);
+    const Deadline deadline(Deadline::kGenerous, "the main window beside a list that is no file");
+    TForm1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(folder.dialogTexts(), QStringList{warning});
+    QCOMPARE(folder.dialogs[0].type, DialogType::Warning);
+    QCOMPARE(w.addr->Items(),
+             (QStringList{u"localhost"_qs, u"quake.se"_qs, u"qw.foppa.dk"_qs, u"troopers.fi"_qs}));
+    QCOMPARE(OddFiles::kindOf(u"adrlist.txt"_qs), kind);
 }
 
 QTEST_MAIN(Form1Test)
