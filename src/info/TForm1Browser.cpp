@@ -37,11 +37,11 @@ void TForm1::runPendingInfo()
 {
     if (!pendingInfo_ || !addr->isEnabled())
         return;
-    const auto [host, port] = *pendingInfo_;
+    const auto pending = *pendingInfo_;
     pendingInfo_.reset();
     ErrorReport::guard([&] {
-        addr->setText(host);
-        cp->setText(port);
+        addr->setText(pending.first);
+        cp->setText(pending.second);
         if (BitBtn1->isEnabled())
             BitBtn1->Click();
     });
