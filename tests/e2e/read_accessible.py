@@ -12,23 +12,38 @@
   read_accessible.py position ROLE NAME      prints the centre of the showing
                                              object, in screen pixels
   read_accessible.py rows ROW...             the Server Browser's rows once
-                                             every server has answered, in
-                                             order, each "server|map|players"
+                                             its refresh is over, in order,
+                                             each "server|map|players", and
+                                             its status line's counts
   read_accessible.py row-position SERVER     prints the centre of that row's
-                                             first cell, in screen pixels
+                                             first cell, in screen pixels,
+                                             once the refresh is over
+
+The program replaces objects while it runs: the browser's table drops every
+cell object each time an answer sorts it anew. A read that meets an object
+that went away is not heard yet and is asked again, as a reader would.
 """
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 
-def walk(node):
+class Vanished(Exception):
+    """An object went away while it was being read."""
+
+
+def walk(node, inside=lambda node: True):
+    """node and, where inside(node) holds, what it holds, depth first."""
     yield node
+    if not inside(node):
+        return
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
+        if child is None:
+            raise Vanished(f"child {i} of {node.getRoleName()} {node.name!r}")
+        yield from walk(child, inside)
 
 
 def program():
@@ -43,6 +58,17 @@ def program():
 
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def enabled(node):
+    return node.getState().contains(pyatspi.STATE_ENABLED)
+
+
+def still_there(node, what):
+    """node, unless it went away (None, or there but defunct)."""
+    if node is None or node.getState().contains(pyatspi.STATE_DEFUNCT):
+        raise Vanished(what)
+    return node
 
 
 def described(node):
@@ -81,17 +107,16 @@ def check_window(title, labels, alone=True, cell=None):
 
 
 def check_menu():
-    for _ in range(50):
-        for node in walk(program()):
-            if node.getRoleName() == "popup menu" and showing(node):
-                items = [node.getChildAtIndex(i) for i in range(node.childCount)]
-                got = [(i.getRoleName(), i.name) for i in items]
-                item = lambda name: ("menu item", name)
-                wanted = [item("About"), item("ListEditor"), item("Server Browser"),
-                          ("separator", ""), item("QuakeWorld Characters"), ("separator", ""),
-                          item("Exit")]
-                return [] if got == wanted else [f"menu items {got}, wanted {wanted}"]
-        time.sleep(0.1)
+    for node in walk(program()):
+        if node.getRoleName() == "popup menu" and showing(node):
+            items = [still_there(node.getChildAtIndex(i), f"menu item {i}")
+                     for i in range(node.childCount)]
+            got = [(i.getRoleName(), i.name) for i in items]
+            item = lambda name: ("menu item", name)
+            wanted = [item("About"), item("ListEditor"), item("Server Browser"),
+                      ("separator", ""), item("QuakeWorld Characters"), ("separator", ""),
+                      item("Exit")]
+            return [] if got == wanted else [f"menu items {got}, wanted {wanted}"]
     return ["no showing popup menu"]
 
 
@@ -100,28 +125,61 @@ def centre(node):
     return box.x + box.width // 2, box.y + box.height // 2
 
 
-def print_position(role, name):
-    for _ in range(50):
-        for node in walk(program()):
-            if node.getRoleName() == role and node.name == name and showing(node):
-                print(*centre(node))
-                return []
-        time.sleep(0.1)
-    return [f"no showing {role} {name!r}"]
+def print_centre(find):
+    """A check that prints the centre of the object find() returns with no
+    faults, once it is there."""
+    def check():
+        node, faults = find()
+        if not faults:
+            print(*centre(node))
+        return faults
+    return check
 
 
-def server_table():
-    for frame in frames():
-        if frame.name == "Server Browser":
-            for node in walk(frame):
-                if node.getRoleName() == "table" and node.name == "Servers":
-                    return node
-    return None
+def showing_object(role, name):
+    for node in walk(program()):
+        if node.getRoleName() == role and node.name == name and showing(node):
+            return node, []
+    return None, [f"no showing {role} {name!r}"]
 
 
-def browser_rows():
+def not_a_table(node):
+    return node.getRoleName() != "table"
+
+
+def of_role(nodes, role, name=None):
+    return [n for n in nodes if n.getRoleName() == role and name in (None, n.name)]
+
+
+def settled_browser():
+    """The Server Browser's objects outside its tables (whose cells come and
+    go) once its refresh is over, else None; and why not."""
+    found = frames()
+    named = [f for f in found if f.name == "Server Browser"]
+    if len(named) != 1:
+        return None, [f"frames {[described(f) for f in found]}, wanted one named 'Server Browser'"]
+    nodes = list(walk(named[0], inside=not_a_table))
+    stop, gauges = of_role(nodes, "push button", "Stop"), of_role(nodes, "progress bar")
+    if len(stop) != 1 or len(gauges) != 1:
+        return None, [f"Stop buttons {[described(n) for n in stop]} and progress bars "
+                      f"{[described(n) for n in gauges]} in the browser, wanted one of each"]
+    # While a refresh runs, Stop is enabled and the progress bar shows.
+    if enabled(stop[0]) or showing(gauges[0]):
+        return None, ["the refresh is not over: Stop is enabled or the progress bar shows"]
+    return nodes, []
+
+
+def server_table(nodes):
+    tables = of_role(nodes, "table", "Servers")
+    return tables[0] if len(tables) == 1 else None
+
+
+def table_cell(table, row, column):
+    return still_there(table.getAccessibleAt(row, column), f"cell {row}, {column}")
+
+
+def browser_rows(node):
     """Each row's cells by column header, or None before the table is there."""
-    node = server_table()
     if node is None:
         return None
     table = node.queryTable()
@@ -130,39 +188,63 @@ def browser_rows():
     headers = [n.name for n in walk(node) if n.getRoleName() == "table column header"]
     if len(headers) != table.nColumns or not {"Server", "Address", "Map", "Players"} <= set(headers):
         return None
-    return [{headers[c]: table.getAccessibleAt(r, c).name for c in range(table.nColumns)}
+    return [{headers[c]: table_cell(table, r, c).name for c in range(table.nColumns)}
             for r in range(table.nRows)]
 
 
+def wanted_status(rows):
+    """The status line once every row of "server|map|players/max" answered."""
+    players = sum(int(row.split("|")[2].split("/")[0]) for row in rows)
+    return f"{len(rows)} of {len(rows)} servers answered · {players} players"
+
+
 def check_rows(wanted):
-    rows = browser_rows()
+    nodes, faults = settled_browser()
+    if faults:
+        return faults
+    rows = browser_rows(server_table(nodes))
     if rows is None:
         return ["no table \"Servers\" with its column headers in a frame \"Server Browser\""]
     got = [f"{row['Server']}|{row['Map']}|{row['Players']}" for row in rows]
     addresses = [row["Address"] for row in rows]
-    return [] if got == wanted else [f"rows {got} at {addresses}, wanted {wanted}"]
+    if got != wanted:
+        return [f"rows {got} at {addresses}, wanted {wanted}"]
+    # The status bar's name, which a reader hears, follows at most once a second.
+    lines, status = [n.name for n in of_role(nodes, "status bar")], wanted_status(wanted)
+    return [] if lines == [status] else [f"status lines {lines}, wanted [{status!r}]"]
 
 
-def print_row_position(server):
-    node = server_table()
+def settled_row(server):
+    """The first cell of the server's row once the refresh is over."""
+    nodes, faults = settled_browser()
+    if faults:
+        return None, faults
+    node = server_table(nodes)
     table = node.queryTable() if node else None
     for r in range(table.nRows if table else 0):
-        cell = table.getAccessibleAt(r, 0)
-        if cell.name == server:
-            print(*centre(cell))
-            return []
-    return [f"no row of {server!r}"]
+        first = table_cell(table, r, 0)
+        if first.name == server:
+            return first, []
+    return None, [f"no row of {server!r}"]
+
+
+def heard(check):
+    """check's faults; a read that met an object going away is not heard yet."""
+    try:
+        return check()
+    except (GLib.Error, Vanished) as error:
+        return [f"not heard yet: an object went away while it was read ({error})"]
 
 
 def until_heard(check, tries=50):
-    """The title shows the address as soon as it is typed, so the reply may
-    still be on its way when the reader starts: ask again for a while."""
+    """What the reader waits for may still be on its way (the title shows the
+    address as soon as it is typed, a refresh runs on): ask again for a while."""
     for _ in range(tries - 1):
-        faults = check()
+        faults = heard(check)
         if not faults:
             return faults
         time.sleep(0.1)
-    return check()
+    return heard(check)
 
 
 def main(argv):
@@ -174,11 +256,11 @@ def main(argv):
     elif command == "rows":
         faults = until_heard(lambda: check_rows(args), tries=150)
     elif command == "position":
-        faults = print_position(*args)
+        faults = until_heard(print_centre(lambda: showing_object(*args)))
     elif command == "row-position":
-        faults = print_row_position(*args)
+        faults = until_heard(print_centre(lambda: settled_row(*args)), tries=150)
     else:
-        faults = check_menu()
+        faults = until_heard(check_menu)
     if command in ("position", "row-position") and not faults:
         return 0
     for fault in faults:

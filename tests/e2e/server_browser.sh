@@ -7,8 +7,10 @@
 # reply), the program started with BRANNIX_MASTERS naming that master, on
 # its own X display under openbox with its own accessibility bus. The
 # browser is opened from the pop-up menu with real X events, its rows are
-# read back through AT-SPI, a row is double-clicked where AT-SPI says it is,
-# and the main window then reads that server's reply.
+# read back through AT-SPI once its refresh is over (until then each answer
+# sorts the table anew, which replaces its cells), a row is double-clicked
+# where AT-SPI says it is, and the main window then reads that server's
+# reply.
 #   server_browser.sh <brannix> <brannix-qwlocal> <brannix-qwmaster> <read_accessible.py>
 # Exit 77: a tool this test needs is not installed.
 set -u
@@ -72,7 +74,8 @@ ITEM=$(position_of position "menu item" "Server Browser")
 xdotool mousemove $ITEM click 1
 wait_for browser_window || fail "the Server Browser did not open"
 
-# Every server answered, most players first.
+# Once the refresh is over: every server answered, most players first, and
+# the status line counts them.
 "$PYTHON" "$READER" rows "Crowd|e1m2|32/32" "Arena|start|3/8" "Duel|dm4|2/2" || exit 1
 [ -f "$WORK/masters.txt" ] && fail "masters.txt was written although BRANNIX_MASTERS was set"
 
