@@ -153,8 +153,8 @@ start_farm() {
     done
     grep -q '^ready' "$dir/farm.log" || { echo "error: peer farm: $(cat "$dir/farm.log")" >&2; return 1; }
     cut -d' ' -f1 "$dir/farm.txt" >>"$dir/query.list"
-    sed 's/^/qws /; s/ [0-9]*$//' "$dir/farm.txt" >>"$dir/qstat.list"
-    cat "$dir/farm.txt" >>"$dir/expected.txt"
+    awk '{ print "qws " $1 }' "$dir/farm.txt" >>"$dir/qstat.list"
+    cut -d' ' -f1,2 "$dir/farm.txt" >>"$dir/expected.txt"
 }
 
 # Drops what is sent to the silent servers; the expected figures keep only
