@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "TableWatch.h"
+#include "bench/TableWatch.h"
 
 #include <QAbstractProxyModel>
 #include <QFile>
@@ -15,11 +15,12 @@ TableWatch::TableWatch(QTableView& view, const QElapsedTimer& since)
     address_ = columnByHeader(*data_, QStringLiteral("Address"));
     players_ = columnByHeader(*data_, QStringLiteral("Players"));
     ping_ = columnByHeader(*data_, QStringLiteral("Ping"));
-    connect(data_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
-        if (firstRow_ < 0)
-            firstRow_ = now();
-        changed(first, last);
-    });
+    connect(data_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (firstRow_ < 0)
+                    firstRow_ = now();
+                changed(first, last);
+            });
     connect(data_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                 changed(topLeft.row(), bottomRight.row());
@@ -72,8 +73,8 @@ bool TableWatch::writeRows(const QString& path) const
     QByteArray text;
     for (int row = 0; row < rows(); ++row) {
         const QString ping = shown(row, ping_);
-        text += shown(row, address_).toLatin1() + ' ' + (ping.isEmpty() ? "-" : ping.toLatin1())
-                + '\n';
+        text +=
+            shown(row, address_).toLatin1() + ' ' + (ping.isEmpty() ? "-" : ping.toLatin1()) + '\n';
     }
     return file.write(text) == text.size();
 }

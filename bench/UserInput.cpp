@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "UserInput.h"
+#include "bench/UserInput.h"
 
-#include "TableWatch.h"
+#include "bench/TableWatch.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -19,9 +19,9 @@
 //                            and a key typed into the filter, each followed
 //                            by the longest stall around it
 //   BRANNIX_PROBE_ROWS=FILE  writes every row's address and shown ping
-#include "StallMeter.h"
-#include "TableWatch.h"
-#include "UserInput.h"
+#include "bench/StallMeter.h"
+#include "bench/TableWatch.h"
+#include "bench/UserInput.h"
 #include "program/Program.h"
 
 #include <QApplication>
@@ -78,12 +78,12 @@ void clickDuringRefresh(ServerBrowser& browser, int clicks)
 }
 
 // Runs `action` on a fresh stall meter and hands on the longest stall.
-void measured(StallMeter& stalls, std::function<void()> action,
-              std::function<void(double)> then)
+void measured(StallMeter& stalls, std::function<void()> action, std::function<void(double)> then)
 {
     stalls.start();
     QTimer::singleShot(kActionWindowMs / 4, std::move(action));
-    QTimer::singleShot(kActionWindowMs, [&stalls, then = std::move(then)] { then(stalls.longestMs()); });
+    QTimer::singleShot(kActionWindowMs,
+                       [&stalls, then = std::move(then)] { then(stalls.longestMs()); });
 }
 
 }  // namespace

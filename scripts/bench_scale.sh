@@ -46,6 +46,7 @@
 #   BENCH_SIZES="1000 65536" sizes of the scale part
 #   BENCH_QSTAT_MAX=N        largest size qstat is run at (default 10000: it
 #                            sends a packet each 5 ms, 65,536 take it 6 min)
+#   BENCH_KEEP=DIR           keeps each part's raw lines there
 
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -217,7 +218,11 @@ prepare_bench brannix-peerfarm brannix-qwmaster brannix-query brannix-browser-pr
 brannix_install_missing xvfb python3
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+keep_lines() {
+    [ -n "${BENCH_KEEP:-}" ] && mkdir -p "$BENCH_KEEP" && cp "$work"/*.lines "$BENCH_KEEP"/ 2>/dev/null
+    rm -rf "$work"
+}
+trap keep_lines EXIT
 echo "==> The engine from outside: brannix-query and the Server Browser against the peer farm and local masters"
 print_machine
 echo "    $("$query" --version 2>/dev/null | head -1), $(quakestat 2>&1 | grep -m1 -oE 'qstat version [0-9.]+' || echo qstat)"
@@ -289,7 +294,7 @@ report_scale() {
         $2 == "size" { answering[$1] = $5; limit[$1] = $7; floor[$1] = $9; next }
         $2 == "browser" {
             for (i = 3; i < NF; ++i) v[$i] = $(i + 1)
-            printf "| %s | browser | %s of %s | %.2f | not known from outside | — | %s | %.1f | %s | %s |\n", $1, v["answered"], answering[$1], v["end"] / 1000, v["cpu"], 1e6 * v["cpu"] / $1, v["rss"], v["drops"]
+            printf "| %s | browser | %s of %s (%s rows) | %.2f | not known from outside | — | %s | %.1f | %s | %s |\n", $1, v["answered"], answering[$1], v["of"], v["end"] / 1000, v["cpu"], 1e6 * v["cpu"] / $1, v["rss"], v["drops"]
             next }
         { for (i = 3; i < NF; ++i) v[$i] = $(i + 1)
           wall = v["wall"] / 1000

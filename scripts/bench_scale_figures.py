@@ -31,17 +31,21 @@ import sys
 import time
 
 
-def requests(paths, start, end):
-    """Each server's requests in the window, in the order they came."""
-    by_server = {}
+def fields(paths):
+    """The words of every line of the files."""
     for path in paths:
         with open(path) as lines:
             for line in lines:
-                f = line.split()
-                if len(f) != 4 or not start <= int(f[2]) <= end:
-                    continue
-                departure = None if f[3] == "-" else int(f[3])
-                by_server.setdefault(f[0], []).append((int(f[1]), int(f[2]), departure))
+                yield line.split()
+
+
+def requests(paths, start, end):
+    """Each server's requests in the window, in the order they came."""
+    by_server = {}
+    for f in fields(paths):
+        if len(f) == 4 and start <= int(f[2]) <= end:
+            departure = None if f[3] == "-" else int(f[3])
+            by_server.setdefault(f[0], []).append((int(f[1]), int(f[2]), departure))
     for served in by_server.values():
         served.sort(key=lambda r: r[1])
     return by_server
@@ -92,14 +96,10 @@ def ping(args):
 def listed_at(paths, start, end):
     """Each server's first listing in the window: the departure of its datagram."""
     first = {}
-    for path in paths:
-        with open(path) as lines:
-            for line in lines:
-                f = line.split()
-                if len(f) < 3 or not start <= int(f[0]) <= end:
-                    continue
-                for server in f[3:]:
-                    first.setdefault(server, int(f[0]))
+    for f in fields(paths):
+        if len(f) >= 3 and start <= int(f[0]) <= end:
+            for server in f[3:]:
+                first.setdefault(server, int(f[0]))
     return first
 
 
@@ -115,12 +115,7 @@ def first(args):
 
 
 def floor(args):
-    slots = []
-    for path in args.expected:
-        with open(path) as lines:
-            for line in lines:
-                f = line.split()
-                slots.append(args.silent_ms if f[3] == "silent" else int(f[2]))
+    slots = [args.silent_ms if f[3] == "silent" else int(f[2]) for f in fields(args.expected)]
     print("%.3f" % (max(sum(slots) / args.limit, max(slots)) / 1000.0))
 
 

@@ -132,18 +132,22 @@ master_command() {  # <dir> <port> <entries per datagram | one>
 
 # The masters read their standard input from a pipe this shell holds open
 # (a job in the background would read /dev/null and stop at once).
-start_master() {  # <dir> <port> <entries per datagram | one>
-    local dir="$1" log="$1/master.$2.log"
-    master_command "$@" || return 1
+launch_master() {  # <dir> <port> <command...>
+    local dir="$1" port="$2" log="$1/master.$2.log"; shift 2
     [ -p "$dir/master.in" ] || { mkfifo "$dir/master.in"; exec 4<>"$dir/master.in"; }
-    "${master_args[@]}" <"$dir/master.in" >"$log" 2>&1 &
+    "$@" <"$dir/master.in" >"$log" 2>&1 &
     server_pids+=($!)
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         grep -q '^ready' "$log" && return 0
         sleep 0.1
     done
-    echo "    the local master on port $2 did not start: $(head -3 "$log")" >&2
+    echo "    the local master on port $port did not start: $(head -3 "$log")" >&2
     return 1
+}
+
+start_master() {  # <dir> <port> <entries per datagram | one>
+    master_command "$@" || return 1
+    launch_master "$1" "$2" "${master_args[@]}"
 }
 
 start_farm() {
@@ -221,16 +225,8 @@ start_farms() {  # <dir> <servers> <farm options...>
 
 # A local master with the given options and --timing <dir>/master.<port>.timing.
 run_master() {  # <dir> <port> <options...>
-    local dir="$1" port="$2" log="$1/master.$2.log"; shift 2
-    [ -p "$dir/master.in" ] || { mkfifo "$dir/master.in"; exec 4<>"$dir/master.in"; }
-    "$qwmaster" --port "$port" --timing "$dir/master.$port.timing" "$@" <"$dir/master.in" >"$log" 2>&1 &
-    server_pids+=($!)
-    for _ in $(seq 300); do
-        grep -q '^ready' "$log" && return 0
-        sleep 0.1
-    done
-    echo "error: the local master on port $port did not start: $(head -3 "$log")" >&2
-    return 1
+    local dir="$1" port="$2"; shift 2
+    launch_master "$dir" "$port" "$qwmaster" --port "$port" --timing "$dir/master.$port.timing" "$@"
 }
 
 # One master per farm process, each listing that process's servers; sets
