@@ -313,7 +313,7 @@ report_scale() {
         { for (i = 3; i < NF; ++i) v[$1, $2, $i] = $(i + 1) }
         $2 == "browser" { stall[$1] = v[$1, "browser", "stall"] }
         END {
-            if (v[a, "cli-json", "cpu"] > 0)
+            if (a != b && v[a, "cli-json", "cpu"] > 0)
                 printf "| CPU per server, brannix-query --json -P, %s against %s servers | %.2f× | ≤ 1.2× |\n", b, a, (v[b, "cli-json", "cpu"] / b) / (v[a, "cli-json", "cpu"] / a)
             for (s in stall) printf "| browser, longest stall of the refresh, %s servers | %s ms | ≤ 50 ms |\n", s, stall[s]
             if (v[b, "browser", "sort"] != "")
