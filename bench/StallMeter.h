@@ -22,12 +22,15 @@ public:
             last_ = now;
         });
     }
+    // Starts, or starts again from nothing.
     void start()
     {
         clock_.start();
         last_ = 0;
+        longest_ = 0;
         timer_.start(1);
     }
+    void stop() { timer_.stop(); }
     double longestMs() const { return double(longest_) / 1e6; }
 
 private:

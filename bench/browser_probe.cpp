@@ -2,59 +2,88 @@
 // SPDX-License-Identifier: MIT
 
 // The Server Browser's first refresh in the real program's windows, for the
-// browser benchmark (run under GNU time, on a real display): the program's
+// browser benchmarks (run under GNU time, on a real display): the program's
 // windows as main() makes them, the browser opened as its menu item does,
-// and, until the refresh is over, the times of its steps and the longest
-// stall of the event loop, seen as the longest gap between the ticks of a
-// 1 ms timer. Prints one line of figures, in milliseconds from the opening:
-//   list <ms> first-row <ms> first-answer <ms> last-answer <ms> stall <ms>
-//   answered <n> of <n> players <n>
+// and, until the refresh is over (its Stop button goes grey), the times of
+// its steps and the longest stall of the event loop, seen as the longest
+// gap between the ticks of a 1 ms timer. The table is read through the
+// view's model alone, as a user sees it. Prints one line of figures, in
+// milliseconds from the opening:
+//   first-row <ms> first-answer <ms> last-answer <ms> end <ms> stall <ms>
+//   answered <n> of <rows> players <n> opened-ns <CLOCK_REALTIME of the opening>
+//   [sort <ms> filter <ms>]
+// Environment:
+//   BRANNIX_PROBE_CLICKS=N   clicks the Ping and Players headers in turn, N
+//                            times during the refresh, 150 ms apart
+//   BRANNIX_PROBE_ACTIONS=1  after the refresh, a click on the Ping header
+//                            and a key typed into the filter, each followed
+//                            by the longest stall around it
+//   BRANNIX_PROBE_ROWS=FILE  writes every row's address and shown ping
+#include "bench/StallMeter.h"
+#include "bench/TableWatch.h"
+#include "bench/UserInput.h"
 #include "program/Program.h"
 
-#include "bench/StallMeter.h"
-
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-struct Figures {
-    QElapsedTimer since;
-    double listed = -1;       // the first server a master listed
-    double firstRow = -1;     // the first row in the table
-    double firstAnswer = -1;  // the first row of an answered server
-    double lastAnswer = -1;
-    int answered = 0;
-    int told = 0;
-    int players = 0;
+constexpr int kClickSpacingMs = 150, kFirstClickMs = 50;
+// After the refresh: the rows' last paint, then the time each action is
+// given to finish and paint.
+constexpr int kLastPaintMs = 100, kActionWindowMs = 400;
 
-    double now() const { return double(since.nsecsElapsed()) / 1e6; }
-    static void once(double& at, double now)
+int environmentNumber(const char* name) { return qEnvironmentVariableIntValue(name); }
+
+// Calls `done` once the button, enabled when the refresh starts, goes grey.
+class RefreshEnd : public QObject {
+public:
+    RefreshEnd(QPushButton& stop, std::function<void()> done) : done_(std::move(done))
     {
-        if (at < 0)
-            at = now;
+        stop.installEventFilter(this);
     }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            const bool enabled = static_cast<QWidget*>(object)->isEnabled();
+            if (!enabled && started_ && done_)
+                std::exchange(done_, nullptr)();
+            started_ = started_ || enabled;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> done_;
+    bool started_ = false;
 };
 
-void watch(ProgramWindows& windows, Figures& figures)
+void clickDuringRefresh(ServerBrowser& browser, int clicks)
 {
-    ServerSource& source = windows.servers;
-    QObject::connect(&source, &ServerSource::serverListed,
-                     [&figures](const QString&) { Figures::once(figures.listed, figures.now()); });
-    QObject::connect(windows.browser.filter(), &QAbstractItemModel::rowsInserted,
-                     [&figures] { Figures::once(figures.firstRow, figures.now()); });
-    QObject::connect(&source, &ServerSource::serverAnswered, [&figures](const ServerRow& row) {
-        ++figures.told;
-        if (!row.answered())
-            return;
-        Figures::once(figures.firstAnswer, figures.now());
-        figures.lastAnswer = figures.now();
-        ++figures.answered;
-        figures.players += row.players;
-    });
+    for (int n = 0; n < clicks; ++n)
+        QTimer::singleShot(kFirstClickMs + n * kClickSpacingMs, [&browser, n] {
+            clickHeader(*browser.serverView,
+                        n % 2 == 0 ? QStringLiteral("Ping") : QStringLiteral("Players"));
+        });
+}
+
+// Runs `action` on a fresh stall meter and hands on the longest stall.
+void measured(StallMeter& stalls, std::function<void()> action, std::function<void(double)> then)
+{
+    stalls.start();
+    QTimer::singleShot(kActionWindowMs / 4, std::move(action));
+    QTimer::singleShot(kActionWindowMs,
+                       [&stalls, then = std::move(then)] { then(stalls.longestMs()); });
 }
 
 }  // namespace
@@ -64,24 +93,60 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     setUpApplication();
     ProgramWindows windows;
-    Figures figures;
+    ServerBrowser& browser = windows.browser;
+    QElapsedTimer since;
+    TableWatch table(*browser.serverView, since);
     StallMeter stalls;
-    watch(windows, figures);
-    QObject::connect(&windows.servers, &ServerSource::finished, [&] {
-        // The rows' last paint is part of the refresh.
-        QTimer::singleShot(100, [&] {
-            std::printf("list %.1f first-row %.1f first-answer %.1f last-answer %.1f stall %.1f "
-                        "answered %d of %d players %d\n",
-                        figures.listed, figures.firstRow, figures.firstAnswer, figures.lastAnswer,
-                        stalls.longestMs(), figures.answered, figures.told, figures.players);
-            QApplication::quit();
+    qint64 openedNs = 0;
+    const QString rowsFile = qEnvironmentVariable("BRANNIX_PROBE_ROWS");
+
+    QString figures;
+    const auto finish = [&](const QString& more) {
+        std::printf("%s%s\n", qPrintable(figures), qPrintable(more));
+        if (!rowsFile.isEmpty() && !table.writeRows(rowsFile))
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(rowsFile));
+        QApplication::quit();
+    };
+    RefreshEnd end(*browser.stopButton, [&] {
+        stalls.stop();
+        const double refreshStall = stalls.longestMs();
+        const double endMs = double(since.nsecsElapsed()) / 1e6;
+        QTimer::singleShot(kLastPaintMs, [&, refreshStall, endMs] {
+            figures = QStringLiteral("first-row %1 first-answer %2 last-answer %3 end %4 "
+                                     "stall %5 answered %6 of %7 players %8 opened-ns %9")
+                          .arg(table.firstRowMs(), 0, 'f', 1)
+                          .arg(table.firstAnswerMs(), 0, 'f', 1)
+                          .arg(table.lastAnswerMs(), 0, 'f', 1)
+                          .arg(endMs, 0, 'f', 1)
+                          .arg(refreshStall, 0, 'f', 1)
+                          .arg(table.answered())
+                          .arg(table.rows())
+                          .arg(table.players())
+                          .arg(openedNs);
+            if (environmentNumber("BRANNIX_PROBE_ACTIONS") == 0)
+                return finish({});
+            measured(
+                stalls, [&] { clickHeader(*browser.serverView, QStringLiteral("Ping")); },
+                [&](double sortMs) {
+                    measured(
+                        stalls, [&] { typeKey(*browser.filterEdit, 'd'); },
+                        [&, sortMs](double filterMs) {
+                            finish(QStringLiteral(" sort %1 filter %2")
+                                       .arg(sortMs, 0, 'f', 1)
+                                       .arg(filterMs, 0, 'f', 1));
+                        });
+                });
         });
     });
     windows.form1.show();
     QTimer::singleShot(200, [&] {
-        figures.since.start();
+        since.start();
+        openedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
         stalls.start();
-        windows.browser.show();  // as the menu item does; the first opening refreshes
+        browser.show();  // as the menu item does; the first opening refreshes
+        clickDuringRefresh(browser, environmentNumber("BRANNIX_PROBE_CLICKS"));
     });
     return app.exec();
 }

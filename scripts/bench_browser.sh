@@ -7,8 +7,9 @@
 # farm, 200 of the 1,000 silent), listed by one local master in datagrams
 # of 244 entries, in the real program's windows on Xvfb. The probe
 # (bench/browser_probe.cpp) opens the browser as its menu item does and
-# reports, from that moment: the first server listed, the first row in the
-# table, the first and the last answer, and the longest gap between the
+# reports, from that moment, reading the table through the view's model:
+# the first row in the table, the first and the last answer (the row's
+# first ping), and the longest gap between the
 # ticks of a 1 ms timer (the longest stall of the event loop); GNU time
 # reports the peak memory of the whole program. A plain client's round
 # trip to the master is measured beside it.
@@ -29,7 +30,6 @@ runs="${BENCH_RUNS:-5}"
 . "$root/scripts/bench_servers.sh"
 
 readonly kMasterPort=27000 kPerDatagram=244
-probe="$build/bench/brannix-browser-probe"
 
 # The master's round trip as a plain client sees it: a list request, then
 # its datagrams until none came for 100 ms; milliseconds to the first and
@@ -52,25 +52,9 @@ print(f"{(times[0] - start) * 1000:.2f} {(times[-1] - start) * 1000:.2f} {len(ti
 EOF
 }
 
-start_display() {
-    local dir="$1"
-    Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$dir/display" 2>"$dir/xvfb.log" &
-    server_pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$dir/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$dir/display" ] || { echo "error: Xvfb: $(tail -1 "$dir/xvfb.log")" >&2; return 1; }
-    export DISPLAY=":$(head -1 "$dir/display")"
-}
-
 # One refresh: the probe's figures, then the peak memory in MB.
 refresh_once() {  # <dir> <run>
-    local dir="$1" app="$1/app"
-    (cd "$app" && env BRANNIX_MASTERS="127.0.0.1:$kMasterPort" XDG_CONFIG_HOME="$dir/config" \
-        XDG_RUNTIME_DIR="$dir/runtime" QT_QPA_PLATFORM=xcb \
-        /usr/bin/time -v -o "$dir/time.$2" "$probe") >"$dir/probe.$2" 2>"$dir/probe.$2.err"
-    echo "$(cat "$dir/probe.$2") rss $(peak_rss_mb "$dir/time.$2")"
+    echo "$(run_probe "$1" "$2" "127.0.0.1:$kMasterPort") rss $(peak_rss_mb "$1/probe.$2.time")"
 }
 
 inside() {
@@ -80,9 +64,6 @@ inside() {
     start_master "$dir" "$kMasterPort" "$kPerDatagram" || exit 1
     silence "$dir"
     start_display "$dir"
-    mkdir -p "$dir/app" "$dir/config" "$dir/runtime"
-    chmod 700 "$dir/runtime"
-    printf 'localhost\r\n' >"$dir/app/adrlist.txt"  # no first-start note
     echo "master $(master_round_trip)"
     refresh_once "$dir" 0 >/dev/null  # warms the caches
     for n in $(seq "$runs"); do
@@ -120,11 +101,10 @@ echo "The master's list, to a plain client: first datagram after $master_first m
 echo
 echo "| Step (ms after the browser opened; median, range of $runs runs) | Median | Range |"
 echo "|---|---:|---:|"
-for step in "list:the first server listed (a datagram of the master's list read)" \
-    "first-row:the first row in the table" "first-answer:the first answered row" \
+for step in "first-row:the first row in the table" "first-answer:the first answered row" \
     "last-answer:the last answer" "stall:the longest stall of the event loop"; do
     printf '| %s | %s | %s |\n' "${step#*:}" "$(figure "${step%%:*}")" "$(spread "${step%%:*}")"
 done
 printf '| %s | %s | %s |\n' "peak memory, MB" "$(figure rss)" "$(spread rss)"
 echo
-echo "Servers answered: $(spread answered) of $(spread of) listed; players: $(spread players)."
+echo "Servers answered: $(spread answered) of $(spread of) rows; players: $(spread players)."

@@ -71,13 +71,15 @@ start_servers() {
 # counts them all, so the loss actually seen can be printed. On input, not
 # output: a datagram dropped on output fails its send() with EPERM, which
 # tells the sender what a lossy network never would.
-add_loss() {
+# Another percentage replaces the one in force.
+add_loss() {  # [percent, default kLossPercent]
+    nft delete table inet brannix_loss 2>/dev/null || true
     nft -f - <<EOF
 table inet brannix_loss {
     chain in {
         type filter hook input priority 0; policy accept;
         iifname "lo" meta l4proto udp counter
-        iifname "lo" meta l4proto udp numgen random mod 100 < $kLossPercent counter drop
+        iifname "lo" meta l4proto udp numgen random mod 100 < ${1:-$kLossPercent} counter drop
     }
 }
 EOF
@@ -100,8 +102,10 @@ readonly kCounts='[length, (map(.players) | add // 0), (map(select(.players == $
 # servers with every player, tab-separated.
 counts_of() { jq -r --slurpfile want "$3" "$1 | $kCounts" "$2"; }
 
-# GNU time's report: the peak resident memory in MB.
+# GNU time's report: the peak resident memory in MB; the CPU time (user
+# and system) in seconds.
 peak_rss_mb() { awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$1"; }
+cpu_seconds() { awk -F': ' '/(User|System) time \(seconds\)/ { s += $2 } END { printf "%.2f", s }' "$1"; }
 
 # ---------------------------------------------------------------------------
 # The 1,000 servers of the master benchmarks: the real ones above, 900 more
@@ -128,18 +132,22 @@ master_command() {  # <dir> <port> <entries per datagram | one>
 
 # The masters read their standard input from a pipe this shell holds open
 # (a job in the background would read /dev/null and stop at once).
-start_master() {  # <dir> <port> <entries per datagram | one>
-    local dir="$1" log="$1/master.$2.log"
-    master_command "$@" || return 1
+launch_master() {  # <dir> <port> <command...>
+    local dir="$1" port="$2" log="$1/master.$2.log"; shift 2
     [ -p "$dir/master.in" ] || { mkfifo "$dir/master.in"; exec 4<>"$dir/master.in"; }
-    "${master_args[@]}" <"$dir/master.in" >"$log" 2>&1 &
+    "$@" <"$dir/master.in" >"$log" 2>&1 &
     server_pids+=($!)
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         grep -q '^ready' "$log" && return 0
         sleep 0.1
     done
-    echo "    the local master on port $2 did not start: $(head -3 "$log")" >&2
+    echo "    the local master on port $port did not start: $(head -3 "$log")" >&2
     return 1
+}
+
+start_master() {  # <dir> <port> <entries per datagram | one>
+    master_command "$@" || return 1
+    launch_master "$1" "$2" "${master_args[@]}"
 }
 
 start_farm() {
@@ -153,8 +161,8 @@ start_farm() {
     done
     grep -q '^ready' "$dir/farm.log" || { echo "error: peer farm: $(cat "$dir/farm.log")" >&2; return 1; }
     cut -d' ' -f1 "$dir/farm.txt" >>"$dir/query.list"
-    sed 's/^/qws /; s/ [0-9]*$//' "$dir/farm.txt" >>"$dir/qstat.list"
-    cat "$dir/farm.txt" >>"$dir/expected.txt"
+    awk '{ print "qws " $1 }' "$dir/farm.txt" >>"$dir/qstat.list"
+    cut -d' ' -f1,2 "$dir/farm.txt" >>"$dir/expected.txt"
 }
 
 # Drops what is sent to the silent servers; the expected figures keep only
@@ -179,6 +187,91 @@ EOF
         "$(jq '[.[]] | add' "$dir/expected.json") players on the $(wc -l <"$dir/answering.txt") that answer" >&2
 }
 
+
+# ---------------------------------------------------------------------------
+# The farm at scale: servers 0 to N-1 of one farm on 127.0.0.1, .2, ...,
+# kScalePortsPerAddress ports each from kScaleFirstPort, served by as many
+# processes as need be (one holds at most kScaleSlice sockets: the hard
+# limit of open files here is 20,000), each with its timing log; then one
+# local master per process, listing its servers.
+
+readonly kScaleSlice=16384 kScaleFirstPort=30000 kScalePortsPerAddress=25000 kScaleMasterPort=27000
+
+farm_pids=()
+# Writes <dir>/farm.K.expected and <dir>/farm.K.timing for each process K,
+# all expected lines in <dir>/expected.all; sets farm_processes.
+start_farms() {  # <dir> <servers> <farm options...>
+    local dir="$1" servers="$2" first=0 k=0; shift 2
+    farm_processes=0
+    while (( first < servers )); do
+        local count=$(( servers - first < kScaleSlice ? servers - first : kScaleSlice ))
+        "$peerfarm" --first-port "$kScaleFirstPort" --ports-per-address "$kScalePortsPerAddress" \
+            --first-index "$first" --count "$count" --expected "$dir/farm.$k.expected" \
+            --timing "$dir/farm.$k.timing" --no-stdin "$@" >"$dir/farm.$k.log" 2>&1 &
+        server_pids+=($!); farm_pids+=($!)
+        first=$(( first + count )); k=$(( k + 1 ))
+    done
+    farm_processes=$k
+    for k in $(seq 0 $(( farm_processes - 1 ))); do
+        for _ in $(seq 300); do
+            grep -q '^ready' "$dir/farm.$k.log" && break
+            kill -0 "${farm_pids[$k]}" 2>/dev/null || break
+            sleep 0.1
+        done
+        grep -q '^ready' "$dir/farm.$k.log" || { echo "error: peer farm $k: $(cat "$dir/farm.$k.log")" >&2; return 1; }
+    done
+    cat "$dir"/farm.*.expected >"$dir/expected.all"
+}
+
+# A local master with the given options and --timing <dir>/master.<port>.timing.
+run_master() {  # <dir> <port> <options...>
+    local dir="$1" port="$2"; shift 2
+    launch_master "$dir" "$port" "$qwmaster" --port "$port" --timing "$dir/master.$port.timing" "$@"
+}
+
+# One master per farm process, each listing that process's servers; sets
+# masters (host:port words).
+start_farm_masters() {  # <dir> <master options...>
+    local dir="$1"; shift
+    masters=()
+    for k in $(seq 0 $(( farm_processes - 1 ))); do
+        cut -d' ' -f1 "$dir/farm.$k.expected" >"$dir/master.$k.list"
+        run_master "$dir" $(( kScaleMasterPort + k )) --list "$dir/master.$k.list" "$@" || return 1
+        masters+=("127.0.0.1:$(( kScaleMasterPort + k ))")
+    done
+}
+
+# An X display of its own (Xvfb); sets DISPLAY.
+start_display() {  # <dir>
+    local dir="$1"
+    Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp 5>"$dir/display" 2>"$dir/xvfb.log" &
+    server_pids+=($!)
+    for _ in $(seq 100); do
+        [ -s "$dir/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$dir/display" ] || { echo "error: Xvfb: $(tail -1 "$dir/xvfb.log")" >&2; return 1; }
+    export DISPLAY=":$(head -1 "$dir/display")"
+}
+
+# The browser probe (bench/browser_probe.cpp) once, in the real program's
+# windows on the display, with BRANNIX_MASTERS naming the masters; GNU
+# time's report goes to <dir>/probe.<tag>.time. Prints the probe's line.
+probe="$build/bench/brannix-browser-probe"
+run_probe() {  # <dir> <tag> <masters, comma-separated> [VARIABLE=value...]
+    local dir="$1" tag="$2" masters="$3"; shift 3
+    mkdir -p "$dir/app" "$dir/config" "$dir/runtime"
+    chmod 700 "$dir/runtime"
+    printf 'localhost\r\n' >"$dir/app/adrlist.txt"  # no first-start note
+    (cd "$dir/app" && env BRANNIX_MASTERS="$masters" XDG_CONFIG_HOME="$dir/config" \
+        XDG_RUNTIME_DIR="$dir/runtime" QT_QPA_PLATFORM=xcb "$@" \
+        /usr/bin/time -v -o "$dir/probe.$tag.time" "$probe") 2>"$dir/probe.$tag.err"
+}
+
+# The namespace's UDP datagrams dropped for a full receive buffer, so far.
+udp_rcvbuf_errors() {
+    awk '$1 == "Udp:" { if (!n++) for (i = 1; i <= NF; ++i) f[$i] = i; else print $f["RcvbufErrors"] }' /proc/net/snmp
+}
 
 # The start inside a namespace: loopback up, the real servers started (and
 # stopped on exit), network_name set for the table.

@@ -64,6 +64,7 @@ private slots:
     void listsEachServerOnceInOrder();
     void splitsTheList_data();
     void splitsTheList();
+    void logsEachListDatagram();
     void shutdownRemovesServer();
     void expiryDropsTheSilentOnly();
     void refusesServersBeyondItsCapacity();
@@ -124,6 +125,55 @@ void QwMasterTest::splitsTheList()
     QVERIFY(answer.allWereLists);
     QCOMPARE(answer.perDatagram, perDatagram);
     QCOMPARE(answer.entries, expected);
+}
+
+// A line per datagram: when it left, to whom, its number and its servers.
+void QwMasterTest::logsEachListDatagram()
+{
+    QTemporaryDir dir;
+    const QString timing = dir.filePath(u"timing"_qs);
+    QStringList args{u"--per-datagram"_qs, u"2"_qs, u"--timing"_qs, timing};
+    QStringList servers;
+    for (int n = 0; n < 5; ++n) {
+        servers << QString::fromStdString(engine::entryText(numbered(n)));
+        args << u"--static"_qs << servers.last();
+    }
+    MasterProcess master(args);
+    QVERIFY2(master.port(), master.errors().constData());
+
+    UdpPeer client = UdpPeer::connectedTo(master.port());
+    const std::int64_t before = udppeer::realtimeNs();
+    client.sendRetrying(engine::kMasterRequest);
+    for (int datagram = 0; datagram < 3; ++datagram)
+        QVERIFY(client.receive(5000ms));
+
+    QFile file(timing);
+    QList<QByteArray> lines;
+    for (int tries = 0; tries < 100 && lines.size() < 3; ++tries) {
+        std::this_thread::sleep_for(20ms);
+        file.close();
+        if (file.open(QIODevice::ReadOnly))
+            lines = file.readAll().split('\n');
+        lines.removeAll(QByteArray());
+    }
+    // The time is taken after each send: the client may read the datagram
+    // before it, but the line is written after it.
+    const std::int64_t after = udppeer::realtimeNs();
+    QCOMPARE(lines.size(), 3);
+    QStringList named;
+    const QByteArray to = "127.0.0.1:" + QByteArray::number(client.port());
+    for (int i = 0; i < 3; ++i) {
+        const QList<QByteArray> fields = lines[i].split(' ');
+        QVERIFY(fields.size() >= 4);
+        const std::int64_t departure = fields[0].toLongLong();
+        QVERIFY(departure >= before && departure <= after);
+        QCOMPARE(fields[1], to);
+        QCOMPARE(fields[2].toInt(), i + 1);
+        QCOMPARE(fields.size() - 3, i < 2 ? 2 : 1);
+        for (const QByteArray& server : fields.mid(3))
+            named << QString::fromLatin1(server);
+    }
+    QCOMPARE(named, servers);
 }
 
 void QwMasterTest::shutdownRemovesServer()
@@ -250,6 +300,9 @@ void QwMasterTest::refuses_data()
     QTest::newRow("list with a bad line")
         << QStringList{u"--list"_qs, u"%list"_qs} << QByteArray("127.0.0.1:27500\nnoport\n") << 2
         << u"brannix-qwmaster: %list, line 2 needs HOST:PORT, not \"noport\""_qs;
+    QTest::newRow("timing log that cannot be written")
+        << QStringList{u"--timing"_qs, u"/nonexistent/timing"_qs} << QByteArray() << 1
+        << u"brannix-qwmaster: cannot write /nonexistent/timing"_qs;
     QTest::newRow("port taken") << QStringList{u"--port"_qs, u"%blocked"_qs} << QByteArray() << 1
                                 << u"brannix-qwmaster: UDP port %blocked is already in use"_qs;
     QTest::newRow("more static servers than room")

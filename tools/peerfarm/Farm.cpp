@@ -6,22 +6,28 @@
 #include "peerfarm/FarmError.h"
 #include "query/StatusExchange.h"
 
+#include <sys/epoll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 namespace peerfarm {
 namespace {
 
-constexpr std::size_t kFirstSocket = 2;  // after the stop pipe and standard input
 // Replies waiting to be sent; requests beyond are dropped, so that a flood
 // cannot make the farm grow without bound.
 constexpr std::size_t kMostDue = 200000;
+constexpr int kEventsPerWait = 256;
+// Epoll keys of the two descriptors that are no server.
+constexpr std::uint64_t kStopKey = UINT64_MAX, kStdinKey = UINT64_MAX - 1;
 
-// A farm of hundreds of servers needs more descriptors than the usual soft
+// A farm of thousands of servers needs more descriptors than the usual soft
 // limit of 1,024.
 void raiseDescriptorLimit(std::size_t needed)
 {
@@ -38,50 +44,141 @@ bool isStatusRequest(const char* bytes, std::size_t size)
            && std::memcmp(bytes, kStatusRequest.data(), kStatusRequest.size()) == 0;
 }
 
-}  // namespace
-
-Farm::Farm(const FarmOptions& options)
+bool sameSender(const sockaddr_in& a, const sockaddr_in& b)
 {
-    for (int i = 0; i < options.count; ++i)
-        plans_.push_back(planServer(options.plan, i));
-    watched_.push_back({-1, POLLIN, 0});
-    watched_.push_back({-1, POLLIN, 0});
-    raiseDescriptorLimit(plans_.size() + 64);
-    sockets_.reserve(plans_.size());
-    bindAll(options.firstPort);
+    return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
 
-void Farm::bindAll(int firstPort)
+[[noreturn]] void fail(const std::string& what)
 {
-    for (std::size_t i = 0; i < plans_.size(); ++i) {
-        const auto wanted = static_cast<std::uint16_t>(firstPort == 0 ? 0 : firstPort + int(i));
-        udppeer::UdpPeer& socket = sockets_.emplace_back(wanted);
+    throw FarmError(what + ": " + std::strerror(errno));
+}
+
+// One datagram waiting on a socket, with the kernel's receive time.
+struct Request {
+    long size = -1;  // -1: nothing more to read
+    sockaddr_in from{};
+    std::int64_t arrivalNs = 0;
+};
+
+Request receive(int fd, char* bytes, std::size_t capacity)
+{
+    Request request;
+    iovec data{bytes, capacity};
+    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(timespec))> control{};
+    msghdr message{};
+    message.msg_name = &request.from;
+    message.msg_namelen = sizeof request.from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    request.size = long(::recvmsg(fd, &message, MSG_DONTWAIT));
+    if (request.size < 0)
+        return request;
+    request.arrivalNs = udppeer::realtimeNs();  // should the stamp be missing
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
+            timespec stamp{};
+            std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+            request.arrivalNs = std::int64_t(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
+        }
+    return request;
+}
+
+// A server's delay counts from the request's arrival, not from the moment
+// the farm came to read it.
+std::chrono::steady_clock::time_point dueAt(std::int64_t arrivalNs, std::chrono::milliseconds delay)
+{
+    const auto waited =
+        std::chrono::nanoseconds(std::max<std::int64_t>(0, udppeer::realtimeNs() - arrivalNs));
+    return std::chrono::steady_clock::now() - waited + delay;
+}
+
+// Input that comes is read and thrown away; true at its end.
+bool standardInputEnded()
+{
+    char sink[256];
+    return ::read(STDIN_FILENO, sink, sizeof sink) <= 0;
+}
+
+}  // namespace
+
+Farm::Farm(const FarmOptions& options) : timing_(options.timingFile)
+{
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+    if (epoll_ < 0)
+        fail("cannot create an epoll descriptor");
+    raiseDescriptorLimit(std::size_t(options.count) + 64);
+    servers_.reserve(std::size_t(options.count));
+    bindAll(options);
+}
+
+Farm::~Farm() { ::close(epoll_); }
+
+void Farm::bindAll(const FarmOptions& options)
+{
+    for (int i = 0; i < options.count; ++i) {
+        const int index = options.firstIndex + i;
+        const sockaddr_in wanted = placeOf(options, index);
+        udppeer::UdpPeer socket(wanted);
         if (!socket.isBound())
-            throw FarmError("cannot bind 127.0.0.1:" + std::to_string(wanted) + ": "
-                            + std::strerror(errno));
-        watched_.push_back({socket.descriptor(), POLLIN, 0});
+            fail("cannot bind " + udppeer::addressText(wanted));
+        const int on = 1;
+        if (::setsockopt(socket.descriptor(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on) != 0)
+            fail("cannot ask for receive times");
+        sockaddr_in address = wanted;
+        address.sin_port = htons(socket.port());
+        servers_.push_back({planServer(options.plan, index), std::move(socket), address, {}, 0});
+        watch(servers_.back().socket.descriptor(), servers_.size() - 1);
     }
+}
+
+void Farm::watch(int fd, std::uint64_t key)
+{
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = key;
+    if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event) != 0)
+        fail("cannot watch a descriptor");
 }
 
 void Farm::writeExpected(const std::string& path) const
 {
     std::ofstream out(path);
-    for (std::size_t i = 0; i < plans_.size(); ++i)
-        out << "127.0.0.1:" << sockets_[i].port() << ' ' << plans_[i].players << '\n';
+    for (const Server& server : servers_)
+        out << udppeer::addressText(server.address) << ' ' << server.plan.players << ' '
+            << server.plan.delay.count() << ' ' << (server.plan.silent ? "silent" : "answering")
+            << '\n';
     if (!out.flush())
         throw FarmError("cannot write " + path);
 }
 
-void Farm::readRequests(std::size_t server, Clock::time_point now)
+int Farm::attemptOf(Server& server, const sockaddr_in& from)
 {
-    udppeer::UdpPeer& socket = sockets_[server];
+    if (server.inARow == 0 || !sameSender(server.lastSender, from)) {
+        server.lastSender = from;
+        server.inARow = 0;
+    }
+    return ++server.inARow;
+}
+
+void Farm::readRequests(std::size_t index)
+{
+    Server& server = servers_[index];
     char bytes[64];
     for (;;) {
-        const long got = socket.receiveInto(bytes, sizeof bytes, std::chrono::milliseconds(0));
-        if (got < 0)
+        const Request request = receive(server.socket.descriptor(), bytes, sizeof bytes);
+        if (request.size < 0)
             return;
-        if (isStatusRequest(bytes, std::size_t(got)) && due_.size() < kMostDue)
-            due_.push({now + plans_[server].delay, server, socket.lastSender()});
+        if (!isStatusRequest(bytes, std::size_t(request.size)))
+            continue;
+        const int attempt = attemptOf(server, request.from);
+        if (server.plan.silent)
+            timing_.unanswered(server.address, attempt, request.arrivalNs);
+        else if (due_.size() < kMostDue)
+            due_.push({dueAt(request.arrivalNs, server.plan.delay), index, request.from,
+                       request.arrivalNs, attempt});
     }
 }
 
@@ -89,38 +186,55 @@ void Farm::sendDue(Clock::time_point now)
 {
     while (!due_.empty() && due_.top().at <= now) {
         const Due& reply = due_.top();
-        for (const std::string& datagram : plans_[reply.server].datagrams)
-            sockets_[reply.server].sendTo(reply.to, datagram);
+        Server& server = servers_[reply.server];
+        for (const std::string& datagram : server.plan.datagrams)
+            server.socket.sendTo(reply.to, datagram);
+        timing_.answered(server.address, reply.attempt, reply.arrivalNs, udppeer::realtimeNs());
         due_.pop();
     }
 }
 
-int Farm::pollTimeout(Clock::time_point now) const
+// The time to the next reply due, to the nanosecond; none when none is due.
+std::optional<timespec> Farm::waitTimeout(Clock::time_point now) const
 {
     if (due_.empty())
-        return -1;
-    const auto wait = due_.top().at - now;
-    // Rounded up: waking a little early would only spin.
-    return int(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+        return std::nullopt;
+    const auto wait = std::max(due_.top().at - now, Clock::duration::zero());
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+    return timespec{time_t(ns / 1000000000), long(ns % 1000000000)};
 }
 
 void Farm::run(int stopFd, bool watchStdin)
 {
-    watched_[0].fd = stopFd;
-    watched_[1].fd = watchStdin ? STDIN_FILENO : -1;  // poll passes over -1
+    watch(stopFd, kStopKey);
+    if (watchStdin) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = kStdinKey;
+        // Epoll cannot watch a regular file or /dev/null, which poll calls
+        // readable at once: such an input is read to its end, as poll would.
+        if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, STDIN_FILENO, &event) != 0) {
+            while (!standardInputEnded()) {
+            }
+            return timing_.flush();
+        }
+    }
+    std::array<epoll_event, kEventsPerWait> events{};
     for (;;) {
-        const int ready = ::poll(watched_.data(), watched_.size(), pollTimeout(Clock::now()));
+        const std::optional<timespec> timeout = waitTimeout(Clock::now());
+        if (!timeout)
+            timing_.flush();  // idle: what the log holds is complete
+        const int ready = ::epoll_pwait2(epoll_, events.data(), int(events.size()),
+                                         timeout ? &*timeout : nullptr, nullptr);
         if (ready < 0 && errno != EINTR)
-            throw FarmError(std::string("poll failed: ") + std::strerror(errno));
-        if (watched_[0].revents != 0)
-            return;
-        char sink[256];
-        if (watched_[1].revents != 0 && ::read(STDIN_FILENO, sink, sizeof sink) <= 0)
-            return;
-        const auto now = Clock::now();
-        for (std::size_t i = kFirstSocket; ready > 0 && i < watched_.size(); ++i)
-            if (watched_[i].revents & POLLIN)
-                readRequests(i - kFirstSocket, now);
+            fail("epoll_pwait2 failed");
+        for (int i = 0; i < ready; ++i) {
+            const std::uint64_t key = events[std::size_t(i)].data.u64;
+            if (key == kStopKey || (key == kStdinKey && standardInputEnded()))
+                return timing_.flush();
+            if (key < servers_.size())
+                readRequests(std::size_t(key));
+        }
         sendDue(Clock::now());
     }
 }

@@ -180,7 +180,14 @@ ServerPlan planServer(const PlanOptions& options, int index)
     }
     plan.players = int(lines.size());
     plan.datagrams = packLikeMvdsv(piecesOf(info, lines), limit);
+    plan.silent = isSilent(options, index);
     return plan;
+}
+
+bool isSilent(const PlanOptions& options, int index)
+{
+    constexpr long kStride = 37;
+    return (long(index) * kStride) % 100 < options.silentPercent;
 }
 
 }  // namespace peerfarm

@@ -19,6 +19,9 @@ struct PlanOptions {
     // Server i with i % splitEvery == 0 has 32 long-named players, so that
     // its reply comes in two datagrams; 0: none.
     int splitEvery = 10;
+    // Exactly this many of every 100 consecutive servers are silent: they
+    // read each request and never answer (see isSilent).
+    int silentPercent = 0;
 };
 
 // What one server answers to the status request, and after how long.
@@ -29,9 +32,15 @@ struct ServerPlan {
     std::vector<std::string> datagrams;
     // The first datagram ends between a player line and its newline.
     bool cutBeforeNewline = false;
+    bool silent = false;
 };
 
 ServerPlan planServer(const PlanOptions& options, int index);
+
+// Server i is silent when (i * 37) % 100 < the percentage: 37 and 100 have
+// no common factor, so every run of 100 consecutive servers holds exactly
+// that many, spread out, whichever slice of the servers a farm serves.
+bool isSilent(const PlanOptions& options, int index);
 
 // The reply text as mvdsv sends it: pieces are added to a buffer that is
 // sent whenever the next piece would take it past `limit` bytes, so a cut

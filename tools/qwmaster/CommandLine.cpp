@@ -77,6 +77,8 @@ private:
             m.staticServers.push_back(serverAt(name, args_.value(name)));
         else if (name == "--list")
             readList(args_.value(name), m.staticServers);
+        else if (name == "--timing")
+            m.timingFile = args_.value(name);
         else if (name == "--verbose" || name == "-v")
             m.verbose = true;
         else
@@ -96,7 +98,7 @@ std::string usage()
     return "usage: brannix-qwmaster [--port P] [--expiry SECONDS] [--per-datagram N | "
            "--one-datagram]\n"
            "                        [--max-servers N] [--static A.B.C.D:PORT...] [--list FILE...]\n"
-           "                        [--verbose] [--no-stdin]\n"
+           "                        [--timing FILE] [--verbose] [--no-stdin]\n"
            "A QuakeWorld master server on 127.0.0.1, UDP port P (default "
            + std::to_string(engine::kDefaultMasterPort)
            + "; 0 picks a free\n"
@@ -114,7 +116,10 @@ std::string usage()
            + ").\n"
              "Prints \"ready <port>\" once it serves; runs until SIGINT, SIGTERM or the end\n"
              "of standard input (--no-stdin: signals only). --verbose logs each datagram\n"
-             "on standard error.\n";
+             "on standard error. --timing writes a line per list datagram sent,\n"
+             "\"DEPARTURE_NS CLIENT NUMBER SERVER...\": the time it left (CLOCK_REALTIME, in\n"
+             "nanoseconds, taken right after its send), the client's A.B.C.D:PORT, its\n"
+             "number in the answer from 1, and the servers it names.\n";
 }
 
 }  // namespace qwmaster

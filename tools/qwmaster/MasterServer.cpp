@@ -65,6 +65,11 @@ MasterServer::MasterServer(const MasterOptions& options)
 {
     if (!socket_.isBound())
         throw MasterError("UDP port " + std::to_string(options.port) + " is already in use");
+    if (!options.timingFile.empty()) {
+        timing_.open(options.timingFile);
+        if (!timing_)
+            throw MasterError("cannot write " + options.timingFile);
+    }
     for (const engine::MasterEntry server : options.staticServers)
         if (!table_.addStatic(server))
             throw MasterError("more than " + std::to_string(options.capacity) + " static servers");
@@ -113,10 +118,32 @@ void MasterServer::sendList(const sockaddr_in& to, Clock::time_point now)
 {
     const std::vector<engine::MasterEntry> servers = table_.list(now);
     const std::vector<std::string> datagrams = listDatagrams(servers, options_.entriesPerDatagram);
-    for (const std::string& datagram : datagrams)
+    std::vector<std::int64_t> departures;
+    for (const std::string& datagram : datagrams) {
         socket_.sendTo(to, datagram);
+        departures.push_back(udppeer::realtimeNs());
+    }
+    logDepartures(to, departures, servers);
     log("list of " + std::to_string(servers.size()) + " servers in "
         + std::to_string(datagrams.size()) + " datagrams to " + engine::entryText(entryOf(to)));
+}
+
+// Written once the whole list is out, so that writing delays no datagram.
+void MasterServer::logDepartures(const sockaddr_in& to, const std::vector<std::int64_t>& departures,
+                                 const std::vector<engine::MasterEntry>& servers)
+{
+    if (!timing_.is_open())
+        return;
+    const std::string client = engine::entryText(entryOf(to));
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < departures.size(); ++i) {
+        timing_ << departures[i] << ' ' << client << ' ' << i + 1;
+        const std::size_t end = std::min(servers.size(), next + options_.entriesPerDatagram);
+        for (; next < end; ++next)
+            timing_ << ' ' << engine::entryText(servers[next]);
+        timing_ << '\n';
+    }
+    timing_.flush();
 }
 
 void MasterServer::log(const std::string& line) const

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ struct MasterOptions {
     std::size_t capacity = kDefaultCapacity;
     std::vector<engine::MasterEntry> staticServers;
     bool verbose = false;  // one line on standard error per datagram, with its time
+    // A line per list datagram sent: "DEPARTURE_NS CLIENT NUMBER SERVER...",
+    // see usage(); empty: none.
+    std::string timingFile;
 };
 
 // A master server on 127.0.0.1: takes the heartbeats and shutdowns of game
@@ -55,8 +59,11 @@ private:
     void sendList(const sockaddr_in& to, Clock::time_point now);
     void heartbeat(engine::MasterEntry server, std::string_view datagram, Clock::time_point now);
     void log(const std::string& line) const;
+    void logDepartures(const sockaddr_in& to, const std::vector<std::int64_t>& departures,
+                       const std::vector<engine::MasterEntry>& servers);
 
     MasterOptions options_;
+    std::ofstream timing_;
     udppeer::UdpPeer socket_;
     ServerTable table_;
     std::string buffer_;

@@ -20,15 +20,6 @@ namespace {
 
 constexpr std::size_t kLargestDatagram = 65536;
 
-sockaddr_in address(std::uint32_t host, std::uint16_t port)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(host);
-    a.sin_port = htons(port);
-    return a;
-}
-
 int udpSocket()
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -47,11 +38,35 @@ std::uint16_t localPort(int fd)
 
 }  // namespace
 
-sockaddr_in loopback(std::uint16_t port) { return address(INADDR_LOOPBACK, port); }
-
-UdpPeer::UdpPeer(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+sockaddr_in socketAddress(std::uint32_t host, std::uint16_t port)
 {
-    const sockaddr_in local = loopback(port);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(host);
+    a.sin_port = htons(port);
+    return a;
+}
+
+sockaddr_in loopback(std::uint16_t port) { return socketAddress(INADDR_LOOPBACK, port); }
+
+std::string addressText(const sockaddr_in& address)
+{
+    char host[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address.sin_addr, host, sizeof host);
+    return std::string(host) + ':' + std::to_string(ntohs(address.sin_port));
+}
+
+std::int64_t realtimeNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+UdpPeer::UdpPeer(std::uint16_t port) : UdpPeer(loopback(port)) {}
+
+UdpPeer::UdpPeer(const sockaddr_in& local) : fd_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+{
     if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
         return;
     port_ = localPort(fd_);
@@ -186,7 +201,7 @@ std::vector<std::string> queryStatus(std::uint16_t port, std::chrono::millisecon
 bool udpPortFree(std::uint16_t port)
 {
     const int fd = udpSocket();
-    const sockaddr_in any = address(INADDR_ANY, port);
+    const sockaddr_in any = socketAddress(INADDR_ANY, port);
     const bool free = ::bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) == 0;
     ::close(fd);
     return free;

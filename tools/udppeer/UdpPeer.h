@@ -29,6 +29,8 @@ class UdpPeer {
 public:
     // Binds a free port, or the given one (check isBound()).
     explicit UdpPeer(std::uint16_t port = 0);
+    // Binds this address and port (port 0: a free one); check isBound().
+    explicit UdpPeer(const sockaddr_in& local);
     // Connected to 127.0.0.1:<port>, never on that very port itself; throws
     // PeerError when the socket cannot be made or connected.
     static UdpPeer connectedTo(std::uint16_t port);
@@ -82,6 +84,15 @@ private:
 
 // 127.0.0.1:<port> as a socket address.
 sockaddr_in loopback(std::uint16_t port);
+// <host>:<port> as a socket address; the host in host byte order.
+sockaddr_in socketAddress(std::uint32_t host, std::uint16_t port);
+// "a.b.c.d:port".
+std::string addressText(const sockaddr_in& address);
+
+// Nanoseconds of CLOCK_REALTIME, the clock of the kernel's receive stamps
+// (SO_TIMESTAMPNS): the tools' timing logs write it, so that one tool's
+// times can be set against another's.
+std::int64_t realtimeNs();
 
 // Every datagram the server sends for one status request: waits up to
 // firstWait for the first, then collects more until quiet passes without one.
