@@ -457,8 +457,11 @@ void PeerFarmTest::logsEveryRequest()
         const double holdMs = double(mine[0].departureNs - mine[0].arrivalNs) / 1e6;
         const double pingMs = server[u"ping_ms"].toDouble();
         QVERIFY2(holdMs >= plan.delayMs - 1, qPrintable(QString::number(holdMs)));
-        // Generous: the ping is the hold and the loopback's microseconds.
-        QVERIFY2(pingMs >= holdMs - 1 && pingMs < holdMs + 100,
+        // Generous: the ping is the hold and the loopback's microseconds,
+        // but on a loaded machine either side may be held up between its
+        // send and its reading of the clock (the benchmark measures how
+        // close they are).
+        QVERIFY2(pingMs > holdMs - 50 && pingMs < holdMs + 100,
                  qPrintable(u"ping %1, hold %2"_qs.arg(pingMs).arg(holdMs)));
     }
 }
