@@ -90,6 +90,7 @@ private slots:
     void visibleControls();
     void jsonEscapesStayExact_data();
     void jsonEscapesStayExact();
+    void everyByteOfServerTextInJson();
     void commandLineAddressRules_data();
     void commandLineAddressRules();
     void serverAddresses_data();
@@ -360,6 +361,27 @@ void CliUnitsTest::jsonEscapesStayExact()
     const QByteArray json = writeJson({result}, TextReading::CodePage);
     QVERIFY2(json.contains("\"address\": " + written + ","), json.constData());
     QCOMPARE(jsonOf(json).at(0).toObject()[u"address"_qs].toString(), text);
+}
+
+// All 256 bytes in server text, in both readings: the JSON holds no raw
+// control and parses back to the characters the reading makes of them.
+void CliUnitsTest::everyByteOfServerTextInJson()
+{
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        bytes += char(byte);
+    ServerResult result = answered({kSampleReply});
+    result.reply->name = bytes;
+    result.reply->settings = {{bytes, bytes}};
+    for (const TextReading reading : {TextReading::CodePage, TextReading::QuakeWorld}) {
+        const QByteArray json = writeJson({result}, reading);
+        QVERIFY2(!TerminalText::holdsControls(json), json.constData());
+        const QJsonObject server = jsonOf(json).at(0).toObject();
+        const QString expected = readServerText(bytes, reading);
+        QCOMPARE(server[u"name"_qs].toString(), expected);
+        QCOMPARE(valueAt(server, u"settings/0/key"_qs).toString(), expected);
+        QCOMPARE(valueAt(server, u"settings/0/value"_qs).toString(), expected);
+    }
 }
 
 void CliUnitsTest::commandLineAddressRules_data()
