@@ -4,24 +4,14 @@
 #include "cli/JsonReport.h"
 
 #include "cli/JsonText.h"
+#include "query/IntegerText.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace {
 
-// A plain decimal integer, a sign "+" allowed.
-std::optional<long long> plainInteger(std::string_view field)
-{
-    long long number = 0;
-    const char* end = field.data() + field.size();
-    const std::string_view digits =
-        !field.empty() && field.front() == '+' ? field.substr(1) : field;
-    const auto [stop, error] = std::from_chars(digits.data(), end, number);
-    if (digits.empty() || error != std::errc() || stop != end)
-        return std::nullopt;
-    return number;
-}
+// Beside a number the server's text did not give, the text itself.
+constexpr std::string_view kRawSuffix = "_raw";
 
 std::string_view statusName(ServerResult::Status status)
 {
@@ -96,51 +86,32 @@ void JsonReport::writeReply(const ReplyContent& reply)
     key("player_count");
     writer_.Int(reply.players);
     key("maximum");
-    number(plainInteger(reply.maximumText));
+    number(reply.maximum);
     key("empty");
     writer_.Bool(reply.empty);
     key("full");
     writer_.Bool(reply.full);
     key("players");
     writer_.StartArray();
-    for (const ReplyContent::PlayerCells& cells : reply.playerRows)
-        writePlayer(cells);
+    for (const PlayerFields& fields : reply.playerFields)
+        writePlayer(fields);
     writer_.EndArray();
     writeSettings(reply);
 }
 
-void JsonReport::writePlayer(const ReplyContent::PlayerCells& cells)
+void JsonReport::writePlayer(const PlayerFields& fields)
 {
-    const auto cell = [&cells](PlayerColumn column) -> std::optional<std::string_view> {
-        return cells[column];
-    };
-    const auto quotedCell = [&cells](PlayerColumn column) -> std::optional<std::string_view> {
-        return cells[column] ? std::optional(unquoted(*cells[column])) : std::nullopt;
-    };
-    std::optional<std::string_view> top, bottom;
-    if (cells[ColoursColumn]) {
-        const auto [first, second] = splitColours(*cells[ColoursColumn]);
-        top = first;
-        if (!second.empty())
-            bottom = second;
-    }
     writer_.StartObject();
-    key("user_id");
-    numberOrServerText(cell(UserIdColumn));
-    key("frags");
-    numberOrServerText(cell(FragsColumn));
-    key("time");
-    numberOrServerText(cell(TimeColumn));
-    key("ping");
-    numberOrServerText(cell(PingColumn));
+    numberField("user_id", fields[UserIdField]);
+    numberField("frags", fields[FragsField]);
+    numberField("time", fields[TimeField]);
+    numberField("ping", fields[PingField]);
     key("name");
-    serverTextOrNull(quotedCell(NameColumn));
+    serverTextOrNull(fields[NameField]);
     key("skin");
-    serverTextOrNull(quotedCell(SkinColumn));
-    key("top_colour");
-    numberOrServerText(top);
-    key("bottom_colour");
-    numberOrServerText(bottom);
+    serverTextOrNull(fields[SkinField]);
+    numberField("top_colour", fields[TopColourField]);
+    numberField("bottom_colour", fields[BottomColourField]);
     writer_.EndObject();
 }
 
@@ -180,23 +151,28 @@ void JsonReport::serverTextOrNull(std::optional<std::string_view> bytes)
         writer_.Null();
 }
 
-void JsonReport::numberOrServerText(std::optional<std::string_view> field)
+// A number where the server's text is a decimal integer of 32 bits; else
+// null, and right after it the text under the name with kRawSuffix, when
+// the line had the field.
+void JsonReport::numberField(std::string_view name, const std::optional<std::string>& text)
 {
-    if (!field)
-        writer_.Null();
-    else if (const std::optional<long long> value = plainInteger(*field))
-        writer_.Int64(*value);
-    else
-        serverText(*field);
+    key(name);
+    const std::optional<std::int32_t> value = text ? decimalInteger(*text) : std::nullopt;
+    number(value);
+    if (text && !value) {
+        key(name, kRawSuffix);
+        serverText(*text);
+    }
 }
 
 // Keys are our own names: nothing in them to escape.
-void JsonReport::key(std::string_view name)
+void JsonReport::key(std::string_view name, std::string_view suffix)
 {
-    char* start = startString(name.size() + 2);
-    start[0] = '"';
-    name.copy(start + 1, name.size());
-    start[name.size() + 1] = '"';
+    char* at = startString(name.size() + suffix.size() + 2);
+    *at++ = '"';
+    at += name.copy(at, name.size());
+    at += suffix.copy(at, suffix.size());
+    *at = '"';
 }
 
 void JsonReport::text(std::string_view utf8)

@@ -41,17 +41,17 @@ public:
 private:
     void writeServer(const ServerResult& result);
     void writeReply(const ReplyContent& reply);
-    void writePlayer(const ReplyContent::PlayerCells& cells);
+    void writePlayer(const PlayerFields& fields);
     void writeSettings(const ReplyContent& reply);
 
-    void key(std::string_view name);
+    void key(std::string_view name, std::string_view suffix = {});
     void number(std::optional<long long> value);
     void text(std::string_view utf8);
     void text(const QString& text);
     void textOrNull(const std::optional<QString>& value);
     void serverText(std::string_view bytes);
     void serverTextOrNull(std::optional<std::string_view> bytes);
-    void numberOrServerText(std::optional<std::string_view> field);
+    void numberField(std::string_view name, const std::optional<std::string>& text);
     char* startString(std::size_t mostBytes);
     void endString(const char* start, const char* end, std::size_t mostBytes);
 

@@ -53,21 +53,31 @@ QString serverLine(const ServerResult& result, qsizetype addressWidth, TextReadi
            + QStringLiteral("  ") + shown(reply.name.value_or(""), reading);
 }
 
-QString cellText(const std::optional<std::string>& cell, TextReading reading)
+QString fieldText(const std::optional<std::string>& field, TextReading reading)
 {
-    return shown(cell.value_or(""), reading);
+    return shown(field.value_or(""), reading);
 }
 
-QString playerLine(const ReplyContent::PlayerCells& cells, TextReading reading)
+// The colours as the window's grid lines them up, the bottom one right-aligned
+// after the top one: "4  13", "0   4".
+QString coloursText(const PlayerFields& fields, TextReading reading)
 {
-    return QStringLiteral("    ") + cellText(cells[UserIdColumn], reading).rightJustified(4) + u' '
-           + cellText(cells[FragsColumn], reading).rightJustified(5) + u' '
-           + cellText(cells[TimeColumn], reading).rightJustified(4) + u' '
-           + cellText(cells[PingColumn], reading).rightJustified(4) + QStringLiteral("  ")
-           + shown(unquoted(cells[NameColumn].value_or("")), reading).leftJustified(16)
-           + QStringLiteral("  ")
-           + shown(unquoted(cells[SkinColumn].value_or("")), reading).leftJustified(8)
-           + QStringLiteral("  ") + cellText(cells[ColoursColumn], reading);
+    const QString top = fieldText(fields[TopColourField], reading);
+    if (!fields[BottomColourField])
+        return top;
+    return top.leftJustified(2) + u' '
+           + fieldText(fields[BottomColourField], reading).rightJustified(2);
+}
+
+QString playerLine(const PlayerFields& fields, TextReading reading)
+{
+    return QStringLiteral("    ") + fieldText(fields[UserIdField], reading).rightJustified(4) + u' '
+           + fieldText(fields[FragsField], reading).rightJustified(5) + u' '
+           + fieldText(fields[TimeField], reading).rightJustified(4) + u' '
+           + fieldText(fields[PingField], reading).rightJustified(4) + QStringLiteral("  ")
+           + fieldText(fields[NameField], reading).leftJustified(16) + QStringLiteral("  ")
+           + fieldText(fields[SkinField], reading).leftJustified(8) + QStringLiteral("  ")
+           + coloursText(fields, reading);
 }
 
 }  // namespace
@@ -108,8 +118,8 @@ QByteArray Report::textEntry(const ServerResult& result) const
     if (result.truncated)
         out += QStringLiteral("    ") + Messages::truncatedNote() + u'\n';
     if (options_.players)
-        for (const ReplyContent::PlayerCells& cells : result.reply->playerRows)
-            out += playerLine(cells, reading) + u'\n';
+        for (const PlayerFields& fields : result.reply->playerFields)
+            out += playerLine(fields, reading) + u'\n';
     if (options_.settings)
         for (const auto& [key, value] : result.reply->settings)
             out += QStringLiteral("    ") + shown(key, reading) + QStringLiteral(" = ")
