@@ -43,6 +43,8 @@ std::string differenceBetween(const RecordingView& a, const RecordingView& b)
         if (a.rowCount(grid) != b.rowCount(grid))
             return gridName(grid) + " row counts differ";
     }
+    if (a.playerLines() != b.playerLines())
+        return "player lines differ";
     for (ReplyLabel label : kLabels) {
         if (a.labelText(label) != b.labelText(label))
             return "caption of label " + std::to_string(int(label)) + " differs";

@@ -5,8 +5,10 @@
 // datagrams separated by FE FE FE FE) go through the status reply into the
 // recording view, as the command line reads them, and out through the JSON
 // writer, in both readings of server text. The JSON must parse and hold
-// every player the summary counted, each one an object, and no raw control
-// character: C0 ones but its own newlines, DEL and C1 ones are escapes.
+// every player the summary counted, each one an object of its eight fields
+// (a number field a number or null, and a text beside it only for a null),
+// and no raw control character: C0 ones but its own newlines, DEL and C1
+// ones are escapes.
 #include "cli/ReportWriter.h"
 #include "cli/TerminalText.h"
 #include "fuzz/FuzzInput.h"
@@ -14,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +30,26 @@ namespace {
 {
     std::fprintf(stderr, "fuzz_query_json: %s\n", what);
     std::abort();
+}
+
+const QStringList kNumberFields{u"user_id"_qs, u"frags"_qs,      u"time"_qs,
+                                u"ping"_qs,    u"top_colour"_qs, u"bottom_colour"_qs};
+const QStringList kTextFields{u"name"_qs, u"skin"_qs};
+
+bool wellFormedPlayer(const QJsonObject& player)
+{
+    qsizetype fields = 0;
+    for (const QString& name : kTextFields)
+        fields += player.value(name).isString() || player.value(name).isNull() ? 1 : 0;
+    for (const QString& name : kNumberFields) {
+        const QJsonValue value = player.value(name);
+        const QJsonValue raw = player.value(name + u"_raw"_qs);
+        if (!(value.isDouble() || value.isNull()) || !(raw.isUndefined() || raw.isString())
+            || (raw.isString() && !value.isNull()))
+            return false;
+        fields += raw.isString() ? 2 : 1;
+    }
+    return fields == player.size();
 }
 
 void check(const ServerResult& result, TextReading reading)
@@ -45,8 +68,8 @@ void check(const ServerResult& result, TextReading reading)
         || players.size() != result.reply->players)
         fail("the report does not hold every player the summary counted");
     for (const QJsonValue& player : players)
-        if (!player.isObject() || player.toObject().size() != 8)
-            fail("a player is not an object of eight fields");
+        if (!player.isObject() || !wellFormedPlayer(player.toObject()))
+            fail("a player is not an object of its eight fields");
 }
 
 }  // namespace

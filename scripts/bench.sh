@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 
 # Builds the benchmarks in Release into build/bench and prints every figure:
-# the scanner and summary alone, the replies into the real window, Info to
+# the scanner and summary alone, brannix-query's text and JSON reports alone,
+# the replies into the real window, Info to
 # summary beside a plain UDP round trip (against a local echo and, when
 # mvdsv is installed, a real QuakeWorld server, with qstat beside it), and
 # the start-up time and peak memory under GNU time; last, many real servers
@@ -11,6 +12,7 @@
 #   scripts/bench.sh                 everything
 #   scripts/bench.sh long-session    only the long session in the real windows
 #   scripts/bench.sh scanner         only the scanner and summary alone
+#   scripts/bench.sh report          only brannix-query's reports alone
 #   scripts/bench.sh window          only the replies into the real window
 #   scripts/bench.sh many            only the many-servers figures
 #   scripts/bench.sh masters         only the 1,000 servers from a master
@@ -34,8 +36,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${BENCH_RUNS:-10}"
 only="${1:-all}"
 case "$only" in
-    all | long-session | scanner | window) ;;
-    *) echo "usage: $0 [long-session | scanner | window | many | masters | browser | quit | masters-file | scale]" >&2; exit 2 ;;
+    all | long-session | scanner | report | window) ;;
+    *) echo "usage: $0 [long-session | scanner | report | window | many | masters | browser | quit | masters-file | scale]" >&2; exit 2 ;;
 esac
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev
 # GNU time, Xvfb and qstat serve only the figures of the whole run.
@@ -48,8 +50,9 @@ echo "==> Building the benchmarks in $build"
 case "$only" in
     long-session) targets=(bench_long_session brannix-qwlocal) ;;
     scanner) targets=(bench_scanner) ;;
+    report) targets=(bench_report) ;;
     window) targets=(bench_window brannix-qwlocal) ;;
-    *) targets=(bench_long_session brannix-qwlocal bench_scanner bench_window
+    *) targets=(bench_long_session brannix-qwlocal bench_scanner bench_report bench_window
                 brannix-startup-probe brannix) ;;
 esac
 (cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench --target "${targets[@]}")
@@ -92,7 +95,7 @@ start_server() {
 }
 
 server_port=""
-[ "$only" = scanner ] || start_server || echo "==> No real server: its figures are left out"
+[ "$only" = scanner ] || [ "$only" = report ] || start_server || echo "==> No real server: its figures are left out"
 
 # 10,000 answered queries against the real server, 2,000 to a closed port
 # and 2,000 to a host the resolver refuses, in the real windows.
@@ -105,11 +108,16 @@ if [ "$only" = long-session ]; then
     exit
 fi
 
-if [ "$only" != window ]; then
+if [ "$only" = all ] || [ "$only" = scanner ]; then
     echo "==> The scanner and summary alone"
     "$build/bench/bench_scanner" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 fi
 [ "$only" = scanner ] && exit
+if [ "$only" = all ] || [ "$only" = report ]; then
+    echo "==> brannix-query's reports alone: 1,000 servers of 8 players and 30 settings"
+    "$build/bench/bench_report" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+fi
+[ "$only" = report ] && exit
 
 echo "==> The real window (offscreen): datagram to summary, Info to summary"
 (cd "$work" && QT_QPA_PLATFORM=offscreen BRANNIX_BENCH_SERVER_PORT="$server_port" \

@@ -15,11 +15,11 @@ import os
 import re
 import sys
 
-EXTERNAL = {"std", "posix", "nlohmann_json", "benchmark", "Threads"}
+EXTERNAL = {"std", "posix", "rapidjson", "benchmark", "Threads"}
 QT_MODULES = {"QtCore", "QtGui", "QtWidgets", "QtTest"}
 # The libraries' CMake names as the table writes them.
 LINK_NAMES = {
-    "nlohmann_json::nlohmann_json": "nlohmann_json",
+    "RapidJSON::RapidJSON": "rapidjson",
     "benchmark::benchmark": "benchmark",
     "Threads::Threads": "Threads",
 }
@@ -98,8 +98,8 @@ def system_use(header, qt):
         return "Qt6::" + first[2:]
     if header in qt:
         return "Qt6::" + qt[header][2:]
-    if first == "nlohmann":
-        return "nlohmann_json"
+    if first == "rapidjson":
+        return "rapidjson"
     if first == "benchmark":
         return "benchmark"
     if header in STD_HEADERS:

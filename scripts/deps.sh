@@ -21,6 +21,6 @@ brannix_install_missing() {
 }
 
 # What building the program needs.
-BRANNIX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev nlohmann-json3-dev fonts-liberation2 fontconfig)
+BRANNIX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev rapidjson-dev fonts-liberation2 fontconfig)
 # The local QuakeWorld server (a real one) used by the run command and the tests.
 BRANNIX_SERVER_PACKAGES=(mvdsv ktx)

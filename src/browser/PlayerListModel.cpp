@@ -5,6 +5,13 @@
 
 #include "browser/PlayerColours.h"
 
+namespace {
+
+// A number the server did not send shows as nothing.
+QVariant shown(std::optional<int> number) { return number ? QVariant(*number) : QVariant(); }
+
+}  // namespace
+
 PlayerListModel::PlayerListModel(Reader reader, QObject* parent)
     : QAbstractTableModel(parent), read_(std::move(reader))
 {
@@ -53,24 +60,24 @@ QVariant PlayerListModel::display(const PlayerInfo& player, int column) const
 {
     switch (column) {
     case Name: return read_(player.name);
-    case Frags: return player.frags;
-    case Time: return player.timeMinutes;
-    case Ping: return player.pingMs;
+    case Frags: return shown(player.frags);
+    case Time: return shown(player.timeMinutes);
+    case Ping: return shown(player.pingMs);
     }
     return {};
 }
 
-QVariant PlayerListModel::colourData(int colour, int role) const
+QVariant PlayerListModel::colourData(std::optional<int> colour, int role) const
 {
-    const std::optional<QColor> swatch = playerColour(colour);
+    const std::optional<QColor> swatch = colour ? playerColour(*colour) : std::nullopt;
     switch (role) {
-    case Qt::DisplayRole: return swatch ? QVariant() : QVariant(colour);
+    case Qt::DisplayRole: return swatch ? QVariant() : shown(colour);
     case Qt::DecorationRole: return swatch ? QVariant(*swatch) : QVariant();
     // A screen reader hears the colour's number and its shade.
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole:
-        return swatch ? QStringLiteral("%1 (%2)").arg(colour).arg(swatch->name())
-                      : QString::number(colour);
+        return swatch ? QStringLiteral("%1 (%2)").arg(*colour).arg(swatch->name())
+                      : shown(colour).toString();
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 
 #include <functional>
+#include <optional>
 
 // The players of one server: name, frags, time, ping and the two colours
 // as swatches (a colour outside the palette shows as its number).
@@ -31,7 +32,7 @@ public:
 
 private:
     QVariant display(const PlayerInfo& player, int column) const;
-    QVariant colourData(int colour, int role) const;
+    QVariant colourData(std::optional<int> colour, int role) const;
 
     Reader read_;
     std::vector<PlayerInfo> players_;

@@ -4,40 +4,29 @@
 #include "browser/ReplyRow.h"
 
 #include "engine/StatusQuery.h"
+#include "query/IntegerText.h"
 #include "query/ReplyContent.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace {
 
 QByteArray bytes(std::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
 
-// A number the grid or the totals show; 0 for anything else ("??").
-int number(std::string_view text)
+std::optional<int> number(const std::optional<std::string>& field)
 {
-    text = trimmed(text);
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return field ? decimalInteger(*field) : std::nullopt;
 }
 
-int cellNumber(const std::optional<std::string>& cell)
-{
-    return cell ? number(std::string_view(*cell)) : 0;
-}
-
-PlayerInfo playerOf(const ReplyContent::PlayerCells& cells)
+PlayerInfo playerOf(const PlayerFields& fields)
 {
     PlayerInfo player;
-    player.name = bytes(unquoted(cells[NameColumn].value_or(std::string())));
-    player.frags = cellNumber(cells[FragsColumn]);
-    player.timeMinutes = cellNumber(cells[TimeColumn]);
-    player.pingMs = cellNumber(cells[PingColumn]);
-    const std::string colours = cells[ColoursColumn].value_or(std::string());
-    const auto [top, bottom] = splitColours(colours);
-    player.topColour = number(top);
-    player.bottomColour = number(bottom);
+    player.name = bytes(fields[NameField].value_or(std::string()));
+    player.frags = number(fields[FragsField]);
+    player.timeMinutes = number(fields[TimeField]);
+    player.pingMs = number(fields[PingField]);
+    player.topColour = number(fields[TopColourField]);
+    player.bottomColour = number(fields[BottomColourField]);
     return player;
 }
 
@@ -47,11 +36,11 @@ void readAnswer(const ServerOutcome& outcome, ServerRow& row)
     row.name = bytes(content.name.value_or(std::string()));
     row.map = bytes(content.map.value_or(std::string()));
     row.players = content.players;
-    row.maxPlayers = number(std::string_view(content.maximumText));
+    row.maxPlayers = content.maximum;
     row.pingMs = outcome.pingMs ? int(std::lround(*outcome.pingMs)) : 0;
-    row.playerList.reserve(content.playerRows.size());
-    for (const ReplyContent::PlayerCells& cells : content.playerRows)
-        row.playerList.push_back(playerOf(cells));
+    row.playerList.reserve(content.playerFields.size());
+    for (const PlayerFields& fields : content.playerFields)
+        row.playerList.push_back(playerOf(fields));
 }
 
 }  // namespace

@@ -9,6 +9,6 @@ struct ServerOutcome;
 
 // A server's final outcome as the browser's row: an answer read through the
 // same scanner and summary as the main window (name, map, players and
-// maximum as its labels show them, the players as its grid holds them),
-// anything else as the state alone.
+// maximum as its labels show them, the players it lists with their fields
+// as the server sent them), anything else as the state alone.
 ServerRow rowFromOutcome(const QString& address, const ServerOutcome& outcome);

@@ -69,8 +69,8 @@ bool ServerFilter::passesNumbers(int sourceRow) const
     const ServerRow& server = *rowAt(sourceModel(), sourceRow);
     if (hideEmpty_ && (!server.answered() || server.players == 0))
         return false;
-    if (hideFull_ && server.answered() && server.maxPlayers > 0
-        && server.players >= server.maxPlayers)
+    if (hideFull_ && server.answered() && server.maxPlayers.value_or(0) > 0
+        && server.players >= *server.maxPlayers)
         return false;
     if (maxPingMs_ > 0 && (!server.answered() || server.pingMs > maxPingMs_))
         return false;

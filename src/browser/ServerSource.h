@@ -8,17 +8,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 // One player of a server's reply. Names are the server's 8-bit bytes as
-// they came; the window chooses how to read them.
+// they came; the window chooses how to read them. A number is there when
+// the server sent one (a decimal integer of 32 bits), nothing otherwise.
 struct PlayerInfo {
     QByteArray name;
-    int frags = 0;
-    int timeMinutes = 0;
-    int pingMs = 0;
-    int topColour = 0;
-    int bottomColour = 0;
+    std::optional<int> frags;
+    std::optional<int> timeMinutes;
+    std::optional<int> pingMs;
+    std::optional<int> topColour;
+    std::optional<int> bottomColour;
 };
 
 // What the browser knows of one server. `address` ("host:port") is the
@@ -37,8 +39,8 @@ struct ServerRow {
     State state = State::Waiting;
     QByteArray name;  // the hostname setting, 8-bit as sent
     QByteArray map;
-    int players = 0;
-    int maxPlayers = 0;
+    int players = 0;                // the count the main window shows
+    std::optional<int> maxPlayers;  // the maximum it shows, when it shows a number
     int pingMs = 0;
     std::vector<PlayerInfo> playerList;
     bool own = false;  // from the user's address list; set by the browser, not the source

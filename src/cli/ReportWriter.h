@@ -10,7 +10,10 @@
 
 #include <QByteArray>
 
+#include <memory>
 #include <vector>
+
+class JsonReport;
 
 struct ReportOptions {
     TextReading reading = TextReading::CodePage;
@@ -29,6 +32,8 @@ public:
     // The address column is as wide as the widest address, at most
     // kMaxAddressWidth; a longer address is shown whole on its line.
     Report(Form form, const ReportOptions& options, const QStringList& addresses);
+    ~Report();
+    Report(Report&&) noexcept;
 
     QByteArray opening() const;
     QByteArray entry(const ServerResult& result);
@@ -44,6 +49,7 @@ private:
     ReportOptions options_;
     qsizetype addressWidth_ = 0;
     bool empty_ = true;
+    std::unique_ptr<JsonReport> json_;  // for Json
 };
 
 // The whole report of these results at once.

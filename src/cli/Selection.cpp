@@ -3,8 +3,6 @@
 
 #include "cli/Selection.h"
 
-#include "query/ReplyView.h"
-
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -14,9 +12,9 @@ namespace {
 
 bool hasPlayerNamed(const ReplyContent& reply, const QString& text, TextReading reading)
 {
-    return std::any_of(reply.playerRows.begin(), reply.playerRows.end(),
-                       [&](const ReplyContent::PlayerCells& cells) {
-                           return readServerText(unquoted(cells[NameColumn].value_or("")), reading)
+    return std::any_of(reply.playerFields.begin(), reply.playerFields.end(),
+                       [&](const PlayerFields& fields) {
+                           return readServerText(fields[NameField].value_or(""), reading)
                                .contains(text, Qt::CaseInsensitive);
                        });
 }

@@ -6,8 +6,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <string>
-
 // Text from servers and lists goes to terminals; none of its control
 // characters may reach one raw.
 namespace TerminalText {
@@ -21,10 +19,5 @@ bool holdsControls(const QByteArray& utf8);
 // Every C0 control, DEL and C1 control shown as cat -v shows it: ^@ to ^_
 // for 0x00-0x1F, ^? for DEL, M-^@ to M-^_ for U+0080-U+009F.
 QString visible(const QString& text);
-
-// A JSON document with the controls its strings still hold raw (DEL and
-// the C1 range), and the short escapes of C0 ones (\n, \t, ...), written
-// as \u00XX instead. Parsing it gives back the same characters.
-std::string escapeJsonControls(const std::string& json);
 
 }  // namespace TerminalText

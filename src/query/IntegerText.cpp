@@ -3,6 +3,7 @@
 
 #include "query/IntegerText.h"
 
+#include <charconv>
 #include <cstddef>
 
 int digitValue(char32_t c, unsigned base)
@@ -44,4 +45,17 @@ IntegerText convertInteger(std::string_view text)
     result.complete = result.hasDigits && p == text.size();
     result.value = std::int32_t(negative ? 0u - magnitude : magnitude);
     return result;
+}
+
+std::optional<std::int32_t> decimalInteger(std::string_view text)
+{
+    // from_chars takes a minus sign, not a plus sign.
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // The reading of a number field: leading spaces skipped, an optional sign,
@@ -16,6 +17,10 @@ struct IntegerText {
 };
 
 IntegerText convertInteger(std::string_view text);
+
+// The value of a text that is a decimal integer and nothing else: an
+// optional sign and digits, within the 32 bits of a signed integer.
+std::optional<std::int32_t> decimalInteger(std::string_view text);
 
 // The value of a decimal digit, or of a hexadecimal one (either case) when
 // base is 16; -1 for any other character.

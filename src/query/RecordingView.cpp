@@ -37,6 +37,11 @@ void RecordingView::markTitle(TitleMark mark) { title_ = mark; }
 
 void RecordingView::enableInputs() { inputsEnabled_ = true; }
 
+void RecordingView::endPlayerLine(int row, std::string_view line)
+{
+    playerLines_[row].assign(line);
+}
+
 void RecordingView::resetForQuery()
 {
     for (Grid& grid : grids_) {
@@ -47,6 +52,7 @@ void RecordingView::resetForQuery()
     }
     for (Label& label : labels_)
         label.shown = false;
+    playerLines_.clear();
     inputsEnabled_ = false;
 }
 
@@ -81,4 +87,11 @@ std::optional<std::string> RecordingView::labelText(ReplyLabel label) const
 std::optional<std::string> RecordingView::shownText(ReplyLabel label) const
 {
     return labelOf(label).shown ? labelOf(label).text : std::nullopt;
+}
+
+std::optional<std::string_view> RecordingView::playerLine(int row) const
+{
+    const auto found = playerLines_.find(row);
+    return found == playerLines_.end() ? std::nullopt
+                                       : std::optional<std::string_view>(found->second);
 }

@@ -9,17 +9,20 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 // A view that records what the scanner and the summary write, for the
 // command line's report, the tests, the fuzz targets and the benchmarks; it
-// lets them read back what the window would show. Both grids start with two rows (the header
-// and one empty row), like the window's grids after Info. Cells are kept
-// apart from the row counts, as in the window's grids.
+// lets them read back what the window would show, and the player lines the
+// window's player rows were cut from. Both grids start with two rows (the
+// header and one empty row), like the window's grids after Info. Cells are
+// kept apart from the row counts, as in the window's grids.
 class RecordingView : public ReplyView {
 public:
     using CellMap = std::map<std::pair<int, int>, std::string>;  // (col, row) -> bytes
+    using LineMap = std::map<int, std::string>;                  // row -> bytes
 
     void setCell(ReplyGrid grid, int col, int row, std::string_view text) override;
     void addRow(ReplyGrid grid) override;
@@ -29,15 +32,20 @@ public:
     void setTotalsColour(TotalsColour colour) override;
     void markTitle(TitleMark mark) override;
     void enableInputs() override;
+    void endPlayerLine(int row, std::string_view line) override;
 
     // What Info does to the window before a query: the grids lose their
     // cells and get two rows, the labels are hidden, the inputs disabled.
-    // Label texts stay, as on the window's labels.
+    // Label texts stay, as on the window's labels. The player lines are
+    // forgotten with the cells.
     void resetForQuery();
 
     std::optional<std::string> cell(ReplyGrid grid, int col, int row) const;
     CellMap cells(ReplyGrid grid) const;
     int rowCount(ReplyGrid grid) const { return gridOf(grid).rowCount; }
+    // The latest player line of a row, as the scanner told it.
+    std::optional<std::string_view> playerLine(int row) const;
+    const LineMap& playerLines() const { return playerLines_; }
 
     std::optional<std::string> labelText(ReplyLabel label) const;
     bool shown(ReplyLabel label) const { return labelOf(label).shown; }
@@ -70,6 +78,7 @@ private:
 
     std::array<Grid, 2> grids_;
     std::array<Label, 5> labels_;
+    LineMap playerLines_;
     std::optional<TotalsColour> colour_;
     std::optional<TitleMark> title_;
     bool inputsEnabled_ = false;

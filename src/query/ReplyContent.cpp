@@ -3,6 +3,7 @@
 
 #include "query/ReplyContent.h"
 
+#include "query/IntegerText.h"
 #include "query/RecordingView.h"
 #include "query/StatusReply.h"
 
@@ -10,12 +11,12 @@
 
 namespace {
 
-std::optional<std::string> trimmedCell(const RecordingView& view, ReplyGrid grid, int col, int row)
+std::string_view trimmed(std::string_view text)
 {
-    std::optional<std::string> text = view.cell(grid, col, row);
-    if (text)
-        *text = std::string(trimmed(*text));
-    return text;
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // The totals caption is " <count> / <maximum>".
@@ -26,16 +27,14 @@ void readTotals(const std::string& caption, ReplyContent& content)
     std::from_chars(text.data(), text.data() + std::min(slash, text.size()), content.players);
     if (slash != std::string_view::npos)
         content.maximumText = std::string(text.substr(slash + 3));
+    content.maximum = decimalInteger(content.maximumText);
 }
 
 void readPlayers(const RecordingView& view, ReplyContent& content)
 {
-    for (int row = 1; row <= content.players; ++row) {
-        ReplyContent::PlayerCells cells;
-        for (int col = 0; col < kPlayerColumns; ++col)
-            cells[std::size_t(col)] = trimmedCell(view, ReplyGrid::Players, col, row);
-        content.playerRows.push_back(std::move(cells));
-    }
+    content.playerFields.reserve(std::size_t(content.players));
+    for (int row = 1; row <= content.players; ++row)
+        content.playerFields.push_back(readPlayerLine(view.playerLine(row).value_or("")));
 }
 
 void readSettings(const RecordingView& view, ReplyContent& content)
@@ -49,31 +48,6 @@ void readSettings(const RecordingView& view, ReplyContent& content)
 }
 
 }  // namespace
-
-std::string_view trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string_view unquoted(std::string_view field)
-{
-    if (!field.empty() && field.front() == '"')
-        field.remove_prefix(1);
-    if (!field.empty() && field.back() == '"')
-        field.remove_suffix(1);
-    return field;
-}
-
-std::pair<std::string_view, std::string_view> splitColours(std::string_view cell)
-{
-    const std::size_t space = cell.find(' ');
-    if (space == std::string_view::npos)
-        return {cell, {}};
-    return {cell.substr(0, space), trimmed(cell.substr(space))};
-}
 
 ReplyContent readReply(const std::vector<std::string>& datagrams)
 {

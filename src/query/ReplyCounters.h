@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+// How the totals show a player maximum that is not known.
+inline constexpr std::string_view kUnknownMaximum{"??"};
 
 // Where the reply stands with one settings key that the window shows.
 enum class Pending : std::uint8_t {

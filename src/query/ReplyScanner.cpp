@@ -183,13 +183,16 @@ private:
     {
         if (lineCount_ == kLineCountLast)
             return false;
+        const std::size_t lineBegin = std::size_t(lineStart_) + 1;
         ++lineCount_;
         tokenStart_ = 0;
         tokenIndex_ = 0;
         lineStart_ = std::uint16_t(i);
         lineCut_ = false;
-        if (lineCount_ >= 2)
+        if (lineCount_ >= 2) {
             ++counters_.PlayerCount;
+            view_.endPlayerLine(counters_.PlayerCount, data_.substr(lineBegin, i - lineBegin));
+        }
         if (lineCount_ >= 3)
             view_.addRow(ReplyGrid::Players);
         return true;
@@ -279,12 +282,12 @@ private:
         const IntegerText number = convertInteger(field);
         if (!number.hasDigits || number.value < 0) {
             counters_.MaxClients.reset();
-            counters_.MaxClientsText = "??";
+            counters_.MaxClientsText = kUnknownMaximum;
             return;
         }
         counters_.MaxClients = number.value;
         if (!number.complete) {
-            counters_.MaxClientsText = "??";
+            counters_.MaxClientsText = kUnknownMaximum;
             return;
         }
         char digits[12];

@@ -38,7 +38,8 @@ void showReplySummary(const ReplyCounters& counters, ReplyView& view)
 {
     showFallbackCaptions(counters, view);
     const bool maxTold = counters.PendingMaxClients != Pending::Absent;
-    const std::string_view maxText = maxTold ? std::string_view(counters.MaxClientsText) : "??";
+    const std::string_view maxText =
+        maxTold ? std::string_view(counters.MaxClientsText) : kUnknownMaximum;
     view.showLabel(ReplyLabel::ServerName);
     view.showLabel(ReplyLabel::Totals);
     view.enableInputs();

@@ -63,4 +63,10 @@ public:
     // The reply is shown: Info and the address and port fields take input
     // again. The one place that ends a query's wait for the inputs.
     virtual void enableInputs() = 0;
+
+    // A player line ended: its bytes as the server sent them (without the
+    // newline), whose cells the player grid's `row` shows. The window
+    // shows the cells only; a reader of the player's own fields takes the
+    // line.
+    virtual void endPlayerLine(int /*row*/, std::string_view /*line*/) {}
 };

@@ -166,7 +166,7 @@ void BrowserEngineTest::answersReadAsTheWindowReadsThem_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("map");
     QTest::addColumn<int>("players");
-    QTest::addColumn<int>("maxPlayers");
+    QTest::addColumn<int>("maxPlayers");  // -1: the window shows none
     QTest::addColumn<int>("listedPlayers");
 
     QTest::newRow("two players") << std::vector<QByteArray>{kSampleReply} << QByteArray("My Srv")
@@ -177,7 +177,7 @@ void BrowserEngineTest::answersReadAsTheWindowReadsThem_data()
     // The window hides the map's label when the reply names none.
     QTest::newRow("no map, no maximum told")
         << std::vector<QByteArray>{kHeader + "\\hostname\\Bare\n"} << QByteArray("Bare")
-        << QByteArray() << 0 << 0 << 0;
+        << QByteArray() << 0 << -1 << 0;
 }
 
 void BrowserEngineTest::answersReadAsTheWindowReadsThem()
@@ -197,21 +197,22 @@ void BrowserEngineTest::answersReadAsTheWindowReadsThem()
     QCOMPARE(row.name, name);
     QCOMPARE(row.map, map);
     QTEST(row.players, "players");
-    QTEST(row.maxPlayers, "maxPlayers");
+    QTEST(row.maxPlayers.value_or(-1), "maxPlayers");
     QCOMPARE(int(row.playerList.size()), listedPlayers);
     QVERIFY(row.pingMs >= 0 && row.pingMs < 300);
     if (QTest::currentDataTag() == QByteArray("two players")) {
         // "3 12 45 50 "Player" "base" 4 13", "7 0 2 999 "Big Guy" "" 13 4"
         const PlayerInfo& first = row.playerList[0];
         QCOMPARE(first.name, QByteArray("Player"));
-        QCOMPARE(std::vector<int>({first.frags, first.timeMinutes, first.pingMs, first.topColour,
-                                   first.bottomColour}),
-                 std::vector<int>({12, 45, 50, 4, 13}));
+        using Numbers = std::vector<std::optional<int>>;
+        QCOMPARE(Numbers({first.frags, first.timeMinutes, first.pingMs, first.topColour,
+                          first.bottomColour}),
+                 Numbers({12, 45, 50, 4, 13}));
         const PlayerInfo& second = row.playerList[1];
         QCOMPARE(second.name, QByteArray("Big Guy"));
-        QCOMPARE(std::vector<int>({second.frags, second.timeMinutes, second.pingMs,
-                                   second.topColour, second.bottomColour}),
-                 std::vector<int>({0, 2, 999, 13, 4}));
+        QCOMPARE(Numbers({second.frags, second.timeMinutes, second.pingMs, second.topColour,
+                          second.bottomColour}),
+                 Numbers({0, 2, 999, 13, 4}));
     }
 }
 

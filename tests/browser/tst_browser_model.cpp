@@ -3,9 +3,12 @@
 
 // The browser's server list and its order and filters, without a window.
 #include "browser/PlayerListModel.h"
+#include "browser/ReplyRow.h"
 #include "browser/Rows.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
+#include "engine/StatusQuery.h"
+#include "support/SampleReply.h"
 
 #include <QPalette>
 #include <QtTest>
@@ -61,6 +64,24 @@ struct ListFixture {
 
 const QByteArray kPlayer("\x10\xf4\xe8\xe5\x11\x1c\xce\xe5\xd7");
 
+// A server's answer as the engine tells it.
+ServerRow answerRow(const QString& address, const QByteArray& reply)
+{
+    ServerOutcome outcome;
+    outcome.state = ServerOutcome::State::Answered;
+    outcome.pingMs = 30;
+    outcome.datagrams = {reply.toStdString()};
+    return rowFromOutcome(address, outcome);
+}
+
+QByteArray playerLines(int count)
+{
+    QByteArray lines;
+    for (int id = 1; id <= count; ++id)
+        lines += QByteArray::number(id) + " 0 0 9 \"p\" \"base\" 0 0\n";
+    return lines;
+}
+
 }  // namespace
 
 class BrowserModelTest : public QObject {
@@ -77,6 +98,9 @@ private slots:
     void serversWithoutReplyAreGrey();
     void readingToggled();
     void ownServers();
+    void maximumAsTheMainWindowShowsIt_data();
+    void maximumAsTheMainWindowShowsIt();
+    void playerNumbersTheServerSent();
 };
 
 void BrowserModelTest::columns()
@@ -254,6 +278,61 @@ void BrowserModelTest::ownServers()
     f.filter.setShowOwn(false);
     QCOMPARE(shownOrder(f.filter), QString());
     QVERIFY(!f.model.index(0, 0).data(Qt::FontRole).isValid());
+}
+
+void BrowserModelTest::maximumAsTheMainWindowShowsIt_data()
+{
+    QTest::addColumn<QByteArray>("maxclients");  // null: the reply names none
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("a number") << QByteArray("16") << u"5/16"_qs;
+    QTest::newRow("negative") << QByteArray("-1") << u"5/??"_qs;
+    QTest::newRow("letters") << QByteArray("abc") << u"5/??"_qs;
+    QTest::newRow("digits and letters") << QByteArray("16x") << u"5/??"_qs;
+    QTest::newRow("beyond 32 bits") << QByteArray("99999999999") << u"5/??"_qs;
+    QTest::newRow("not named") << QByteArray() << u"5/??"_qs;
+}
+
+// The players cell reads as the main window's totals; the row sorts by its
+// players among the others, and a maximum not known never makes it full.
+void BrowserModelTest::maximumAsTheMainWindowShowsIt()
+{
+    QFETCH(QByteArray, maxclients);
+    const QByteArray settings =
+        maxclients.isNull() ? "\\hostname\\odd" : "\\hostname\\odd\\maxclients\\" + maxclients;
+    Rows rows = sampleRows();
+    rows.push_back(answerRow(u"127.0.0.1:27007"_qs, kHeader + settings + "\n" + playerLines(5)));
+    ListFixture f(rows);
+    QTEST(f.model.index(f.model.rowOf(u"127.0.0.1:27007"_qs), ServerListModel::Players)
+              .data()
+              .toString(),
+          "shown");
+    QCOMPARE(shownOrder(f.filter), u"2731645"_qs);
+    f.filter.setHideFull(true);
+    QCOMPARE(shownOrder(f.filter), u"731645"_qs);
+}
+
+// Numbers a player's line did not give as numbers show as nothing, in the
+// list and to a screen reader.
+void BrowserModelTest::playerNumbersTheServerSent()
+{
+    const ServerRow row =
+        answerRow(u"127.0.0.1:27001"_qs,
+                  kHeader + "\\maxclients\\8\n1 x 99999999999 9 \"a\" \"b\" 4 4294967296\n");
+    QCOMPARE(row.playerList.size(), std::size_t(1));
+    PlayerListModel players([](const QByteArray& bytes) { return QString::fromLatin1(bytes); });
+    players.setPlayers(row.playerList);
+    const auto cell = [&](int column, int role = Qt::DisplayRole) {
+        return players.index(0, column).data(role);
+    };
+    QCOMPARE(cell(PlayerListModel::Name).toString(), u"a"_qs);
+    QVERIFY(!cell(PlayerListModel::Frags).isValid());
+    QVERIFY(!cell(PlayerListModel::Time).isValid());
+    QCOMPARE(cell(PlayerListModel::Ping).toInt(), 9);
+    QVERIFY(cell(PlayerListModel::Top, Qt::DecorationRole).isValid());
+    QVERIFY(!cell(PlayerListModel::Bottom).isValid());
+    QVERIFY(!cell(PlayerListModel::Bottom, Qt::DecorationRole).isValid());
+    QCOMPARE(cell(PlayerListModel::Bottom, Qt::AccessibleTextRole).toString(), QString());
 }
 
 QTEST_MAIN(BrowserModelTest)

@@ -24,21 +24,13 @@ using namespace clitest;
 
 namespace {
 
-std::vector<std::string> stdStrings(const std::vector<QByteArray>& datagrams)
-{
-    std::vector<std::string> out;
-    for (const QByteArray& datagram : datagrams)
-        out.emplace_back(datagram.constData(), std::size_t(datagram.size()));
-    return out;
-}
-
 ServerResult answered(const std::vector<QByteArray>& datagrams)
 {
     ServerResult result;
     result.address = QStringLiteral("srv");
     result.status = ServerResult::Status::Ok;
     result.pingMs = 7;
-    result.reply = readReply(stdStrings(datagrams));
+    result.reply = readReply(asStdStrings(datagrams));
     return result;
 }
 
@@ -82,6 +74,8 @@ private slots:
     void addressRules();
     void splitReplyHasEveryPlayerInOrder();
     void sampleReplyInJson();
+    void playerFieldsAsSent_data();
+    void playerFieldsAsSent();
     void serverLinesShareTheirColumns();
     void textAndQuakeWorldReadings();
     void hostileServerText_data();
@@ -90,6 +84,7 @@ private slots:
     void visibleControls();
     void jsonEscapesStayExact_data();
     void jsonEscapesStayExact();
+    void everyByteOfServerTextInJson();
     void commandLineAddressRules_data();
     void commandLineAddressRules();
     void serverAddresses_data();
@@ -258,6 +253,98 @@ void CliUnitsTest::sampleReplyInJson()
     QVERIFY(empty[u"name"_qs].isNull());
 }
 
+void CliUnitsTest::playerFieldsAsSent_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QJsonObject>("player");
+    QTest::addColumn<QString>("lineEnd");  // how the text report ends the player's line
+
+    const auto player = [](QJsonObject numbers) {
+        QJsonObject object{{u"user_id"_qs, 1},    {u"frags"_qs, 2},         {u"time"_qs, 3},
+                           {u"ping"_qs, 4},       {u"name"_qs, u"n"_qs},    {u"skin"_qs, u"s"_qs},
+                           {u"top_colour"_qs, 4}, {u"bottom_colour"_qs, 13}};
+        for (auto it = numbers.begin(); it != numbers.end(); ++it)
+            object[it.key()] = it.value();
+        return object;
+    };
+    const QJsonValue null(QJsonValue::Null);
+    QTest::newRow("plain") << QByteArray(R"(1 2 3 4 "n" "s" 4 13)") << player({}) << u"4  13"_qs;
+    QTest::newRow("negative") << QByteArray(R"(-1 -2 -3 -4 "n" "s" -4 -13)")
+                              << player({{u"user_id"_qs, -1},
+                                         {u"frags"_qs, -2},
+                                         {u"time"_qs, -3},
+                                         {u"ping"_qs, -4},
+                                         {u"top_colour"_qs, -4},
+                                         {u"bottom_colour"_qs, -13}})
+                              << u"-4 -13"_qs;
+    QTest::newRow("32-bit edges") << QByteArray(
+        R"(2147483647 -2147483648 3 4 "n" "s" -2147483648 2147483647)")
+                                  << player({{u"user_id"_qs, 2147483647},
+                                             {u"frags"_qs, -2147483647 - 1},
+                                             {u"top_colour"_qs, -2147483647 - 1},
+                                             {u"bottom_colour"_qs, 2147483647}})
+                                  << u"-2147483648 2147483647"_qs;
+    QTest::newRow("2 to the 32") << QByteArray(R"(1 2 3 4 "n" "s" -2147483648 4294967296)")
+                                 << player({{u"top_colour"_qs, -2147483647 - 1},
+                                            {u"bottom_colour"_qs, null},
+                                            {u"bottom_colour_raw"_qs, u"4294967296"_qs}})
+                                 << u"-2147483648 4294967296"_qs;
+    QTest::newRow("255 and -1") << QByteArray(R"(1 2 3 4 "n" "s" 255 -1)")
+                                << player({{u"top_colour"_qs, 255}, {u"bottom_colour"_qs, -1}})
+                                << u"255 -1"_qs;
+    QTest::newRow("not numbers") << QByteArray(R"(x 1e3 99999999999 0x5 "n" "s" red $d)")
+                                 << player({{u"user_id"_qs, null},
+                                            {u"user_id_raw"_qs, u"x"_qs},
+                                            {u"frags"_qs, null},
+                                            {u"frags_raw"_qs, u"1e3"_qs},
+                                            {u"time"_qs, null},
+                                            {u"time_raw"_qs, u"99999999999"_qs},
+                                            {u"ping"_qs, null},
+                                            {u"ping_raw"_qs, u"0x5"_qs},
+                                            {u"top_colour"_qs, null},
+                                            {u"top_colour_raw"_qs, u"red"_qs},
+                                            {u"bottom_colour"_qs, null},
+                                            {u"bottom_colour_raw"_qs, u"$d"_qs}})
+                                 << u"red $d"_qs;
+    QTest::newRow("one colour only")
+        << QByteArray(R"(1 2 3 4 "n" "s" 4)") << player({{u"bottom_colour"_qs, null}}) << u"4"_qs;
+    QTest::newRow("extra spaces and fields")
+        << QByteArray(R"( 1  2 3   4 "n"  "s"  4   13  "red" x)") << player({}) << u"4  13"_qs;
+    QTest::newRow("the line ends early") << QByteArray("1 2")
+                                         << player({{u"time"_qs, null},
+                                                    {u"ping"_qs, null},
+                                                    {u"name"_qs, null},
+                                                    {u"skin"_qs, null},
+                                                    {u"top_colour"_qs, null},
+                                                    {u"bottom_colour"_qs, null}})
+                                         << u""_qs;
+}
+
+// A number in the JSON is one the server sent; any other text stays beside
+// its null as the server sent it, and the text report shows the fields as
+// sent.
+void CliUnitsTest::playerFieldsAsSent()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QJsonObject, player);
+    QFETCH(QString, lineEnd);
+    const ServerResult result = answered({kHeader + "\\maxclients\\8\n" + line + "\n"});
+    const QByteArray json = writeJson({result}, TextReading::CodePage);
+    QCOMPARE(valueAt(jsonOf(json).at(0), u"players/0"_qs).toObject(), player);
+    // Each text beside the null it stands for.
+    for (const QString& key : player.keys())
+        if (key.endsWith(u"_raw"_qs))
+            QVERIFY2(json.contains("\"" + key.chopped(4).toUtf8() + "\": null,\n                \""
+                                   + key.toUtf8() + "\": "),
+                     json.constData());
+    QString text = QString::fromUtf8(writeText({result}, {TextReading::CodePage, true, false}))
+                       .split(u'\n')
+                       .value(1);
+    while (text.endsWith(u' '))
+        text.chop(1);
+    QVERIFY2(text.endsWith(lineEnd), qPrintable(text));
+}
+
 void CliUnitsTest::textAndQuakeWorldReadings()
 {
     // "Ace" in the game's second colour, its brackets and a digit.
@@ -360,6 +447,27 @@ void CliUnitsTest::jsonEscapesStayExact()
     const QByteArray json = writeJson({result}, TextReading::CodePage);
     QVERIFY2(json.contains("\"address\": " + written + ","), json.constData());
     QCOMPARE(jsonOf(json).at(0).toObject()[u"address"_qs].toString(), text);
+}
+
+// All 256 bytes in server text, in both readings: the JSON holds no raw
+// control and parses back to the characters the reading makes of them.
+void CliUnitsTest::everyByteOfServerTextInJson()
+{
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        bytes += char(byte);
+    ServerResult result = answered({kSampleReply});
+    result.reply->name = bytes;
+    result.reply->settings = {{bytes, bytes}};
+    for (const TextReading reading : {TextReading::CodePage, TextReading::QuakeWorld}) {
+        const QByteArray json = writeJson({result}, reading);
+        QVERIFY2(!TerminalText::holdsControls(json), json.constData());
+        const QJsonObject server = jsonOf(json).at(0).toObject();
+        const QString expected = readServerText(bytes, reading);
+        QCOMPARE(server[u"name"_qs].toString(), expected);
+        QCOMPARE(valueAt(server, u"settings/0/key"_qs).toString(), expected);
+        QCOMPARE(valueAt(server, u"settings/0/value"_qs).toString(), expected);
+    }
 }
 
 void CliUnitsTest::commandLineAddressRules_data()

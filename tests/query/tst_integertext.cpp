@@ -11,6 +11,8 @@ class IntegerTextTest : public QObject {
 private slots:
     void converts_data();
     void converts();
+    void decimalIntegers_data();
+    void decimalIntegers();
 };
 
 void IntegerTextTest::converts_data()
@@ -56,6 +58,42 @@ void IntegerTextTest::converts()
     QCOMPARE(result.value, value);
     QCOMPARE(result.hasDigits, hasDigits);
     QCOMPARE(result.complete, complete);
+}
+
+void IntegerTextTest::decimalIntegers_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("decimal") << QByteArray("16") << true << 16;
+    QTest::newRow("plus sign") << QByteArray("+16") << true << 16;
+    QTest::newRow("minus sign") << QByteArray("-5") << true << -5;
+    QTest::newRow("leading zeros") << QByteArray("007") << true << 7;
+    QTest::newRow("largest") << QByteArray("2147483647") << true << 2147483647;
+    QTest::newRow("smallest") << QByteArray("-2147483648") << true << int(-2147483647 - 1);
+    QTest::newRow("one above") << QByteArray("2147483648") << false << 0;
+    QTest::newRow("one below") << QByteArray("-2147483649") << false << 0;
+    QTest::newRow("2 to the 32") << QByteArray("4294967296") << false << 0;
+    QTest::newRow("hexadecimal") << QByteArray("$1f") << false << 0;
+    QTest::newRow("leading space") << QByteArray(" 16") << false << 0;
+    QTest::newRow("trailing space") << QByteArray("16 ") << false << 0;
+    QTest::newRow("letter after digits") << QByteArray("16x") << false << 0;
+    QTest::newRow("exponent") << QByteArray("1e3") << false << 0;
+    QTest::newRow("two signs") << QByteArray("+-5") << false << 0;
+    QTest::newRow("sign only") << QByteArray("+") << false << 0;
+    QTest::newRow("empty") << QByteArray("") << false << 0;
+}
+
+void IntegerTextTest::decimalIntegers()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, isNumber);
+    QFETCH(int, value);
+    const std::optional<std::int32_t> number =
+        decimalInteger({text.constData(), std::size_t(text.size())});
+    QCOMPARE(number.has_value(), isNumber);
+    QCOMPARE(number.value_or(0), value);
 }
 
 QTEST_APPLESS_MAIN(IntegerTextTest)

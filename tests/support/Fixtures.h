@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <string>
 #include <vector>
 
 // Datagrams captured from real servers, kept once in tests/support/data for
@@ -15,6 +16,15 @@
 QByteArray fixtureBytes(const char* name);
 
 // The two datagrams a real mvdsv server sent for 32 players.
+// Datagrams as the engine hands them over.
+inline std::vector<std::string> asStdStrings(const std::vector<QByteArray>& datagrams)
+{
+    std::vector<std::string> out;
+    for (const QByteArray& datagram : datagrams)
+        out.emplace_back(datagram.constData(), std::size_t(datagram.size()));
+    return out;
+}
+
 inline std::vector<QByteArray> splitReply32()
 {
     return {fixtureBytes("mvdsv-32-players-1.bin"), fixtureBytes("mvdsv-32-players-2.bin")};
