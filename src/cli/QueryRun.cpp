@@ -142,6 +142,7 @@ void QueryRun::masterFinished(std::size_t sweepMaster)
     report_.tell(Messages::masterOutcome(run_.masters()[run_.masterOf(sweepMaster)].target.spelling,
                                          outcome));
     mastersAnswered_ = mastersAnswered_ && outcome.state == MasterOutcome::State::Listed;
+    deliver();  // the next master's servers may be in the order now
 }
 
 void QueryRun::mastersFinished()

@@ -211,6 +211,7 @@ bool ServerSweep::receiveList(std::size_t master, const DatagramSocket::Datagram
     if (listed.empty())
         return true;
     addListed(listed);
+    mergeMasterLists();
     startServers();
     if (running_)
         emit masterListGrew(master);
@@ -338,25 +339,31 @@ void ServerSweep::sendServer(std::uint64_t key)
 void ServerSweep::finishMaster(std::size_t index)
 {
     activeMasters_.erase(masters_[index].outcome().address.key());
+    mergeMasterLists();
     if (running_)
         emit masterFinished(index);
 }
 
-// The lists are added to the order in the masters' order, each as soon as
-// it and those before it are over.
+// The lists join the order in the masters' order: the servers of the
+// first master still open as they are listed (a later datagram only adds
+// to its end), each master after it once those before it are over.
 void ServerSweep::mergeMasterLists()
 {
-    for (; nextMasterToMerge_ < masters_.size() && masters_[nextMasterToMerge_].over();
-         ++nextMasterToMerge_) {
+    while (nextMasterToMerge_ < masters_.size()) {
         const MasterQuery& master = masters_[nextMasterToMerge_];
-        capped_ = capped_ || master.outcome().beyondCap > 0;
-        for (const Endpoint& server : master.servers()) {
-            const auto found = serverNumber_.find(server.key());
+        const std::vector<Endpoint>& listed = master.servers();
+        for (; mergedOfMaster_ < listed.size(); ++mergedOfMaster_) {
+            const auto found = serverNumber_.find(listed[mergedOfMaster_].key());
             if (found == serverNumber_.end() || inOrder_[found->second])
                 continue;  // left out by the cap, or in the order already
             inOrder_[found->second] = true;
             order_.push_back(found->second);
         }
+        if (!master.over())
+            return;
+        capped_ = capped_ || master.outcome().beyondCap > 0;
+        ++nextMasterToMerge_;
+        mergedOfMaster_ = 0;
     }
 }
 

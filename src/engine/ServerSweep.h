@@ -62,8 +62,8 @@ struct SweepOptions {
 // datagrams of the lists arrive; each is asked as soon as it is known, as
 // far as the in-flight limit and the pacing allow. order() is the order of
 // the results: the given servers, then each master's servers in the
-// masters' order without repeats; it grows as each master's list and those
-// of the masters before it are over.
+// masters' order without repeats; it grows as the first master still open
+// lists servers, and by the next master's once it is over.
 //
 // Replies are matched by their source address and port; datagrams from
 // anyone else, or for a query that is over, are ignored. An ICMP error
@@ -103,7 +103,7 @@ public:
     // keeps the rest of the outcome, without them.
     ServerOutcome takeOutcome(std::size_t server);
     // The numbers of the servers in the order of the results, as far as it
-    // is final.
+    // is final (it only grows at its end).
     const std::vector<std::size_t>& order() const { return order_; }
 
     std::size_t masterCount() const { return masters_.size(); }
@@ -128,9 +128,10 @@ public:
     // (deleteLater() may).
 signals:
     // A datagram of a master's list named servers it had not named before;
-    // those new to the sweep are at the end of servers() and already asked.
+    // those new to the sweep are at the end of servers() and already asked,
+    // and order() may have grown.
     void masterListGrew(std::size_t index);
-    // A master's outcome is final.
+    // A master's outcome is final; order() may have grown.
     void masterFinished(std::size_t index);
     // Every master's list is over (at once when there is none); order()
     // now holds every server, and no server is added after this.
@@ -202,7 +203,8 @@ private:
     std::vector<MasterQuery> masters_;
     std::unordered_map<std::uint64_t, std::size_t> activeMasters_;  // endpoint -> master
     std::vector<Clock::time_point> masterScheduled_;
-    std::size_t nextMasterToMerge_ = 0;
+    std::size_t nextMasterToMerge_ = 0;  // the first master whose list is not all in order_
+    std::size_t mergedOfMaster_ = 0;     // of its servers, those looked at
 
     bool capped_ = false;
     bool mastersDone_ = false;

@@ -171,6 +171,7 @@ private slots:
     void lostDatagramsAskedAgain_data();
     void lostDatagramsAskedAgain();
     void listedServersAskedAtOnce();
+    void orderWaitsForTheMasterBefore();
     void nothingAfterCancel();
     void localServersOfPublicMasters_data();
     void localServersOfPublicMasters();
@@ -618,19 +619,53 @@ void EngineMasterTest::listedServersAskedAtOnce()
     ServerSweep sweep(options);
     sweep.addMaster(master.endpoint());
     std::vector<std::size_t> askedWhenListed;
+    std::vector<std::size_t> orderWhenListed;
     connect(&sweep, &ServerSweep::masterListGrew, this, [&](std::size_t index) {
         QCOMPARE(sweep.masterOutcome(index).state, MasterState::Pending);
         for (std::size_t server = 0; server < sweep.servers().size(); ++server)
             askedWhenListed.push_back(std::size_t(sweep.outcome(server).attempts));
+        orderWhenListed.push_back(sweep.order().size());
     });
     bool answeredWhileListing = false;
     connect(&sweep, &ServerSweep::serverFinished, this,
             [&] { answeredWhileListing = answeredWhileListing || !sweep.mastersDone(); });
     QVERIFY(runToTheEnd(sweep));
-    // At the first datagram servers 0 and 1, at the second all four.
+    // At the first datagram servers 0 and 1, at the second all four; the
+    // only master's servers are in the order of the results at once.
     QCOMPARE(askedWhenListed, (std::vector<std::size_t>{1, 1, 1, 1, 1, 1}));
+    QCOMPARE(orderWhenListed, (std::vector<std::size_t>{2, 4}));
     QVERIFY(answeredWhileListing);
     QCOMPARE(sweep.order().size(), std::size_t(4));
+}
+
+// A later master's servers are asked at once, but follow the earlier
+// master's in the order of the results only once its list is over.
+void EngineMasterTest::orderWaitsForTheMasterBefore()
+{
+    ServerFarm farm(2);
+    QObject pending;
+    LoopPeer slow([&](LoopPeer& self, int, const QByteArray& bytes) {
+        if (bytes != kMasterRequestBytes)
+            return;
+        const Endpoint to = self.lastSender();
+        QTimer::singleShot(150, &pending, [&self, to, &farm] {
+            self.sendTo(to, masterListDatagram({farm.at(0)}));
+        });
+    });
+    TestMaster quick({masterListDatagram({farm.at(1)})});
+    SweepOptions options = testOptions();
+    options.masterQuietGapMs = 50;
+    ServerSweep sweep(options);
+    sweep.addMaster(slow.endpoint());
+    sweep.addMaster(quick.endpoint());
+    std::vector<std::size_t> orderWhenAnswered;
+    connect(&sweep, &ServerSweep::serverFinished, this,
+            [&] { orderWhenAnswered.push_back(sweep.order().size()); });
+    QVERIFY(runToTheEnd(sweep));
+    // The quick master's server was answered before the slow master listed.
+    QCOMPARE(orderWhenAnswered.front(), std::size_t(0));
+    QCOMPARE(sweep.servers(), (std::vector<Endpoint>{farm.at(1), farm.at(0)}));
+    QCOMPARE(sweep.order(), (std::vector<std::size_t>{1, 0}));
 }
 
 // A slot that cancels the sweep ends what it emits at once, also when one
