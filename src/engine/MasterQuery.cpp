@@ -45,7 +45,7 @@ bool MasterQuery::received(std::string_view datagram, Clock::time_point arrival,
     if (!reply)
         return false;
     if (outcome_.datagrams == 0)
-        cutOffAt_ = arrival + timing.timeout * timing.attempts;
+        cutOffAt_ = arrival + timing.timeout * kMostMasterAsks;
     const std::size_t hash = std::hash<std::string_view>{}(datagram);
     thisAsk_.insert(hash);
     if (!listDatagrams_.contains(hash) && listDatagrams_.size() < kMostListDatagrams) {
@@ -89,12 +89,11 @@ bool MasterQuery::answerConfirmsList() const
     return !thisAskBroughtNew_ && thisAsk_.size() == listDatagrams_.size();
 }
 
-MasterQuery::Next MasterQuery::expired(Clock::time_point now, const MasterTiming& timing)
+MasterQuery::Next MasterQuery::expired(Clock::time_point now)
 {
     if (outcome_.datagrams == 0)
-        return outcome_.attempts < std::min(timing.attempts, kMostMasterAsks)
-                   ? Next::Send
-                   : end(MasterOutcome::State::TimedOut);
+        return outcome_.attempts < kMostMasterAsks ? Next::Send
+                                                   : end(MasterOutcome::State::TimedOut);
     if (answerConfirmsList() || outcome_.attempts >= kMostMasterAsks || now >= cutOffAt_)
         return end(MasterOutcome::State::Listed);
     return Next::Send;

@@ -13,9 +13,10 @@
 #include <unordered_set>
 #include <vector>
 
-// The most requests one master sees from a run: the list is asked for
-// again to make up for datagrams lost on the way (the list has no count),
-// and a public master must not be asked more often than this.
+// The requests one master sees from a run at the most: the list is asked
+// for again to make up for datagrams lost on the way (the list has no
+// count), also while nothing answers, and a public master must not be
+// asked more often than this.
 inline constexpr int kMostMasterAsks = 5;
 
 struct MasterOutcome {
@@ -35,7 +36,6 @@ struct MasterOutcome {
 
 struct MasterTiming {
     std::chrono::steady_clock::duration timeout;  // of one ask without any answer
-    int attempts = 3;                             // asks while nothing answers
     // An ask's answer is over once none of its datagrams came for this long.
     std::chrono::steady_clock::duration quietGap;
 };
@@ -46,7 +46,7 @@ struct MasterTiming {
 // seen so far and nothing new (two asks on a clean link), or
 // kMostMasterAsks asks were made; the answers are merged, every server
 // kept once, in the order first listed. A list that goes on is cut as long
-// after its first datagram as all attempts would take, so that a slow link
+// after its first datagram as all asks would take, so that a slow link
 // brings a long list whole and a flood still ends. The caller sends the
 // requests and keeps time.
 class MasterQuery {
@@ -64,7 +64,7 @@ public:
     bool received(std::string_view datagram, Clock::time_point arrival, const MasterTiming& timing,
                   std::vector<Endpoint>& added);
     // The deadline passed: Send (ask again), or Done.
-    Next expired(Clock::time_point now, const MasterTiming& timing);
+    Next expired(Clock::time_point now);
     // An ICMP error about the master: Done.
     Next failed(int winsockError);
 

@@ -28,8 +28,7 @@ ServerSweep::ServerSweep(SweepOptions options, QObject* parent)
     options_.retries = std::max(options_.retries, 0);
     const auto timeout = std::chrono::milliseconds(std::max(options_.timeoutMs, 1));
     statusTiming_ = {timeout, options_.retries + 1, options_.quietGapMinMs, options_.quietGapMaxMs};
-    masterTiming_ = {timeout, options_.retries + 1,
-                     std::chrono::milliseconds(std::max(options_.masterQuietGapMs, 1))};
+    masterTiming_ = {timeout, std::chrono::milliseconds(std::max(options_.masterQuietGapMs, 1))};
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &ServerSweep::work);
@@ -247,7 +246,7 @@ void ServerSweep::expireMaster(std::uint64_t key, Clock::time_point at, Clock::t
     MasterQuery& master = masters_[found->second];
     if (master.over() || master.deadline() != at)
         return;
-    actOnMaster(found->second, master.expired(now, masterTiming_));
+    actOnMaster(found->second, master.expired(now));
 }
 
 void ServerSweep::expireServer(std::uint64_t key, Clock::time_point at)

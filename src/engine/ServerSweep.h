@@ -31,7 +31,7 @@ struct SweepOptions {
     static constexpr int kDefaultInFlight = 1000;
 
     int timeoutMs = 1000;  // per attempt, of a server or a master
-    int retries = 2;       // attempts after the first
+    int retries = 2;       // a server's attempts after the first (a master's: MasterQuery)
     int inFlight = kDefaultInFlight;
     // The rest of a split reply is awaited for half the ping, within these.
     double quietGapMinMs = 2;

@@ -1068,7 +1068,7 @@ void CliProgramTest::masterThatDoesNotAnswer()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(reportAddresses(run.out, false), QStringList{local(server.port())});
     QCOMPARE(QString::fromUtf8(run.err), u"brannix-query: master "_qs + local(silentMaster.port())
-                                             + u": timeout after 2 attempts\n"_qs);
+                                             + u": timeout after 5 attempts\n"_qs);
 }
 
 // Each address of a master's name is a master of its own, and one that

@@ -344,7 +344,7 @@ void EngineMasterTest::masterListsItself()
     QCOMPARE(farm.requests(0), 1);
 }
 
-// A silent master is asked at every attempt, a closed one fails at once;
+// A silent master is asked five times, a closed one fails at once;
 // the list of the one that answers is queried all the same.
 void EngineMasterTest::mastersThatDoNotAnswer()
 {
@@ -363,8 +363,10 @@ void EngineMasterTest::mastersThatDoNotAnswer()
             [&](std::size_t index) { told.push_back(index); });
     QVERIFY(runToTheEnd(sweep));
     QCOMPARE(sweep.masterOutcome(0).state, MasterState::TimedOut);
-    QCOMPARE(sweep.masterOutcome(0).attempts, 3);
-    QCOMPARE(silent.receivedOf(kMasterRequestBytes), 3);
+    // A master is asked five times, whatever the servers' retries: its list
+    // is what the run stands on.
+    QCOMPARE(sweep.masterOutcome(0).attempts, kMostMasterAsks);
+    QCOMPARE(silent.receivedOf(kMasterRequestBytes), kMostMasterAsks);
     QCOMPARE(sweep.masterOutcome(1).state, MasterState::Failed);
     QCOMPARE(sweep.masterOutcome(1).winsockError, int(Winsock::WSAECONNRESET));
     QCOMPARE(sweep.masterOutcome(2).state, MasterState::Listed);
