@@ -40,6 +40,12 @@
 #           keystroke at the end, its peak memory).
 #
 #   scripts/bench_scale.sh [part...]     (or scripts/bench.sh scale [part...])
+#   inflight 10,000 servers, 14% silent, brannix-query at several in-flight
+#           limits, with the receive queue this machine grants and with the
+#           one of Debian's default limit (BRANNIX_RECEIVE_BUFFER=212992):
+#           wall clock against the floor, drops, peak memory; what the
+#           default in-flight limit is chosen by.
+#
 #   BENCH_QUICK=1            fewer runs, sizes 1,000 and 10,000, 20 list runs
 #   BENCH_RUNS=N             runs of ping and first (default 3)
 #   BENCH_LIST_RUNS=N        runs at each loss (default 100)
@@ -47,6 +53,7 @@
 #   BENCH_QSTAT_MAX=N        largest size qstat is run at (default 10000: it
 #                            sends a packet each 5 ms, 65,536 take it 6 min)
 #   BENCH_KEEP=DIR           keeps each part's raw lines there
+#   BENCH_INFLIGHT_SERVERS=N, BENCH_INFLIGHT_LIMITS="..."  the inflight part's size and limits
 
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -62,6 +69,7 @@ qstat_max="${BENCH_QSTAT_MAX:-10000}"
 figures="$root/scripts/bench_scale_figures.py"
 readonly kTimeoutMs=1000 kRetries=2 kSilentPercent=14 kPingServers=1000 kFirstServers=305
 readonly kFirstPerDatagram=61 kListServers=250 kListPerDatagram=50
+readonly kInFlightServers="${BENCH_INFLIGHT_SERVERS:-10000}" kInFlightLimits="${BENCH_INFLIGHT_LIMITS:-250 500 1000 2000 4000}"
 timing_opts=(--timeout "$kTimeoutMs" --retries "$kRetries")
 
 now_ns() { date +%s%N; }
@@ -173,6 +181,26 @@ answered_json() { jq '[.[] | select(.status == "ok")] | length' "$1" 2>/dev/null
 answered_text() { awk '/^[^ ]/ && $2 != "timeout" && $2 != "error:" && $2 != "invalid:" { n++ } END { print n + 0 }' "$1"; }
 answered_qstat() { jq '[.[] | select(.protocol == "qws" and .status == "online")] | length' "$1" 2>/dev/null || echo 0; }
 
+inflight_inside() {
+    local dir="$1"
+    enter "$dir"
+    start_farms "$dir" "$kInFlightServers" --silent-percent "$kSilentPercent"
+    start_farm_masters "$dir"
+    local from=()
+    for m in "${masters[@]}"; do from+=(--master "$m"); done
+    for limit in $kInFlightLimits; do
+        local floor
+        floor=$(python3 "$figures" floor --expected "$dir"/farm.*.expected --limit "$limit"             --silent-ms $(( kTimeoutMs * (kRetries + 1) )))
+        for queue in default 212992; do
+            local variables=()
+            [ "$queue" = default ] || variables=(BRANNIX_RECEIVE_BUFFER="$queue")
+            echo "limit $limit queue $queue floor $floor $(scale_run "$dir" "cli-$limit-$queue" \
+                answered_json env "${variables[@]}" "$query" --in-flight "$limit" "${from[@]}" \
+                "${timing_opts[@]}" --json)"
+        done
+    done
+}
+
 scale_inside() {
     local dir="$1" size="$2" limit
     enter "$dir"
@@ -211,8 +239,8 @@ fi
 parts=("$@")
 [ ${#parts[@]} -eq 0 ] && parts=(ping first lists scale)
 for part in "${parts[@]}"; do
-    case "$part" in ping | first | lists | scale) ;;
-        *) echo "usage: $0 [ping | first | lists | scale]..." >&2; exit 2 ;; esac
+    case "$part" in ping | first | lists | scale | inflight) ;;
+        *) echo "usage: $0 [ping | first | lists | scale | inflight]..." >&2; exit 2 ;; esac
 done
 prepare_bench brannix-peerfarm brannix-qwmaster brannix-query brannix-browser-probe
 brannix_install_missing xvfb python3
@@ -321,6 +349,21 @@ report_scale() {
             for (s in stall) if (v[s, "cli-text", "cpu"] > 0)
                 printf "| --json -P CPU against text -P, %s servers | %.2f× | ≤ 1.3× |\n", s, v[s, "cli-json", "cpu"] / v[s, "cli-text", "cpu"]
         }' "$lines"
+}
+
+report_inflight() {
+    local lines="$work/inflight.lines"
+    inside inflight "$work/inflight" >"$lines"
+    echo
+    echo "### In flight: $kInFlightServers servers, 14% silent, brannix-query --json at each limit"
+    echo
+    echo "| In flight | Receive queue asked | Answered of answering | Wall (s) | Floor (s) | × floor | CPU (s) | Peak RSS (MB) | Receive-buffer drops |"
+    echo "|---:|---|---:|---:|---:|---:|---:|---:|---:|"
+    local answering
+    answering=$(grep -c ' answering$' "$work/inflight/expected.all" 2>/dev/null || echo "?")
+    awk -v answering="$answering" '{ for (i = 1; i < NF; ++i) v[$i] = $(i + 1)
+        printf "| %s | %s | %s of %s | %.2f | %s | %.2f | %s | %s | %s |\n", v["limit"], (v["queue"] == "default" ? "4 MiB (this machine grants it)" : v["queue"] " bytes (Debian'"'"'s default limit)"),
+            v["answered"], answering, v["wall"] / 1000, v["floor"], v["wall"] / 1000 / v["floor"], v["cpu"], v["rss"], v["drops"] }' "$lines"
 }
 
 for part in "${parts[@]}"; do

@@ -120,13 +120,17 @@ def floor(args):
 
 
 def stamp(args):
+    """Copies standard input to a file and prints when the last server
+    object came (not the closing bracket, which waits for the masters'
+    further asks)."""
     last = time.time_ns()
     with open(args.out, "wb") as out:
         while True:
             chunk = os.read(sys.stdin.fileno(), 1 << 16)
             if not chunk:
                 break
-            last = time.time_ns()
+            if b'"address"' in chunk:
+                last = time.time_ns()
             out.write(chunk)
     print(last)
 

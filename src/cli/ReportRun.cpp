@@ -23,10 +23,24 @@ void ReportRun::take(const ServerResult& result)
         tell(Messages::notListed(result.address, result.errorText));
     if (!isSelected(result, selection_))
         return;
-    if (selection_.sort)
+    if (selection_.sort) {
         sorted_.push_back(result);
-    else
-        pending_ += entry(result);
+        return;
+    }
+    pending_ += entry(result);
+    // A burst of results (all that waited for a slow server before them)
+    // goes out as it is written, not held whole.
+    if (pending_.size() >= kMostPendingBytes)
+        writePending();
+}
+
+void ReportRun::writePending()
+{
+    if (pending_.isEmpty())
+        return;
+    progress_.clear();
+    out_.write(pending_);
+    pending_.clear();
 }
 
 QByteArray ReportRun::entry(const ServerResult& result)
@@ -36,11 +50,7 @@ QByteArray ReportRun::entry(const ServerResult& result)
 
 bool ReportRun::flush(const QueryProgress& progress)
 {
-    if (!pending_.isEmpty()) {
-        progress_.clear();
-        out_.write(pending_);
-        pending_.clear();
-    }
+    writePending();
     if (out_.failed() || Interruption::interrupted())
         return false;
     progress_.show(progress);
@@ -62,7 +72,5 @@ void ReportRun::finish()
             pending_ += entry(result);
         sorted_.clear();
     }
-    if (!pending_.isEmpty())
-        out_.write(pending_);
-    pending_.clear();
+    writePending();
 }

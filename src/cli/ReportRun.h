@@ -34,7 +34,11 @@ public:
     bool allAnswered() const { return allAnswered_; }
 
 private:
+    // Written out at once when this much is waiting.
+    static constexpr qsizetype kMostPendingBytes = 256 * 1024;
+
     QByteArray entry(const ServerResult& result);
+    void writePending();
 
     Report& report_;
     OutputStream& out_;

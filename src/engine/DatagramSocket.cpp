@@ -11,6 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QtGlobal>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -49,6 +52,15 @@ msghdr messageHeader(sockaddr_in& from, iovec& data, char* control, std::size_t 
     return message;
 }
 
+// BRANNIX_RECEIVE_BUFFER (bytes) asks for less, as a system with a lower
+// limit grants: the benchmarks measure the pacing on such a system.
+int askedReceiveBuffer()
+{
+    bool ok = false;
+    const int bytes = qEnvironmentVariableIntValue("BRANNIX_RECEIVE_BUFFER", &ok);
+    return ok && bytes > 0 ? std::min(bytes, kReceiveBufferBytes) : kReceiveBufferBytes;
+}
+
 void enable(int socket, int level, int option)
 {
     const int on = 1;
@@ -68,7 +80,8 @@ int DatagramSocket::open()
     enable(socket_, IPPROTO_IP, IP_RECVERR);
     enable(socket_, SOL_SOCKET, SO_TIMESTAMPNS);
     enable(socket_, SOL_SOCKET, SO_RXQ_OVFL);
-    ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes, sizeof kReceiveBufferBytes);
+    const int asked = askedReceiveBuffer();
+    ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
     int granted = 0;
     socklen_t length = sizeof granted;
     if (::getsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &granted, &length) == 0 && granted > 0)

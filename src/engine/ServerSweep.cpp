@@ -38,6 +38,11 @@ ServerSweep::~ServerSweep() { cancel(); }
 
 std::optional<std::size_t> ServerSweep::addServer(Endpoint server)
 {
+    return addKnown(server, servers_.size());
+}
+
+std::optional<std::size_t> ServerSweep::addKnown(Endpoint server, std::uint64_t rank)
+{
     if (!isServerEndpoint(server))
         return std::nullopt;
     if (const auto found = serverNumber_.find(server.key()); found != serverNumber_.end())
@@ -53,7 +58,7 @@ std::optional<std::size_t> ServerSweep::addServer(Endpoint server)
     inOrder_.push_back(!started_);
     if (!started_)
         order_.push_back(number);  // given servers come first, in their order
-    toAsk_.push_back(number);
+    toAsk_.push({rank, number});
     return number;
 }
 
@@ -209,7 +214,7 @@ bool ServerSweep::receiveList(std::size_t master, const DatagramSocket::Datagram
     scheduleMaster(master);
     if (listed.empty())
         return true;
-    addListed(listed);
+    addListed(master, listed);
     mergeMasterLists();
     startServers();
     if (running_)
@@ -217,11 +222,18 @@ bool ServerSweep::receiveList(std::size_t master, const DatagramSocket::Datagram
     return true;
 }
 
-void ServerSweep::addListed(const std::vector<Endpoint>& listed)
+// Servers are asked in the order of the results as far as it is known:
+// the given ones, then by master and place in its list. Only when the
+// in-flight limit holds some back does it matter: the results then come
+// close to the order they are reported in, and few wait to be.
+void ServerSweep::addListed(std::size_t master, const std::vector<Endpoint>& listed)
 {
-    for (const Endpoint& server : listed)
-        if (!serverNumber_.contains(server.key()) && !addServer(server))
+    const std::size_t first = masters_[master].servers().size() - listed.size();
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::uint64_t rank = (std::uint64_t(master) + 1) << 32 | (first + i);
+        if (!serverNumber_.contains(listed[i].key()) && !addKnown(listed[i], rank))
             return;  // the cap is reached
+    }
 }
 
 // The deadlines come off a heap in time order; an entry whose query has
@@ -372,8 +384,8 @@ void ServerSweep::startServers()
                           && asking_.size() < std::size_t(options_.inFlight) && !toAsk_.empty()
                           && pacer_.mayStart(Clock::now());
          ++started) {
-        const std::size_t number = toAsk_.front();
-        toAsk_.pop_front();
+        const std::size_t number = toAsk_.top().second;
+        toAsk_.pop();
         const std::uint64_t key = servers_[number].key();
         asking_.emplace(key, Asking{number, StatusQuery()});
         ++asked_;

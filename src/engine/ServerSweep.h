@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <queue>
@@ -60,7 +59,8 @@ struct SweepOptions {
 // Servers are numbered as they become known: the given ones first, then
 // each server a master names for the first time, in the order the
 // datagrams of the lists arrive; each is asked as soon as it is known, as
-// far as the in-flight limit and the pacing allow. order() is the order of
+// far as the in-flight limit and the pacing allow (those held back in the
+// order of the results, as far as it is known). order() is the order of
 // the results: the given servers, then each master's servers in the
 // masters' order without repeats; it grows as the first master still open
 // lists servers, and by the next master's once it is over.
@@ -172,7 +172,8 @@ private:
     void sendServer(std::uint64_t key);
     void finishMaster(std::size_t index);
     void mergeMasterLists();
-    void addListed(const std::vector<Endpoint>& listed);
+    std::optional<std::size_t> addKnown(Endpoint server, std::uint64_t rank);
+    void addListed(std::size_t master, const std::vector<Endpoint>& listed);
     void startServers();
     void finishServer(std::uint64_t key);
     void scheduleMaster(std::size_t index);
@@ -192,8 +193,10 @@ private:
     std::vector<Endpoint> servers_;
     std::vector<ServerOutcome> outcomes_;                          // final ones, by number
     std::unordered_map<std::uint64_t, std::size_t> serverNumber_;  // endpoint -> number
-    std::deque<std::size_t> toAsk_;                                // known, not yet asked
-    std::unordered_map<std::uint64_t, Asking> asking_;             // endpoint -> query
+    // Known, not yet asked: (rank, number), the lowest rank first.
+    using Ranked = std::pair<std::uint64_t, std::size_t>;
+    std::priority_queue<Ranked, std::vector<Ranked>, std::greater<>> toAsk_;
+    std::unordered_map<std::uint64_t, Asking> asking_;  // endpoint -> query
     std::vector<std::size_t> order_;
     std::vector<bool> inOrder_;
     std::size_t asked_ = 0;
