@@ -30,10 +30,62 @@ void OutputStream::holdStandardDescriptors()
 
 bool OutputStream::standardInputClosed() { return closedAtStart[STDIN_FILENO]; }
 
+OutputStream::OutputStream() : writer_([this] { writeQueued(); }) {}
+
+OutputStream::~OutputStream()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+}
+
 bool OutputStream::write(const QByteArray& bytes)
 {
     if (error_ == 0 && closedAtStart[STDOUT_FILENO] && !bytes.isEmpty())
         error_ = EBADF;
+    if (error_ != 0 || bytes.isEmpty())
+        return error_ == 0;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return queuedBytes_ < kMostQueuedBytes || error_ != 0; });
+    queue_.push_back(bytes);
+    queuedBytes_ += bytes.size();
+    lock.unlock();
+    changed_.notify_all();
+    return error_ == 0;
+}
+
+void OutputStream::drain()
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return (queue_.empty() && !writing_) || error_ != 0; });
+}
+
+void OutputStream::writeQueued()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return !queue_.empty() || ending_; });
+        if (queue_.empty())
+            return;  // ending, with nothing left to write
+        QByteArray bytes = std::move(queue_.front());
+        queue_.pop_front();
+        queuedBytes_ -= bytes.size();
+        writing_ = true;
+        lock.unlock();
+        writeOut(bytes);
+        lock.lock();
+        writing_ = false;
+        if (error_ != 0)
+            queue_.clear();
+        changed_.notify_all();
+    }
+}
+
+void OutputStream::writeOut(const QByteArray& bytes)
+{
     const char* rest = bytes.constData();
     qsizetype left = bytes.size();
     while (error_ == 0 && left > 0) {
@@ -47,7 +99,6 @@ bool OutputStream::write(const QByteArray& bytes)
         rest += written;
         left -= written;
     }
-    return error_ == 0;
 }
 
 void OutputStream::tellFailure() const

@@ -19,6 +19,7 @@ public:
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
 
+    bool enabled() const { return enabled_; }
     void show(const QueryProgress& progress);
     void clear();
 

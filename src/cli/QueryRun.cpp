@@ -9,12 +9,17 @@
 #include "core/WinsockErrors.h"
 #include "query/StatusExchange.h"
 
+#include <QElapsedTimer>
+
 #include <arpa/inet.h>
+
+#include <limits>
 
 namespace {
 
 // How often the progress line is redrawn.
 constexpr int kTickMs = 50;
+constexpr qint64 kDeliveryBudgetNs = 2'000'000;
 
 QString dotted(std::uint32_t address)
 {
@@ -46,7 +51,7 @@ QueryRun::QueryRun(const QueryRequest& request, ReportRun& report)
     connect(&run_, &ResolvedSweep::finished, this, [this] {
         if (const std::uint32_t drops = run_.sweep()->receiveDrops(); drops > 0)
             report_.tell(Messages::receiveDrops(drops));
-        deliver();
+        deliverFor(std::numeric_limits<qint64>::max());
         end();
     });
     connect(&ticker_, &QTimer::timeout, this, &QueryRun::tick);
@@ -186,12 +191,21 @@ ServerOutcome QueryRun::outcomeOf(std::size_t server)
     return sweep.takeOutcome(server);
 }
 
-void QueryRun::deliver()
+// A turn of the loop formats the results for a few milliseconds at most,
+// then lets the engine read again: thousands may become final at once
+// when the server before them does, and the replies coming meanwhile must
+// not overflow the socket's queue.
+void QueryRun::deliver() { deliverFor(kDeliveryBudgetNs); }
+
+void QueryRun::deliverFor(qint64 budgetNs)
 {
     if (ended_ || !run_.sweep())
         return;
     appendListed();
-    for (; next_ < entries_.size() && isFinal(entries_[next_]); ++next_) {
+    QElapsedTimer turn;
+    turn.start();
+    for (; next_ < entries_.size() && isFinal(entries_[next_]) && turn.nsecsElapsed() < budgetNs;
+         ++next_) {
         Entry& entry = entries_[next_];
         if (entry.leftOut || (entry.repeat && request_.selection.addressesOnly))
             continue;
@@ -202,12 +216,14 @@ void QueryRun::deliver()
         report_.take(entry.result);
         entry.result = {};  // what is written is not kept
     }
-    if (!flusher_.isActive())
+    const bool more = next_ < entries_.size() && isFinal(entries_[next_]);
+    if ((more || report_.hasPending()) && !flusher_.isActive())
         flusher_.start(0);
 }
 
 void QueryRun::flush()
 {
+    deliver();
     const ServerSweep* sweep = run_.sweep();
     const QueryProgress progress =
         sweep ? QueryProgress{sweep->askedCount(), sweep->servers().size(), sweep->answeredCount()}

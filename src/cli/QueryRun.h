@@ -51,6 +51,7 @@ private:
     void masterFinished(std::size_t sweepMaster);
     void mastersFinished();
     void deliver();
+    void deliverFor(qint64 budgetNs);
     void appendListed();
     bool isFinal(const Entry& entry) const;
     ServerOutcome outcomeOf(std::size_t server);

@@ -53,6 +53,8 @@ bool ReportRun::flush(const QueryProgress& progress)
     writePending();
     if (out_.failed() || Interruption::interrupted())
         return false;
+    if (progress_.enabled())
+        out_.drain();  // on one terminal, the lines before the progress line
     progress_.show(progress);
     return true;
 }

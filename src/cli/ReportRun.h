@@ -24,6 +24,7 @@ public:
 
     // Each result once, in the order of the run.
     void take(const ServerResult& result);
+    bool hasPending() const { return !pending_.isEmpty(); }
     // Writes what was taken; false when the run is to end.
     bool flush(const QueryProgress& progress);
     // One line on standard error, the progress line out of its way.

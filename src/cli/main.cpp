@@ -42,6 +42,7 @@ int run(const QueryRequest& request, OutputStream& out)
     // An interrupted JSON report still closes its array.
     if (!request.selection.addressesOnly)
         out.write(report.closing());
+    out.drain();
     if (out.failed())
         return ExitStatus::kWriteError;
     if (Interruption::interrupted())
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
         exitCode = run(*request, out);
     else
         out.write(toldOnOutput);
+    out.drain();
     if (out.failed()) {
         out.tellFailure();
         return ExitStatus::kWriteError;

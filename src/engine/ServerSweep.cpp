@@ -17,7 +17,7 @@ namespace {
 // of the loop get their turn (on loopback or a LAN, an error about a
 // closed port is back before the next request leaves).
 constexpr int kReadsPerActivation = 256;
-constexpr int kStartsPerTurn = 256;
+constexpr int kStartsPerTurn = 32;
 
 }  // namespace
 
@@ -103,6 +103,7 @@ void ServerSweep::cancel()
     if (notifier_)
         notifier_->setEnabled(false);
     socket_.close();
+    inbox_.clear();
 }
 
 const ServerOutcome& ServerSweep::outcome(std::size_t server) const
@@ -134,12 +135,24 @@ const std::vector<Endpoint>& ServerSweep::masterServers(std::size_t index) const
 void ServerSweep::onReadable()
 {
     readErrors(kReadsPerActivation);
-    readDatagrams();
     work();
 }
 
+void ServerSweep::tellGrownLists()
+{
+    for (const std::size_t master : std::exchange(grownMasters_, {}))
+        if (running_)
+            emit masterListGrew(master);
+}
+
+// A turn: the datagrams read and handled, the deadlines that are due, the
+// order of the results, the servers the masters named asked (in the turn
+// their datagram was read), what the lists named emitted, the end.
 void ServerSweep::work()
 {
+    if (!running_)
+        return;
+    readDatagrams();
     if (!running_)
         return;
     expire(Clock::now());
@@ -151,6 +164,7 @@ void ServerSweep::work()
         emit mastersFinished();
     }
     startServers();
+    tellGrownLists();
     checkFinished();
     armTimer();
 }
@@ -173,19 +187,21 @@ void ServerSweep::readErrors(int most)
     }
 }
 
+// The socket is drained into the inbox before each datagram is handled.
 void ServerSweep::readDatagrams()
 {
-    for (int read = 0; read < kReadsPerActivation && running_; ++read) {
-        const std::optional<DatagramSocket::Datagram> datagram = socket_.read();
-        if (!datagram)
+    for (int handled = 0; handled < kReadsPerActivation && running_; ++handled) {
+        inbox_.drain(socket_);
+        if (inbox_.empty())
             return;
-        receive(*datagram);
+        receive(inbox_.take());
     }
+    inbox_.drain(socket_);
 }
 
 // A master's list and a server's reply may come from the same address and
 // port: a master that is listed, or also given as a server.
-void ServerSweep::receive(const DatagramSocket::Datagram& datagram)
+void ServerSweep::receive(const Inbox::Entry& datagram)
 {
     const engine::Moment arrival = engine::Moment::now().arrivalOf(datagram.arrival);
     const std::uint64_t key = datagram.from.key();
@@ -204,7 +220,7 @@ void ServerSweep::receive(const DatagramSocket::Datagram& datagram)
 }
 
 // The servers a datagram of the list names are asked at once.
-bool ServerSweep::receiveList(std::size_t master, const DatagramSocket::Datagram& datagram,
+bool ServerSweep::receiveList(std::size_t master, const Inbox::Entry& datagram,
                               const engine::Moment& arrival)
 {
     MasterQuery& query = masters_[master];
@@ -216,9 +232,8 @@ bool ServerSweep::receiveList(std::size_t master, const DatagramSocket::Datagram
         return true;
     addListed(master, listed);
     mergeMasterLists();
-    startServers();
-    if (running_)
-        emit masterListGrew(master);
+    if (std::find(grownMasters_.begin(), grownMasters_.end(), master) == grownMasters_.end())
+        grownMasters_.push_back(master);
     return true;
 }
 
@@ -440,6 +455,8 @@ void ServerSweep::armTimer()
     Clock::time_point next = deadlines_.empty() ? Clock::time_point::max() : deadlines_.top().at;
     if (options_.askServers && !toAsk_.empty() && asking_.size() < std::size_t(options_.inFlight))
         next = std::min(next, pacer_.nextStart(now));
+    if (!inbox_.empty())
+        next = now;  // datagrams read ahead wait to be handled
     if (next == Clock::time_point::max()) {
         timer_.stop();
         return;

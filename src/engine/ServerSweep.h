@@ -5,6 +5,7 @@
 
 #include "engine/DatagramSocket.h"
 #include "engine/Endpoint.h"
+#include "engine/Inbox.h"
 #include "engine/MasterQuery.h"
 #include "engine/Moment.h"
 #include "engine/SendPacer.h"
@@ -156,11 +157,12 @@ private:
     };
 
     void onReadable();
+    void tellGrownLists();
     void work();
     void readErrors(int most);
     void readDatagrams();
-    void receive(const DatagramSocket::Datagram& datagram);
-    bool receiveList(std::size_t master, const DatagramSocket::Datagram& datagram,
+    void receive(const Inbox::Entry& datagram);
+    bool receiveList(std::size_t master, const Inbox::Entry& datagram,
                      const engine::Moment& arrival);
     void expire(Clock::time_point now);
     void expireMaster(std::uint64_t key, Clock::time_point at, Clock::time_point now);
@@ -185,6 +187,7 @@ private:
     StatusTiming statusTiming_;
     MasterTiming masterTiming_;
     DatagramSocket socket_;
+    Inbox inbox_;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer timer_;
     SendPacer pacer_;
@@ -206,8 +209,9 @@ private:
     std::vector<MasterQuery> masters_;
     std::unordered_map<std::uint64_t, std::size_t> activeMasters_;  // endpoint -> master
     std::vector<Clock::time_point> masterScheduled_;
-    std::size_t nextMasterToMerge_ = 0;  // the first master whose list is not all in order_
-    std::size_t mergedOfMaster_ = 0;     // of its servers, those looked at
+    std::vector<std::size_t> grownMasters_;  // lists grown by the datagrams just read
+    std::size_t nextMasterToMerge_ = 0;      // the first master whose list is not all in order_
+    std::size_t mergedOfMaster_ = 0;         // of its servers, those looked at
 
     bool capped_ = false;
     bool mastersDone_ = false;

@@ -427,7 +427,7 @@ void CliProgramTest::manyServersFromOneList()
         {u"--json"_qs, u"--timeout"_qs, u"5000"_qs, u"-f"_qs, writeList(file, list)});
     for (int i = 0; i < kServers; ++i) {
         UdpPeer& peer = *peers[std::size_t(i)];
-        QVERIFY(peer.receive());
+        QVERIFY2(peer.receive(), qPrintable(QString::number(i)));
         peer.reply(kHeader + "\\hostname\\server " + QByteArray::number(i) + "\n");
     }
     const Run run = process.finish();
