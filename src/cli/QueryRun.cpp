@@ -82,7 +82,7 @@ void QueryRun::ready(int socketError)
     tellMasterFailures();
     if (socketError != 0)
         failEverything(socketError);
-    ordered_ = run_.sweep()->order().size();  // the given servers
+    givenInOrder_ = run_.sweep()->order().size();
     deliver();
 }
 
@@ -158,27 +158,39 @@ void QueryRun::mastersFinished()
     deliver();
 }
 
-// The masters' servers follow the given ones, in the order of their lists.
-void QueryRun::appendListed()
+// Results are reported in the order given: the given servers, then the
+// masters' servers from the sweep's order() after those (made into a
+// result only when their turn comes, so that a list of 65,536 costs
+// nothing until then).
+std::size_t QueryRun::resultCount() const
 {
-    const ServerSweep& sweep = *run_.sweep();
-    const std::vector<std::size_t>& order = sweep.order();
-    for (; ordered_ < order.size(); ++ordered_) {
-        const std::size_t server = order[ordered_];
-        const Endpoint& endpoint = sweep.servers()[server];
-        Entry entry;
-        entry.result.address = endpoint.text();
-        entry.result.host = dotted(endpoint.address);
-        entry.result.port = endpoint.port;
-        entry.server = server;
-        entries_.push_back(std::move(entry));
-    }
+    return entries_.size() + run_.sweep()->order().size() - givenInOrder_;
 }
 
-bool QueryRun::isFinal(const Entry& entry) const
+std::optional<std::size_t> QueryRun::serverAt(std::size_t position) const
 {
-    return !entry.server || !request_.sweep.askServers
-           || run_.sweep()->outcome(*entry.server).state != ServerOutcome::State::Pending;
+    if (position < entries_.size())
+        return entries_[position].server;
+    return run_.sweep()->order()[givenInOrder_ + position - entries_.size()];
+}
+
+bool QueryRun::isFinal(std::size_t position) const
+{
+    const std::optional<std::size_t> server = serverAt(position);
+    return !server || !request_.sweep.askServers
+           || run_.sweep()->outcome(*server).state != ServerOutcome::State::Pending;
+}
+
+bool QueryRun::nextIsFinal() const { return next_ < resultCount() && isFinal(next_); }
+
+ServerResult QueryRun::listedResult(std::size_t server) const
+{
+    const Endpoint& endpoint = run_.sweep()->servers()[server];
+    ServerResult result;
+    result.address = endpoint.text();
+    result.host = dotted(endpoint.address);
+    result.port = endpoint.port;
+    return result;
 }
 
 // The reply's datagrams are handed over unless another spelling of the
@@ -201,12 +213,16 @@ void QueryRun::deliverFor(qint64 budgetNs)
 {
     if (ended_ || !run_.sweep())
         return;
-    appendListed();
     QElapsedTimer turn;
     turn.start();
-    for (; next_ < entries_.size() && isFinal(entries_[next_]) && turn.nsecsElapsed() < budgetNs;
-         ++next_) {
-        Entry& entry = entries_[next_];
+    for (; nextIsFinal() && turn.nsecsElapsed() < budgetNs; ++next_) {
+        const bool given = next_ < entries_.size();
+        Entry listed;
+        Entry& entry = given ? entries_[next_] : listed;
+        if (!given) {
+            entry.server = serverAt(next_);
+            entry.result = listedResult(*entry.server);
+        }
         if (entry.leftOut || (entry.repeat && request_.selection.addressesOnly))
             continue;
         if (entry.server && request_.sweep.askServers)
@@ -216,8 +232,7 @@ void QueryRun::deliverFor(qint64 budgetNs)
         report_.take(entry.result);
         entry.result = {};  // what is written is not kept
     }
-    const bool more = next_ < entries_.size() && isFinal(entries_[next_]);
-    if ((more || report_.hasPending()) && !flusher_.isActive())
+    if ((nextIsFinal() || report_.hasPending()) && !flusher_.isActive())
         flusher_.start(0);
 }
 

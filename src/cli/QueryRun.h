@@ -52,8 +52,11 @@ private:
     void mastersFinished();
     void deliver();
     void deliverFor(qint64 budgetNs);
-    void appendListed();
-    bool isFinal(const Entry& entry) const;
+    std::size_t resultCount() const;
+    std::optional<std::size_t> serverAt(std::size_t position) const;
+    bool isFinal(std::size_t position) const;
+    bool nextIsFinal() const;
+    ServerResult listedResult(std::size_t server) const;
     ServerOutcome outcomeOf(std::size_t server);
     void tick();
     void flush();
@@ -62,9 +65,9 @@ private:
     const QueryRequest& request_;
     ReportRun& report_;
     ResolvedSweep run_;
-    std::vector<Entry> entries_;
-    std::size_t ordered_ = 0;  // the sweep's order() made into entries
-    std::size_t next_ = 0;     // the first entry not yet handed on
+    std::vector<Entry> entries_;    // the given servers
+    std::size_t givenInOrder_ = 0;  // the sweep's order() begins with as many given
+    std::size_t next_ = 0;          // the first result not yet handed on
     bool mastersAnswered_ = true;
     bool capped_ = false;
     bool ended_ = false;
