@@ -31,10 +31,7 @@ void MasterQuery::sent(Clock::time_point now, const MasterTiming& timing)
         deadline_ = std::min(deadline_, cutOffAt_);
 }
 
-void MasterQuery::retrySoon(Clock::time_point now)
-{
-    deadline_ = now + std::chrono::milliseconds(1);
-}
+void MasterQuery::waitUntil(Clock::time_point at) { deadline_ = at; }
 
 bool MasterQuery::received(std::string_view datagram, Clock::time_point arrival,
                            const MasterTiming& timing, std::vector<Endpoint>& added)

@@ -57,7 +57,9 @@ public:
     MasterQuery(Endpoint address, std::size_t cap);
 
     void sent(Clock::time_point now, const MasterTiming& timing);
-    void retrySoon(Clock::time_point now);
+    // The request is to leave at this moment instead (the socket's buffer
+    // was full, or another master's answer may still be coming).
+    void waitUntil(Clock::time_point at);
     // A datagram from the master, arrived at `arrival`: false when it is
     // not a list reply. The servers it names for the first time are added
     // to `added`.

@@ -18,6 +18,8 @@ namespace {
 // closed port is back before the next request leaves).
 constexpr int kReadsPerActivation = 256;
 constexpr int kStartsPerTurn = 32;
+// Between two masters' asks (see sendMaster).
+constexpr auto kMasterAskSpacing = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -318,16 +320,29 @@ DatagramSocket::SendResult ServerSweep::send(const Endpoint& to, std::string_vie
     return socket_.sendTo(to, request);
 }
 
+// Masters are asked a few milliseconds apart: each answers with its whole
+// list in one burst, and several bursts at once could overflow a receive
+// queue that holds each of them.
 void ServerSweep::sendMaster(std::size_t index)
 {
     MasterQuery& master = masters_[index];
+    if (const Clock::time_point now = Clock::now(); now < nextMasterAskAt_) {
+        master.waitUntil(nextMasterAskAt_);
+        scheduleMaster(index);
+        return;
+    }
     const Endpoint to = master.outcome().address;
     const DatagramSocket::SendResult result = send(to, engine::kMasterRequest);
     if (!running_ || master.over())
         return;  // ended by an error read meanwhile
     switch (result.sent) {
-    case DatagramSocket::Sent::Yes: master.sent(result.at.steady, masterTiming_); break;
-    case DatagramSocket::Sent::Busy: master.retrySoon(Clock::now()); break;
+    case DatagramSocket::Sent::Yes:
+        master.sent(result.at.steady, masterTiming_);
+        nextMasterAskAt_ = result.at.steady + kMasterAskSpacing;
+        break;
+    case DatagramSocket::Sent::Busy:
+        master.waitUntil(Clock::now() + std::chrono::milliseconds(1));
+        break;
     case DatagramSocket::Sent::Failed:
         if (master.failed(result.winsockError) == QueryStep::Done)
             finishMaster(index);

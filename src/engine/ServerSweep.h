@@ -210,8 +210,9 @@ private:
     std::unordered_map<std::uint64_t, std::size_t> activeMasters_;  // endpoint -> master
     std::vector<Clock::time_point> masterScheduled_;
     std::vector<std::size_t> grownMasters_;  // lists grown by the datagrams just read
-    std::size_t nextMasterToMerge_ = 0;      // the first master whose list is not all in order_
-    std::size_t mergedOfMaster_ = 0;         // of its servers, those looked at
+    Clock::time_point nextMasterAskAt_{};
+    std::size_t nextMasterToMerge_ = 0;  // the first master whose list is not all in order_
+    std::size_t mergedOfMaster_ = 0;     // of its servers, those looked at
 
     bool capped_ = false;
     bool mastersDone_ = false;
