@@ -121,7 +121,7 @@ void SweepRun::addServers()
     for (const QString& spelling : std::as_const(unreachable_)) {
         if (hushed_)
             return;
-        emit out_.serverAnswered(rowFromOutcome(spelling, ServerOutcome{}));
+        emit out_.serversAnswered({rowFromOutcome(spelling, ServerOutcome{})});
         ++done_;
     }
 }
@@ -162,7 +162,7 @@ void SweepRun::failAll(int winsockError)
     for (const QStringList& names : rowNames_)
         for (const QString& name : names)
             if (!hushed_)
-                emit out_.serverAnswered(rowFromOutcome(name, ServerOutcome{}));
+                emit out_.serversAnswered({rowFromOutcome(name, ServerOutcome{})});
     end();
 }
 
@@ -191,7 +191,7 @@ void SweepRun::tellListed(const QString& name)
     if (alone_ || hushed_ || listedNames_.contains(name))
         return;
     listedNames_.insert(name);
-    emit out_.serverListed(name);
+    emit out_.serversListed({name});
 }
 
 // A master's servers as its datagrams come, before its list is over and
@@ -236,7 +236,7 @@ void SweepRun::tellAnswers()
         const ServerOutcome& outcome = sweep_->outcome(index);
         for (const QString& name : rowNames_[index])
             if (!hushed_)
-                emit out_.serverAnswered(rowFromOutcome(name, outcome));
+                emit out_.serversAnswered({rowFromOutcome(name, outcome)});
         ++done_;
     }
     tellProgress();

@@ -19,7 +19,7 @@
 
 // One refresh, or one server asked alone, told through a source's signals:
 // it waits for the lookups of its names, then runs one sweep. A server
-// asked alone is told by serverAnswered only. Answers are read and told a
+// asked alone is told by serversAnswered only. Answers are read and told a
 // few milliseconds' worth per turn of the event loop, so that a burst of
 // them (the sweep reads hundreds of datagrams in one go) never holds the
 // window up.
