@@ -15,19 +15,22 @@
 #   scripts/bench.sh many            only the many-servers figures
 #   scripts/bench.sh masters         only the 1,000 servers from a master
 #   scripts/bench.sh browser         only the Server Browser refreshing those 1,000
+#   scripts/bench.sh browser-scale   only the Server Browser over 65,536 made-up servers
 #   BENCH_RUNS=20 scripts/bench.sh   start-up and qstat runs per figure (default 10)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ "${1:-}" = many ] && exec "$root/scripts/bench_many.sh"
 [ "${1:-}" = masters ] && exec "$root/scripts/bench_masters.sh"
 [ "${1:-}" = browser ] && exec "$root/scripts/bench_browser.sh"
+[ "${1:-}" = browser-scale ] && exec "$root/scripts/bench_browser_scale.sh"
 . "$root/scripts/deps.sh"
 
 runs="${BENCH_RUNS:-10}"
 only="${1:-all}"
 case "$only" in
     all | long-session | scanner | window) ;;
-    *) echo "usage: $0 [long-session | scanner | window | many | masters | browser]" >&2; exit 2 ;;
+    *) echo "usage: $0 [long-session | scanner | window | many | masters | browser | browser-scale]" >&2
+       exit 2 ;;
 esac
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev
 # GNU time, Xvfb and qstat serve only the figures of the whole run.
