@@ -9,33 +9,37 @@
 
 #include <algorithm>
 
-// The longest time between two ticks of a timer that asks for one every
-// millisecond: how long the event loop was kept from its other work.
+// How long the event loop was kept from its other work: a timer asks for a
+// tick every millisecond, and the longest gap between two ticks is the
+// longest stall since start().
 class StallMeter : public QObject {
 public:
     StallMeter()
     {
-        timer_.setTimerType(Qt::PreciseTimer);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
+        ticks_.setTimerType(Qt::PreciseTimer);
+        connect(&ticks_, &QTimer::timeout, this, [this] { tick(); });
     }
-    // Starts, or starts again from nothing.
+
     void start()
     {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        timer_.start(1);
+        longestNs_ = 0;
+        since_.start();
+        lastTickNs_ = 0;
+        ticks_.start(1);
     }
-    void stop() { timer_.stop(); }
-    double longestMs() const { return double(longest_) / 1e6; }
+    void stop() { ticks_.stop(); }
+    double longestMs() const { return double(longestNs_) / 1e6; }
 
 private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
+    void tick()
+    {
+        const qint64 nowNs = since_.nsecsElapsed();
+        longestNs_ = std::max(longestNs_, nowNs - lastTickNs_);
+        lastTickNs_ = nowNs;
+    }
+
+    QTimer ticks_;
+    QElapsedTimer since_;
+    qint64 lastTickNs_ = 0;
+    qint64 longestNs_ = 0;
 };

@@ -56,9 +56,8 @@ void EngineSource::connectJob(int id, RefreshJob* job, bool alone)
     const auto live = [this, id] { return jobs_.contains(id); };
     connect(job, &RefreshJob::serversAnswered, this,
             [this, live](const std::vector<ServerRow>& rows) {
-                for (const ServerRow& row : rows)
-                    if (live())
-                        emit serverAnswered(row);
+                if (live())
+                    emit serversAnswered(rows);
             });
     connect(job, &RefreshJob::finished, this, [this, id, live, alone] {
         if (!live())
@@ -70,9 +69,8 @@ void EngineSource::connectJob(int id, RefreshJob* job, bool alone)
     if (alone)
         return;
     connect(job, &RefreshJob::serversListed, this, [this, live](const QStringList& addresses) {
-        for (const QString& address : addresses)
-            if (live())
-                emit serverListed(address);
+        if (live())
+            emit serversListed(addresses);
     });
     connect(job, &RefreshJob::masterOutcome, this, [this, live](const MasterReport& outcome) {
         if (live())

@@ -16,7 +16,7 @@ class RefreshJob;
 // own: the window's work (sorting, painting, the user's input) never
 // delays a request, a read or a ping. Each refresh and each server asked
 // alone is a RefreshJob on that thread; its batches are emitted here, on
-// the window's thread, one row at a time.
+// the window's thread.
 class EngineSource : public ServerSource {
     Q_OBJECT
 

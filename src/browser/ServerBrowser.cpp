@@ -38,6 +38,8 @@ QTableView* tableView(QWidget* parent, const QString& name)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);
     view->verticalHeader()->hide();
+    // Rows of one height: the view never measures a row.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setHighlightSections(false);
     return view;
@@ -159,6 +161,14 @@ void ServerBrowser::createViews()
         showPlayersOfSelection();
         updateRowActions();
     });
+    // The list shown is laid out again at once when it changes: a server
+    // filtered out is no longer selected.
+    connect(&filter_, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (!serverView->currentIndex().isValid()) {
+            showPlayersOfSelection();
+            updateRowActions();
+        }
+    });
     connect(&model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& first, const QModelIndex& last) {
                 const int selected = filter_.mapToSource(serverView->currentIndex()).row();
@@ -236,11 +246,15 @@ void ServerBrowser::createActions()
 
 void ServerBrowser::connectSource()
 {
-    connect(&source_, &ServerSource::serverListed, &model_, &ServerListModel::list);
-    connect(&source_, &ServerSource::serverAnswered, this, [this](const ServerRow& row) {
-        model_.update(row);
+    connect(&source_, &ServerSource::serversListed, this, [this](const QStringList& addresses) {
+        model_.list(addresses);
         updateStatus();
     });
+    connect(&source_, &ServerSource::serversAnswered, this,
+            [this](const std::vector<ServerRow>& rows) {
+                model_.update(rows);
+                updateStatus();
+            });
     connect(&source_, &ServerSource::masterOutcome, this, [this](const MasterReport& outcome) {
         if (outcome.failed())
             failedMasters_ << tr("%1 (%2)").arg(outcome.master, outcome.error);

@@ -115,7 +115,7 @@ private:
     static constexpr qsizetype kFailedMastersListed = 50;
     bool running_ = false;
     bool refreshedOnce_ = false;
-    // Counting walks every row: a flood of answers counts a few times a second.
+    // A flood of answers rewrites the status line a few times a second.
     static constexpr int kCountIntervalMs = 100;
     Throttle count_{kCountIntervalMs, [this] { countServers(); }};
 };

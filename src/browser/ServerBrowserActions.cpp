@@ -47,9 +47,8 @@ void ServerBrowser::followTextReading(QAction* quakeWorldCharacters)
 
 void ServerBrowser::setTextReading(TextReading reading)
 {
-    model_.setTextReading(reading);
+    model_.setTextReading(reading);  // the filter follows: it matches what is shown
     players_.reread();
-    filter_.setText(filterEdit->text());  // the filter matches what is shown
 }
 
 namespace {
@@ -124,23 +123,12 @@ void ServerBrowser::updateStatus() { count_.request(); }
 
 void ServerBrowser::countServers()
 {
-    int shown = 0;
-    int answered = 0;
-    int players = 0;
-    for (int i = 0; i < model_.rowCount(); ++i) {
-        const QModelIndex index = model_.index(i, 0);
-        const ServerRow* row = model_.row(i);
-        if (!index.data(ServerListModel::ListedRole).toBool()
-            && !(row->own && addressList->isChecked()))
-            continue;
-        ++shown;
-        answered += row->answered() ? 1 : 0;
-        players += row->answered() ? row->players : 0;
-    }
+    const int shown =
+        model_.listedCount() + (addressList->isChecked() ? model_.ownUnlistedCount() : 0);
     const QLocale locale;
-    QString text =
-        tr("%1 of %2 servers answered · %3 players")
-            .arg(locale.toString(answered), locale.toString(shown), locale.toString(players));
+    QString text = tr("%1 of %2 servers answered · %3 players")
+                       .arg(locale.toString(model_.answeredCount()), locale.toString(shown),
+                            locale.toString(model_.playerCount()));
     const int failed = int(failedMasters_.size());
     if (failed > 0)
         text += tr(" · master failed: %1", nullptr, failed)

@@ -5,24 +5,61 @@
 
 #include "browser/ServerListModel.h"
 
-namespace {
-
-const ServerRow* rowAt(const QAbstractItemModel* model, int sourceRow)
-{
-    return static_cast<const ServerListModel*>(model)->row(sourceRow);
-}
-
-}  // namespace
+#include <algorithm>
 
 ServerFilter::ServerFilter(QObject* parent) : QSortFilterProxyModel(parent)
 {
-    setSortRole(ServerListModel::SortRole);
-    setDynamicSortFilter(true);
+    // The proxy's own following of every change re-sorts a row at a time,
+    // each a layout change of its own; settle() follows a batch at once.
+    setDynamicSortFilter(false);
+}
+
+// Connected before the proxy's own connections, so that the order is right
+// by the time the proxy sorts.
+void ServerFilter::setSourceModel(QAbstractItemModel* model)
+{
+    for (const QMetaObject::Connection& connection : connections_)
+        disconnect(connection);
+    connections_.clear();
+    servers_ = qobject_cast<const ServerListModel*>(model);
+    Q_ASSERT(servers_ || !model);
+    order_.reset();
+    unplaced_.clear();
+    if (servers_) {
+        order_.emplace(*servers_);
+        order_->sortBy(sortColumn(), sortOrder());
+        connections_ = {
+            connect(servers_, &QAbstractItemModel::rowsInserted, this,
+                    [this](const QModelIndex&, int first, int last) { unplace(first, last); }),
+            connect(servers_, &QAbstractItemModel::dataChanged, this,
+                    [this](const QModelIndex& first, const QModelIndex& last) {
+                        unplace(first.row(), last.row());
+                    }),
+            connect(servers_, &QAbstractItemModel::modelReset, this,
+                    [this] {
+                        unplaced_.clear();
+                        order_->rebuild();
+                    }),
+            connect(servers_, &ServerListModel::changesDone, this, &ServerFilter::settle),
+        };
+    }
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
+void ServerFilter::sort(int column, Qt::SortOrder order)
+{
+    descending_ = order == Qt::DescendingOrder;
+    if (order_)
+        order_->sortBy(column, order);
+    QSortFilterProxyModel::sort(column, order);
 }
 
 void ServerFilter::setText(const QString& text)
 {
-    text_ = text.trimmed();
+    const QString folded = text.trimmed().toCaseFolded();
+    if (folded == text_)
+        return;
+    text_ = folded;
     refilter();
 }
 
@@ -50,23 +87,60 @@ void ServerFilter::setShowOwn(bool show)
     refilter();
 }
 
-void ServerFilter::refilter() { invalidateFilter(); }
+void ServerFilter::unplace(int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        unplaced_.push_back(row);
+}
+
+// The proxy adds new rows last and tells changed ones as they are; it
+// needs to filter and sort again when a row took another place or came
+// in or out of the filters.
+void ServerFilter::settle()
+{
+    if (unplaced_.empty())
+        return;
+    const std::vector<int> rows = std::exchange(unplaced_, {});
+    const bool moved = order_->reorder(rows);
+    behind_ = behind_ || moved || std::any_of(rows.begin(), rows.end(), [this](int row) {
+                  const QModelIndex source = servers_->index(row, 0);
+                  return filterAcceptsRow(row, {}) != mapFromSource(source).isValid();
+              });
+    if (!behind_)
+        return;
+    if (servers_->rowCount() <= kAtOnceRows)
+        catchUp();
+    else
+        catchUpLater_.request();
+}
+
+void ServerFilter::catchUp()
+{
+    if (behind_)
+        refilter();
+}
+
+// One layout change for the whole list: filtering it again row by row
+// would tell each run of rows that came or went on its own.
+void ServerFilter::refilter()
+{
+    behind_ = false;
+    invalidate();
+}
 
 bool ServerFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
-    const ServerRow* server = rowAt(sourceModel(), sourceRow);
+    const ServerRow* server = servers_->row(sourceRow);
     if (!server)
         return false;
-    const bool listed =
-        sourceModel()->index(sourceRow, 0).data(ServerListModel::ListedRole).toBool();
-    if (!listed && !(server->own && showOwn_))
+    if (!servers_->isListed(sourceRow) && !(server->own && showOwn_))
         return false;
-    return passesNumbers(sourceRow) && matchesText(sourceRow);
+    return passesNumbers(*server)
+           && (text_.isEmpty() || servers_->searchText(sourceRow).contains(text_));
 }
 
-bool ServerFilter::passesNumbers(int sourceRow) const
+bool ServerFilter::passesNumbers(const ServerRow& server) const
 {
-    const ServerRow& server = *rowAt(sourceModel(), sourceRow);
     if (hideEmpty_ && (!server.answered() || server.players == 0))
         return false;
     if (hideFull_ && server.answered() && server.maxPlayers.value_or(0) > 0
@@ -77,36 +151,10 @@ bool ServerFilter::passesNumbers(int sourceRow) const
     return true;
 }
 
-bool ServerFilter::matchesText(int sourceRow) const
-{
-    if (text_.isEmpty())
-        return true;
-    const QAbstractItemModel* model = sourceModel();
-    for (int column : {ServerListModel::Name, ServerListModel::Address, ServerListModel::Map})
-        if (model->index(sourceRow, column).data().toString().contains(text_, Qt::CaseInsensitive))
-            return true;
-    return model->index(sourceRow, 0)
-        .data(ServerListModel::PlayerNamesRole)
-        .toString()
-        .contains(text_, Qt::CaseInsensitive);
-}
-
+// Qt sorts downwards by asking lessThan(right, left).
 bool ServerFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const ServerRow& a = *rowAt(sourceModel(), left.row());
-    const ServerRow& b = *rowAt(sourceModel(), right.row());
-    const bool descending = sortOrder() == Qt::DescendingOrder;
-    // Qt reverses the comparison for a descending sort; servers without a
-    // reply must still end up at the bottom.
-    if (a.answered() != b.answered())
-        return descending ? !a.answered() : a.answered();
-    if (!a.answered())
-        return false;  // among themselves they keep the order they came in
-    if (left.column() == ServerListModel::Players && a.players == b.players)
-        return descending ? a.pingMs > b.pingMs : a.pingMs < b.pingMs;
-    const QVariant l = left.data(sortRole());
-    const QVariant r = right.data(sortRole());
-    if (left.column() == ServerListModel::Players || left.column() == ServerListModel::Ping)
-        return l.toInt() < r.toInt();
-    return l.toString() < r.toString();
+    const int above = order_->position(left.row());
+    const int below = order_->position(right.row());
+    return descending_ ? below < above : above < below;
 }

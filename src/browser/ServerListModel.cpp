@@ -9,6 +9,9 @@
 #include <QFont>
 #include <QPalette>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 std::string_view view(const QByteArray& bytes)
@@ -36,6 +39,19 @@ QString maximumText(const ServerRow& server)
 }
 
 }  // namespace
+
+ServerListModel::ServerListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    makeFoldedBytes();
+}
+
+QModelIndex ServerListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= int(entries_.size()) || column < 0
+        || column >= ColumnCount)
+        return {};
+    return createIndex(row, column);
+}
 
 int ServerListModel::rowCount(const QModelIndex& parent) const
 {
@@ -65,20 +81,11 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Entry& entry = entries_[std::size_t(index.row())];
-    const ServerRow& server = entry.server;
+    const ServerRow& server = entries_[std::size_t(index.row())].server;
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: return display(server, index.column());
-    case SortRole: return sortValue(server, index.column());
     case StateRole: return int(server.state);
-    case ListedRole: return entry.listed;
-    case PlayerNamesRole: {
-        QStringList names;
-        for (const PlayerInfo& player : server.playerList)
-            names << readText(player.name);
-        return names.join(u'\n');
-    }
     case Qt::ForegroundRole:
         if (!server.answered())
             return QPalette().color(QPalette::Disabled, QPalette::Text);
@@ -115,18 +122,89 @@ QVariant ServerListModel::display(const ServerRow& server, int column) const
     return {};
 }
 
-QVariant ServerListModel::sortValue(const ServerRow& server, int column) const
-{
-    switch (column) {
-    case Players: return server.players;
-    case Ping: return server.pingMs;
-    default: return display(server, column).toString().toCaseFolded();
-    }
-}
-
 QString ServerListModel::readText(const QByteArray& bytes) const
 {
     return readServerText(view(bytes), reading_);
+}
+
+// Byte for byte through the table: the readings map each byte to one
+// character, and case folding maps each character to one.
+QChar* ServerListModel::foldInto(QChar* out, const QByteArray& bytes) const
+{
+    for (const char byte : bytes)
+        *out++ = QChar(foldedBytes_[static_cast<unsigned char>(byte)]);
+    return out;
+}
+
+void ServerListModel::fold(std::size_t row)
+{
+    const ServerRow& server = entries_[row].server;
+    const bool answered = server.answered();
+    const QString name = answered ? QString() : stateText(server.state).toCaseFolded();
+    const QString address = server.address.toCaseFolded();
+    qsizetype size = name.size() + address.size() + 2;
+    if (answered)
+        size += server.name.size() + server.map.size();
+    for (const PlayerInfo& player : server.playerList)
+        size += player.name.size() + 1;
+    folding_.resize(size);
+    QChar* const start = folding_.data();
+    QChar* out =
+        answered ? foldInto(start, server.name) : std::copy(name.begin(), name.end(), start);
+    *out++ = u'\n';
+    const qsizetype addressAt = out - start;
+    out = std::copy(address.begin(), address.end(), out);
+    *out++ = u'\n';
+    const qsizetype mapAt = out - start;
+    if (answered)
+        out = foldInto(out, server.map);
+    const qsizetype playersAt = out - start;
+    for (const PlayerInfo& player : server.playerList) {
+        *out++ = u'\n';
+        out = foldInto(out, player.name);
+    }
+    folded_.set(row, folding_, addressAt, mapAt, playersAt);
+}
+
+// Written in row order, the texts read as one stream.
+void ServerListModel::foldAll()
+{
+    folded_.clear();
+    for (std::size_t row = 0; row < entries_.size(); ++row)
+        fold(row);
+}
+
+void ServerListModel::makeFoldedBytes()
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const char one = char(byte);
+        foldedBytes_[std::size_t(byte)] =
+            readServerText(std::string_view(&one, 1), reading_).front().toCaseFolded().unicode();
+    }
+}
+
+QStringView ServerListModel::foldedColumn(int index, int column) const
+{
+    switch (column) {
+    case Name: return folded_.name(std::size_t(index));
+    case Address: return folded_.address(std::size_t(index));
+    case Map: return folded_.map(std::size_t(index));
+    }
+    return {};
+}
+
+QStringView ServerListModel::searchText(int index) const
+{
+    return folded_.text(std::size_t(index));
+}
+
+void ServerListModel::Totals::add(const Entry& entry, int sign)
+{
+    const ServerRow& server = entry.server;
+    answered += sign * (server.answered() ? 1 : 0);
+    players += sign * (server.answered() ? server.players : 0);
+    listed += sign * (entry.listed ? 1 : 0);
+    ownUnlisted += sign * (server.own && !entry.listed ? 1 : 0);
 }
 
 void ServerListModel::clear()
@@ -143,61 +221,112 @@ void ServerListModel::clear()
         }
     entries_ = std::move(kept);
     rowByAddress_.clear();
-    for (int i = 0; i < int(entries_.size()); ++i)
+    totals_ = {};
+    for (int i = 0; i < int(entries_.size()); ++i) {
         rowByAddress_.insert(entries_[std::size_t(i)].server.address, i);
+        totals_.add(entries_[std::size_t(i)], 1);
+    }
+    foldAll();
     endResetModel();
 }
 
-int ServerListModel::ensureRow(const QString& address)
+template <typename Apply>
+void ServerListModel::change(Batch& batch, const QString& address, Apply apply)
 {
-    const auto found = rowByAddress_.constFind(address);
-    if (found != rowByAddress_.constEnd())
-        return *found;
-    const int index = rowCount();
-    beginInsertRows({}, index, index);
-    Entry entry;
-    entry.server.address = address;
-    entry.server.own = own_.contains(address);
-    entries_.push_back(std::move(entry));
-    rowByAddress_.insert(address, index);
-    endInsertRows();
-    return index;
-}
-
-void ServerListModel::list(const QString& address)
-{
-    const int index = ensureRow(address);
-    Entry& entry = entries_[std::size_t(index)];
-    if (entry.listed)
+    if (const int index = rowOf(address); index >= 0) {
+        Entry& entry = entries_[std::size_t(index)];
+        totals_.add(entry, -1);
+        if (apply(entry)) {
+            fold(std::size_t(index));
+            batch.changed.push_back(index);
+        }
+        totals_.add(entry, 1);
         return;
-    entry.listed = true;
-    changedRow(index);
+    }
+    const std::size_t at = batch.addedAt.value(address, batch.added.size());
+    if (at == batch.added.size()) {
+        batch.addedAt.insert(address, at);
+        Entry& entry = batch.added.emplace_back();
+        entry.server.address = address;
+        entry.server.own = own_.contains(address);
+    }
+    apply(batch.added[at]);
 }
 
-void ServerListModel::update(const ServerRow& row)
+// New rows are inserted last, in one go, with their data in place.
+void ServerListModel::commit(Batch& batch)
 {
-    const int index = ensureRow(row.address);
-    Entry& entry = entries_[std::size_t(index)];
-    const bool own = entry.server.own;
-    entry.server = row;
-    entry.server.own = own;
-    entry.listed = true;
-    changedRow(index);
+    insert(batch.added);
+    tellChanged(batch.changed);
+    emit changesDone();
+}
+
+void ServerListModel::insert(std::vector<Entry>& added)
+{
+    if (added.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + int(added.size()) - 1);
+    for (Entry& entry : added) {
+        totals_.add(entry, 1);
+        rowByAddress_.insert(entry.server.address, rowCount());
+        entries_.push_back(std::move(entry));
+        fold(entries_.size() - 1);
+    }
+    endInsertRows();
+}
+
+// One dataChanged a run of neighbouring rows.
+void ServerListModel::tellChanged(std::vector<int>& changed)
+{
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    for (std::size_t first = 0; first < changed.size();) {
+        std::size_t last = first;
+        while (last + 1 < changed.size() && changed[last + 1] == changed[last] + 1)
+            ++last;
+        emit dataChanged(index(changed[first], 0), index(changed[last], ColumnCount - 1));
+        first = last + 1;
+    }
+}
+
+void ServerListModel::list(const QStringList& addresses)
+{
+    Batch batch;
+    for (const QString& address : addresses)
+        change(batch, address, [](Entry& entry) { return !std::exchange(entry.listed, true); });
+    commit(batch);
+}
+
+void ServerListModel::update(const std::vector<ServerRow>& rows)
+{
+    Batch batch;
+    for (const ServerRow& row : rows)
+        change(batch, row.address, [&row](Entry& entry) {
+            const bool own = entry.server.own;
+            entry.server = row;
+            entry.server.own = own;
+            entry.listed = true;
+            return true;
+        });
+    commit(batch);
 }
 
 void ServerListModel::setOwnAddresses(const QStringList& addresses)
 {
     own_ = QSet<QString>(addresses.begin(), addresses.end());
-    for (int i = 0; i < rowCount(); ++i) {
-        ServerRow& server = entries_[std::size_t(i)].server;
-        const bool own = own_.contains(server.address);
-        if (server.own != own) {
-            server.own = own;
-            changedRow(i);
-        }
+    Batch batch;
+    for (const Entry& entry : entries_) {
+        const bool own = own_.contains(entry.server.address);
+        if (entry.server.own != own)
+            change(batch, entry.server.address, [own](Entry& marked) {
+                marked.server.own = own;
+                return true;
+            });
     }
     for (const QString& address : addresses)
-        ensureRow(address);
+        change(batch, address, [](Entry&) { return false; });
+    commit(batch);
 }
 
 const ServerRow* ServerListModel::row(int index) const
@@ -212,32 +341,19 @@ int ServerListModel::rowOf(const QString& address) const
     return rowByAddress_.value(address, -1);
 }
 
+bool ServerListModel::isListed(int index) const
+{
+    return index >= 0 && index < rowCount() && entries_[std::size_t(index)].listed;
+}
+
 void ServerListModel::setTextReading(TextReading reading)
 {
     if (reading == reading_)
         return;
     reading_ = reading;
+    makeFoldedBytes();
+    foldAll();
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
-}
-
-int ServerListModel::answeredCount() const
-{
-    int count = 0;
-    for (const Entry& entry : entries_)
-        count += entry.server.answered() ? 1 : 0;
-    return count;
-}
-
-int ServerListModel::playerCount() const
-{
-    int count = 0;
-    for (const Entry& entry : entries_)
-        count += entry.server.answered() ? entry.server.players : 0;
-    return count;
-}
-
-void ServerListModel::changedRow(int index)
-{
-    emit dataChanged(this->index(index, 0), this->index(index, ColumnCount - 1));
+    emit changesDone();
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "browser/FoldedTexts.h"
 #include "browser/ServerSource.h"
 #include "core/QwCharset.h"
 
@@ -10,10 +11,14 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
 #include <vector>
 
 // The servers of the browser, one row each, in the order they became known.
-// Server text is read in the chosen reading whenever it is shown.
+// Server text is read in the chosen reading whenever it is shown. Results
+// are taken a batch at a time: the new rows of a batch are inserted
+// together and the changed ones told in contiguous ranges. The counts the
+// status line shows are kept as the rows change, never counted.
 class ServerListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -21,48 +26,91 @@ public:
     enum Column { Name, Address, Map, Players, Ping, ColumnCount };
     // The row's ServerRow::State as an int, for the proxy and the delegate.
     static constexpr int StateRole = Qt::UserRole;
-    // Whether the row came from a master or a refresh of its own, as a bool.
-    static constexpr int ListedRole = Qt::UserRole + 1;
-    // The players' names in the chosen reading, one string.
-    static constexpr int PlayerNamesRole = Qt::UserRole + 2;
-    // Numbers to sort by: players, ping.
-    static constexpr int SortRole = Qt::UserRole + 3;
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ServerListModel(QObject* parent = nullptr);
 
+    // Without the base class's checks through rowCount and columnCount:
+    // sorting asks for two indexes a comparison.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void clear();
-    void list(const QString& address);
-    void update(const ServerRow& row);
-    // The user's own servers: marked in every row, listed when missing.
+    // Servers a master or a refresh named; a second naming changes nothing.
+    void list(const QStringList& addresses);
+    // Final results: each replaces the row of its address (a row answered
+    // twice shows the later result), a new address becomes a row.
+    void update(const std::vector<ServerRow>& rows);
+    // The user's own servers: marked in every row, added when missing.
     void setOwnAddresses(const QStringList& addresses);
 
     const ServerRow* row(int index) const;
     int rowOf(const QString& address) const;
+    // Named by a master or by a refresh; the user's own servers are not
+    // until they are asked.
+    bool isListed(int index) const;
     TextReading textReading() const { return reading_; }
     void setTextReading(TextReading reading);
     QString readText(const QByteArray& bytes) const;
 
-    int answeredCount() const;
-    int playerCount() const;
+    // The row's shown text case-folded, kept with the row and made again
+    // when it changes or the reading does: a text column (Name, Address,
+    // Map) to sort by, and all the filter field matches (name, address,
+    // map and the players' names, a line each).
+    QStringView foldedColumn(int index, int column) const;
+    QStringView searchText(int index) const;
+
+    // Running totals over all rows.
+    int answeredCount() const { return totals_.answered; }
+    int playerCount() const { return totals_.players; }
+    int listedCount() const { return totals_.listed; }
+    int ownUnlistedCount() const { return totals_.ownUnlisted; }
+
+signals:
+    // A change is over (a batch, the own addresses, the reading): its
+    // rowsInserted and dataChanged have all been told.
+    void changesDone();
 
 private:
     struct Entry {
         ServerRow server;
         bool listed = false;  // named by a master or by a refresh
     };
-
-    int ensureRow(const QString& address);
+    struct Totals {
+        int answered = 0;
+        int players = 0;
+        int listed = 0;
+        int ownUnlisted = 0;
+        void add(const Entry& entry, int sign);
+    };
+    // One batch: the new rows waiting to be inserted together and the
+    // existing rows changed.
+    struct Batch {
+        std::vector<Entry> added;
+        QHash<QString, std::size_t> addedAt;
+        std::vector<int> changed;
+    };
+    // apply(Entry&) changes the row of the address (a new one when it is
+    // missing) and returns whether it changed anything.
+    template <typename Apply>
+    void change(Batch& batch, const QString& address, Apply apply);
+    void commit(Batch& batch);
+    void insert(std::vector<Entry>& added);
+    void tellChanged(std::vector<int>& changed);
+    void makeFoldedBytes();
+    QChar* foldInto(QChar* out, const QByteArray& bytes) const;
+    void fold(std::size_t row);
+    void foldAll();
     QVariant display(const ServerRow& server, int column) const;
-    QVariant sortValue(const ServerRow& server, int column) const;
-    void changedRow(int index);
 
     std::vector<Entry> entries_;
     QHash<QString, int> rowByAddress_;
     QSet<QString> own_;
     TextReading reading_ = TextReading::CodePage;
+    std::array<char16_t, 256> foldedBytes_{};  // each byte read and case-folded
+    FoldedTexts folded_;
+    QString folding_;  // the text of the row being folded
+    Totals totals_;
 };

@@ -57,15 +57,24 @@ struct MasterReport {
 };
 
 // Where the browser's servers come from: asks masters for their lists and
-// the listed servers for their status, and reports each result as it
-// arrives, inside the caller's event loop (no call blocks it).
+// the listed servers for their status, and reports the results as they
+// arrive, inside the caller's event loop (no call blocks it).
 //
-// One refresh: serverListed for every distinct server as soon as it is
-// known (from a master or from extraAddresses), serverAnswered once per
-// server with its final row, masterOutcome once per master, progress as
-// servers finish (done of total listed so far), and finished last, also
-// after stop(). refreshOne asks one server, whether or not a refresh runs,
-// and reports it with serverAnswered alone.
+// Results come in batches: each signal carries one or more elements, in
+// the order they became known, and means for each element what a signal
+// of its own would. A source batches what it has at hand in one turn of
+// the event loop (a master's datagram, the replies read together); the
+// window takes a batch in one go, so a large one costs it one insertion
+// and one redraw instead of many.
+//
+// One refresh: serversListed names every distinct server once, as soon as
+// it is known (from a master or from extraAddresses); serversAnswered
+// carries each server's final row once; masterOutcome once per master,
+// progress as servers finish (done of total listed so far), and finished
+// last, also after stop(). refreshOne asks one server, whether or not a
+// refresh runs, and reports it with serversAnswered alone. A row may come
+// for an address not listed in this refresh (refreshOne, or a source that
+// lists and answers in one go); it then becomes a row of its own.
 class ServerSource : public QObject {
     Q_OBJECT
 
@@ -80,8 +89,11 @@ public:
     virtual void stop() = 0;
 
 signals:
-    void serverListed(const QString& address);
-    void serverAnswered(const ServerRow& row);
+    // Servers newly known, in the order they became known; never empty.
+    void serversListed(const QStringList& addresses);
+    // Final rows, in the order they finished; never empty. A later row of
+    // an address, in the same batch or a later one, replaces the earlier.
+    void serversAnswered(const std::vector<ServerRow>& rows);
     void masterOutcome(const MasterReport& outcome);
     void progress(int done, int total);
     void finished();

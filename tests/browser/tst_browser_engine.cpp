@@ -46,16 +46,22 @@ struct Told {
 
     explicit Told(ServerSource& source)
     {
-        QObject::connect(&source, &ServerSource::serverListed, [this](const QString& address) {
-            listed << address;
-            order << u"listed"_qs;
-        });
-        QObject::connect(&source, &ServerSource::serverAnswered, [this](const ServerRow& row) {
-            answered.push_back(row);
-            if (!listed.contains(row.address))
-                answeredUnlisted << row.address;
-            order << u"answered"_qs;
-        });
+        QObject::connect(&source, &ServerSource::serversListed,
+                         [this](const QStringList& addresses) {
+                             for (const QString& address : addresses) {
+                                 listed << address;
+                                 order << u"listed"_qs;
+                             }
+                         });
+        QObject::connect(&source, &ServerSource::serversAnswered,
+                         [this](const std::vector<ServerRow>& rows) {
+                             for (const ServerRow& row : rows) {
+                                 answered.push_back(row);
+                                 if (!listed.contains(row.address))
+                                     answeredUnlisted << row.address;
+                                 order << u"answered"_qs;
+                             }
+                         });
         QObject::connect(&source, &ServerSource::masterOutcome, [this](const MasterReport& master) {
             masters.push_back(master);
             order << u"master"_qs;
@@ -319,7 +325,7 @@ void BrowserEngineTest::aRefreshFromInsideATellingIsSafe()
     if (onFinished)
         QObject::connect(&source, &ServerSource::finished, refreshAgain);
     else
-        QObject::connect(&source, &ServerSource::serverAnswered, refreshAgain);
+        QObject::connect(&source, &ServerSource::serversAnswered, refreshAgain);
     // Two rows of one server: its answer is told twice in one call out.
     const QString byName = u"localhost:"_qs + firstAddress.section(u':', 1);
     source.refresh({}, {firstAddress, byName});

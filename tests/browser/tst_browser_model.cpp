@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // The browser's server list and its order and filters, without a window.
+#include "browser/FoldedTexts.h"
 #include "browser/PlayerListModel.h"
 #include "browser/ReplyRow.h"
 #include "browser/Rows.h"
@@ -12,6 +13,10 @@
 
 #include <QPalette>
 #include <QtTest>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
 
 namespace {
 
@@ -41,16 +46,41 @@ QString shownOrder(const QSortFilterProxyModel& proxy)
     return order;
 }
 
+// How the rows reach the model: in one batch, a batch each, or listed in
+// one batch and then answered in another (rows changed, not added).
+enum class Feed { OneBatch, RowByRow, ListedThenAnswered };
+const std::initializer_list<Feed> kFeeds = {Feed::OneBatch, Feed::RowByRow,
+                                            Feed::ListedThenAnswered};
+
+void feed(ServerListModel& model, const Rows& rows, Feed how)
+{
+    switch (how) {
+    case Feed::OneBatch: model.update(rows); break;
+    case Feed::RowByRow:
+        for (const ServerRow& row : rows)
+            model.update({row});
+        break;
+    case Feed::ListedThenAnswered: {
+        QStringList addresses;
+        for (const ServerRow& row : rows)
+            addresses << row.address;
+        model.list(addresses);
+        model.update(rows);
+    }
+    }
+}
+
 struct ListFixture {
     ServerListModel model;
     ServerFilter filter;
 
-    explicit ListFixture(const Rows& rows = sampleRows())
+    explicit ListFixture(const Rows& rows = sampleRows(), Feed how = Feed::OneBatch,
+                         int column = ServerListModel::Players,
+                         Qt::SortOrder order = Qt::DescendingOrder)
     {
         filter.setSourceModel(&model);
-        filter.sort(ServerListModel::Players, Qt::DescendingOrder);
-        for (const ServerRow& row : rows)
-            model.update(row);
+        filter.sort(column, order);
+        feed(model, rows, how);
     }
 
     QStringList cells(int proxyRow) const
@@ -61,6 +91,99 @@ struct ListFixture {
         return texts;
     }
 };
+
+// The rows shown, by address.
+QStringList shownAddresses(const QSortFilterProxyModel& proxy)
+{
+    QStringList addresses;
+    for (int row = 0; row < proxy.rowCount(); ++row)
+        addresses << proxy.index(row, ServerListModel::Address).data().toString();
+    return addresses;
+}
+
+// The order the browser has always shown, made the way it once was: Qt's
+// stable sort of the rows in the order they came, by the comparison of two
+// servers that the proxy used to make (a descending sort asks it the other
+// way round), text as shown and case-folded.
+QStringList referenceOrder(const ServerListModel& model, int column, Qt::SortOrder order)
+{
+    const bool descending = order == Qt::DescendingOrder;
+    const auto lessThan = [&](int left, int right) {
+        const ServerRow& a = *model.row(left);
+        const ServerRow& b = *model.row(right);
+        if (a.answered() != b.answered())
+            return descending ? !a.answered() : a.answered();
+        if (!a.answered())
+            return false;
+        if (column == ServerListModel::Players && a.players == b.players)
+            return descending ? a.pingMs > b.pingMs : a.pingMs < b.pingMs;
+        if (column == ServerListModel::Players)
+            return a.players < b.players;
+        if (column == ServerListModel::Ping)
+            return a.pingMs < b.pingMs;
+        return model.index(left, column).data().toString().toCaseFolded()
+               < model.index(right, column).data().toString().toCaseFolded();
+    };
+    std::vector<int> rows(std::size_t(model.rowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    std::stable_sort(rows.begin(), rows.end(), [&](int left, int right) {
+        return descending ? lessThan(right, left) : lessThan(left, right);
+    });
+    QStringList addresses;
+    for (const int row : rows)
+        addresses << model.row(row)->address;
+    return addresses;
+}
+
+QString address(int port) { return u"127.0.0.1:%1"_qs.arg(27000 + port); }
+
+QStringList addresses(const QList<int>& ports)
+{
+    QStringList list;
+    for (const int port : ports)
+        list << address(port);
+    return list;
+}
+
+// The rows of a signal's (parent, first, last) or (topLeft, bottomRight)
+// calls, as "first-last" joined by commas.
+QString rowRanges(const QSignalSpy& spy)
+{
+    QStringList ranges;
+    for (const QList<QVariant>& call : spy) {
+        const bool indexes = call.at(0).canConvert<QModelIndex>() && call.size() > 1
+                             && call.at(1).canConvert<QModelIndex>();
+        const int first = indexes ? call.at(0).toModelIndex().row() : call.at(1).toInt();
+        const int last = indexes ? call.at(1).toModelIndex().row() : call.at(2).toInt();
+        ranges << (first == last ? QString::number(first) : u"%1-%2"_qs.arg(first).arg(last));
+    }
+    return ranges.join(u',');
+}
+
+// The running totals beside the same totals counted over every row.
+QString totals(const ServerListModel& model)
+{
+    return u"%1 answered, %2 players, %3 listed, %4 own only"_qs.arg(model.answeredCount())
+        .arg(model.playerCount())
+        .arg(model.listedCount())
+        .arg(model.ownUnlistedCount());
+}
+
+QString countedTotals(const ServerListModel& model)
+{
+    int answered = 0, players = 0, listed = 0, ownOnly = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const ServerRow& server = *model.row(row);
+        answered += server.answered() ? 1 : 0;
+        players += server.answered() ? server.players : 0;
+        listed += model.isListed(row) ? 1 : 0;
+        ownOnly += server.own && !model.isListed(row) ? 1 : 0;
+    }
+    return u"%1 answered, %2 players, %3 listed, %4 own only"_qs.arg(answered)
+        .arg(players)
+        .arg(listed)
+        .arg(ownOnly);
+}
 
 const QByteArray kPlayer("\x10\xf4\xe8\xe5\x11\x1c\xce\xe5\xd7");
 
@@ -97,10 +220,19 @@ private slots:
     void serversWithoutReplyAreGrey_data();
     void serversWithoutReplyAreGrey();
     void readingToggled();
+    void foldedTextFollowsReading();
+    void foldedTextsWrittenAgain();
     void ownServers();
     void maximumAsTheMainWindowShowsIt_data();
     void maximumAsTheMainWindowShowsIt();
     void playerNumbersTheServerSent();
+    void batches_data();
+    void batches();
+    void rowAnsweredTwiceInABatch();
+    void runningCounts();
+    void orderFollowsEveryBatch_data();
+    void orderFollowsEveryBatch();
+    void longListCatchesUp();
 };
 
 void BrowserModelTest::columns()
@@ -135,6 +267,8 @@ void BrowserModelTest::sorting_data()
         << int(ServerListModel::Name) << Qt::DescendingOrder << u"632145"_qs;
 }
 
+// Sorted after the rows came, and with the order set before they came
+// however they came.
 void BrowserModelTest::sorting()
 {
     QFETCH(int, column);
@@ -142,6 +276,10 @@ void BrowserModelTest::sorting()
     ListFixture f;
     f.filter.sort(column, order);
     QTEST(shownOrder(f.filter), "expected");
+    for (const Feed how : kFeeds) {
+        ListFixture arriving(sampleRows(), how, column, order);
+        QTEST(shownOrder(arriving.filter), "expected");
+    }
 }
 
 void BrowserModelTest::filters_data()
@@ -178,33 +316,43 @@ void BrowserModelTest::filters()
     f.filter.setHideFull(hideFull);
     f.filter.setMaxPingMs(maxPing);
     QTEST(shownOrder(f.filter), "expected");
+    // The filters set first, the rows coming after.
+    for (const Feed how : kFeeds) {
+        ListFixture arriving(Rows{});
+        arriving.filter.setText(text);
+        arriving.filter.setHideEmpty(hideEmpty);
+        arriving.filter.setHideFull(hideFull);
+        arriving.filter.setMaxPingMs(maxPing);
+        feed(arriving.model, sampleRows(), how);
+        QTEST(shownOrder(arriving.filter), "expected");
+    }
 }
 
 void BrowserModelTest::rowsArriveOneByOne()
 {
     ListFixture f(Rows{});
     QSignalSpy inserted(&f.model, &QAbstractItemModel::rowsInserted);
-    f.model.list(u"127.0.0.1:27001"_qs);
-    f.model.list(u"127.0.0.1:27002"_qs);
-    f.model.list(u"127.0.0.1:27001"_qs);  // a second master naming it adds nothing
+    f.model.list({u"127.0.0.1:27001"_qs});
+    f.model.list({u"127.0.0.1:27002"_qs});
+    f.model.list({u"127.0.0.1:27001"_qs});  // a second master naming it adds nothing
     QCOMPARE(inserted.count(), 2);
     QCOMPARE(f.cells(0),
              QStringList({u"waiting"_qs, u"127.0.0.1:27001"_qs, QString(), QString(), QString()}));
 
     // An answer fills its row in place, and the order follows it.
-    f.model.update(answeredRow(u"127.0.0.1:27002"_qs, "late", "dm3", 2, 8, 30));
+    f.model.update({answeredRow(u"127.0.0.1:27002"_qs, "late", "dm3", 2, 8, 30)});
     QCOMPARE(inserted.count(), 2);
     QCOMPARE(shownOrder(f.filter), u"21"_qs);
-    f.model.update(answeredRow(u"127.0.0.1:27001"_qs, "first", "dm2", 5, 8, 30));
+    f.model.update({answeredRow(u"127.0.0.1:27001"_qs, "first", "dm2", 5, 8, 30)});
     QCOMPARE(shownOrder(f.filter), u"12"_qs);
     // A server asked again replaces its row.
-    f.model.update(failedRow(u"127.0.0.1:27001"_qs, ServerRow::State::NoAnswer));
+    f.model.update({failedRow(u"127.0.0.1:27001"_qs, ServerRow::State::NoAnswer)});
     QCOMPARE(shownOrder(f.filter), u"21"_qs);
     QCOMPARE(f.model.rowCount(), 2);
     QCOMPARE(f.model.answeredCount(), 1);
     QCOMPARE(f.model.playerCount(), 2);
     // Server text with markup stays text.
-    f.model.update(answeredRow(u"127.0.0.1:27003"_qs, "<b>bold</b>", "dm3", 1, 8, 30));
+    f.model.update({answeredRow(u"127.0.0.1:27003"_qs, "<b>bold</b>", "dm3", 1, 8, 30)});
     QCOMPARE(f.model.index(f.model.rowOf(u"127.0.0.1:27003"_qs), 0).data().toString(),
              u"<b>bold</b>"_qs);
     QVERIFY(!f.model.index(2, 0).data(Qt::ToolTipRole).isValid());
@@ -244,9 +392,8 @@ void BrowserModelTest::readingToggled()
     QCOMPARE(f.model.index(0, ServerListModel::Name).data().toString(), kGameHostnameCodePage);
 
     QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
-    f.model.setTextReading(TextReading::QuakeWorld);
+    f.model.setTextReading(TextReading::QuakeWorld);  // the filter follows by itself
     players.reread();
-    f.filter.setText(u"[qw]"_qs);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(f.model.index(0, ServerListModel::Name).data().toString(), kGameHostnameRead);
     QCOMPARE(f.model.index(0, ServerListModel::Map).data().toString(), u"dm2"_qs);
@@ -333,6 +480,255 @@ void BrowserModelTest::playerNumbersTheServerSent()
     QVERIFY(!cell(PlayerListModel::Bottom).isValid());
     QVERIFY(!cell(PlayerListModel::Bottom, Qt::DecorationRole).isValid());
     QCOMPARE(cell(PlayerListModel::Bottom, Qt::AccessibleTextRole).toString(), QString());
+}
+
+// The text kept for sorting and the filter is the text shown, case-folded,
+// in the reading chosen; the order and the filter follow a new reading.
+void BrowserModelTest::foldedTextFollowsReading()
+{
+    QByteArray everyByte;
+    for (int byte = 0; byte < 256; ++byte)
+        everyByte += char(byte);
+    // In the game's reading byte 0 is a dot (after '!') and 0x12 the digit 0.
+    ListFixture f({answeredRow(address(1), everyByte,
+                               "\x12"
+                               "dm",
+                               1, 8, 30, {player(everyByte)}),
+                   answeredRow(address(2), "!a", "dm", 1, 8, 20)},
+                  Feed::OneBatch, ServerListModel::Name, Qt::AscendingOrder);
+    f.filter.setText(u"0DM"_qs);
+    const std::string_view bytes(everyByte.constData(), std::size_t(everyByte.size()));
+    for (const TextReading reading :
+         {TextReading::QuakeWorld, TextReading::CodePage, TextReading::QuakeWorld}) {
+        f.model.setTextReading(reading);
+        const QString name = readServerText(bytes, reading).toCaseFolded();
+        QCOMPARE(f.model.foldedColumn(0, ServerListModel::Name).toString(), name);
+        QVERIFY(f.model.searchText(0).endsWith(u'\n' + name));  // the player
+        const bool game = reading == TextReading::QuakeWorld;
+        QCOMPARE(shownOrder(f.filter), game ? u"1"_qs : QString());
+    }
+    f.filter.setText(QString());
+    QCOMPARE(shownOrder(f.filter), u"21"_qs);
+    f.model.setTextReading(TextReading::CodePage);
+    QCOMPARE(shownOrder(f.filter), u"12"_qs);
+}
+
+// Rows written again and again: what is left behind is dropped now and
+// then, and every row keeps its text and its parts.
+void BrowserModelTest::foldedTextsWrittenAgain()
+{
+    FoldedTexts texts;
+    const auto write = [&texts](std::size_t row, int round) {
+        const QString name = u"server %1 round %2"_qs.arg(row).arg(round);
+        const QString text =
+            name + u"\n127.0.0.1:2700"_qs + QString::number(row) + u"\ndm2\nsarge"_qs;
+        const qsizetype addressAt = name.size() + 1;
+        texts.set(row, text, addressAt, addressAt + 16, addressAt + 16 + 3);
+    };
+    const std::size_t rows = 3;
+    for (int round = 0; round < 5000; ++round)
+        for (std::size_t row = 0; row < rows; ++row)
+            if (round == 0 || row == 1 || round % 1000 == 0)
+                write(row, round);
+    qsizetype inUse = 0;
+    for (std::size_t row = 0; row < rows; ++row)
+        inUse += texts.text(row).size();
+    QVERIFY(texts.size() <= 2 * inUse + FoldedTexts::kLeftBehindAtLeast);
+    for (std::size_t row = 0; row < rows; ++row) {
+        const int round = row == 1 ? 4999 : 4000;
+        QCOMPARE(texts.name(row).toString(), u"server %1 round %2"_qs.arg(row).arg(round));
+        QCOMPARE(texts.address(row).toString(), u"127.0.0.1:2700"_qs + QString::number(row));
+        QCOMPARE(texts.map(row).toString(), u"dm2"_qs);
+        QVERIFY(texts.text(row).endsWith(u"\nsarge"_qs));
+    }
+    texts.clear();
+    write(0, 1);
+    QCOMPARE(texts.name(0).toString(), u"server 0 round 1"_qs);
+}
+
+void BrowserModelTest::batches_data()
+{
+    QTest::addColumn<QList<int>>("known");  // listed first, in one batch
+    QTest::addColumn<bool>("answers");      // the batch: answers, else a listing
+    QTest::addColumn<QList<int>>("batch");
+    QTest::addColumn<QString>("inserted");  // the rows each rowsInserted told
+    QTest::addColumn<QString>("changed");   // the rows each dataChanged told
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("layouts");  // of the proxy: none where the rows just come last
+
+    // Past a quarter of the list changed, the order is made again whole;
+    // below, the changed rows are merged in.
+    const QList<int> eight = {1, 2, 3, 4, 5, 6, 7, 8};
+    QList<int> twenty(20);
+    std::iota(twenty.begin(), twenty.end(), 1);
+    QTest::newRow("new servers listed into an empty list")
+        << QList<int>{} << false << QList<int>{1, 2, 3} << u"0-2"_qs << QString() << 3 << 0;
+    QTest::newRow("new servers listed: one insertion, last")
+        << eight << false << QList<int>{9, 10} << u"8-9"_qs << QString() << 10 << 0;
+    QTest::newRow("named twice in a batch and again by a second master")
+        << eight << false << QList<int>{9, 1, 9, 10} << u"8-9"_qs << QString() << 10 << 0;
+    QTest::newRow("answers of known servers: a range a run of rows")
+        << twenty << true << QList<int>{5, 2, 3, 6} << QString() << u"1-2,4-5"_qs << 20 << 1;
+    QTest::newRow("answers of new and known servers")
+        << twenty << true << QList<int>{27, 2, 28} << u"20-21"_qs << u"1"_qs << 22 << 1;
+    QTest::newRow("a new server answered twice: one row")
+        << eight << true << QList<int>{9, 1, 9} << u"8"_qs << u"0"_qs << 9 << 1;
+    QTest::newRow("many answers: the order made again")
+        << eight << true << QList<int>{1, 2, 3, 9} << u"8"_qs << u"0-2"_qs << 9 << 1;
+}
+
+void BrowserModelTest::batches()
+{
+    QFETCH(QList<int>, known);
+    QFETCH(bool, answers);
+    QFETCH(QList<int>, batch);
+    ListFixture f(Rows{});
+    if (!known.isEmpty())
+        f.model.list(addresses(known));
+    QSignalSpy inserted(&f.model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
+    QSignalSpy done(&f.model, &ServerListModel::changesDone);
+    QSignalSpy layouts(&f.filter, &QAbstractItemModel::layoutChanged);
+    if (answers) {
+        Rows rows;
+        for (const int port : batch)
+            rows.push_back(answeredRow(address(port), "s", "dm2", port, 16, 10 * port));
+        f.model.update(rows);
+    } else {
+        f.model.list(addresses(batch));
+    }
+    QTEST(rowRanges(inserted), "inserted");
+    QTEST(rowRanges(changed), "changed");
+    for (const QList<QVariant>& call : changed) {
+        QCOMPARE(call.at(0).toModelIndex().column(), 0);
+        QCOMPARE(call.at(1).toModelIndex().column(), ServerListModel::ColumnCount - 1);
+    }
+    QCOMPARE(done.count(), 1);
+    QTEST(int(layouts.count()), "layouts");
+    QTEST(f.model.rowCount(), "rows");
+    QTEST(f.filter.rowCount(), "rows");
+    for (const int port : batch)
+        QCOMPARE(f.model.row(f.model.rowOf(address(port)))->answered(), answers);
+}
+
+void BrowserModelTest::rowAnsweredTwiceInABatch()
+{
+    ListFixture f(Rows{});
+    f.model.list({address(1)});
+    f.model.update({answeredRow(address(2), "early", "dm2", 2, 8, 30),
+                    answeredRow(address(1), "first", "dm2", 5, 8, 40),
+                    failedRow(address(2), ServerRow::State::NoAnswer),
+                    answeredRow(address(1), "again", "dm3", 7, 8, 20)});
+    QCOMPARE(f.model.rowCount(), 2);
+    QCOMPARE(f.cells(0), QStringList({u"again"_qs, address(1), u"dm3"_qs, u"7/8"_qs, u"20"_qs}));
+    QCOMPARE(f.cells(1),
+             QStringList({u"no answer"_qs, address(2), QString(), QString(), QString()}));
+    QCOMPARE(totals(f.model), u"1 answered, 7 players, 2 listed, 0 own only"_qs);
+}
+
+// The totals are kept as rows change; each step checks them against a
+// count over every row.
+void BrowserModelTest::runningCounts()
+{
+    ServerListModel model;
+    const auto expect = [&model](const QString& expected) {
+        QCOMPARE(totals(model), countedTotals(model));
+        QCOMPARE(totals(model), expected);
+    };
+    model.list(addresses({1, 2, 3}));
+    expect(u"0 answered, 0 players, 3 listed, 0 own only"_qs);
+    model.update({answeredRow(address(1), "a", "dm2", 4, 8, 10),
+                  answeredRow(address(2), "b", "dm2", 2, 8, 10)});
+    expect(u"2 answered, 6 players, 3 listed, 0 own only"_qs);
+    model.update({failedRow(address(1), ServerRow::State::NoAnswer),
+                  answeredRow(address(3), "c", "dm2", 5, 8, 10)});
+    expect(u"2 answered, 7 players, 3 listed, 0 own only"_qs);
+    model.update({answeredRow(address(2), "b", "dm2", 1, 8, 10),
+                  answeredRow(address(2), "b", "dm2", 3, 8, 10)});
+    expect(u"2 answered, 8 players, 3 listed, 0 own only"_qs);
+    model.setOwnAddresses({address(3), address(9)});
+    expect(u"2 answered, 8 players, 3 listed, 1 own only"_qs);
+    model.update({answeredRow(address(9), "mine", "dm2", 6, 8, 10)});  // asked on its own
+    expect(u"3 answered, 14 players, 4 listed, 0 own only"_qs);
+    model.setTextReading(TextReading::QuakeWorld);
+    expect(u"3 answered, 14 players, 4 listed, 0 own only"_qs);
+    model.clear();  // a refresh: the user's own servers stay, not yet asked
+    expect(u"0 answered, 0 players, 0 listed, 2 own only"_qs);
+    model.list({address(3)});
+    expect(u"0 answered, 0 players, 1 listed, 1 own only"_qs);
+    model.setOwnAddresses({});
+    expect(u"0 answered, 0 players, 1 listed, 0 own only"_qs);
+}
+
+void BrowserModelTest::orderFollowsEveryBatch_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    for (int column = 0; column < ServerListModel::ColumnCount; ++column)
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            const QString name =
+                ServerListModel().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            QTest::addRow("%s %s", qPrintable(name),
+                          order == Qt::AscendingOrder ? "ascending" : "descending")
+                << column << order;
+        }
+}
+
+// Batches of answers, listings and answers given again, with many equal
+// keys, against the order as it was always made.
+void BrowserModelTest::orderFollowsEveryBatch()
+{
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    const std::vector<QByteArray> names = {"alpha", "Alpha", "bravo", "\x10qw\x11 x", "", "Bravo"};
+    const std::vector<QByteArray> maps = {"dm2", "DM2", "e1m1"};
+    std::mt19937 random(27500);
+    const auto pick = [&random](int count) { return int(random() % std::uint32_t(count)); };
+    ListFixture f(Rows{}, Feed::OneBatch, column, order);
+    for (int batch = 0; batch < 80; ++batch) {
+        if (batch % 8 == 0) {
+            QList<int> listed;
+            for (int i = pick(30); i >= 0; --i)
+                listed << pick(150);
+            f.model.list(addresses(listed));
+        } else {
+            Rows rows;
+            for (int i = pick(25); i >= 0; --i) {
+                const int port = pick(150);
+                const int kind = pick(10);
+                rows.push_back(kind == 0 ? failedRow(address(port), ServerRow::State::NoAnswer)
+                                         : answeredRow(address(port), names[std::size_t(pick(6))],
+                                                       maps[std::size_t(pick(3))], pick(4), 8,
+                                                       10 * pick(3)));
+            }
+            f.model.update(rows);
+        }
+        QCOMPARE(shownAddresses(f.filter), referenceOrder(f.model, column, order));
+    }
+}
+
+// Past kAtOnceRows the rows shown follow a flood of batches a little
+// later; a change of the filters shows at once.
+void BrowserModelTest::longListCatchesUp()
+{
+    const int servers = ServerFilter::kAtOnceRows + 1000;
+    ListFixture f(Rows{});
+    QList<int> ports(servers);
+    std::iota(ports.begin(), ports.end(), 0);
+    f.model.list(addresses(ports));
+    QCOMPARE(f.filter.rowCount(), servers);
+    for (int first = 0; first < servers; first += 500) {
+        Rows rows;
+        for (int port = first; port < std::min(servers, first + 500); ++port)
+            rows.push_back(answeredRow(address(port), "s", "dm2", port % 40, 32, port % 97));
+        f.model.update(rows);
+    }
+    const QStringList expected =
+        referenceOrder(f.model, ServerListModel::Players, Qt::DescendingOrder);
+    QTRY_COMPARE(shownAddresses(f.filter), expected);
+    f.filter.setHideEmpty(true);
+    QCOMPARE(f.filter.rowCount(), servers - servers / 40 - (servers % 40 ? 1 : 0));
+    QCOMPARE(shownAddresses(f.filter), expected.first(f.filter.rowCount()));
 }
 
 QTEST_MAIN(BrowserModelTest)

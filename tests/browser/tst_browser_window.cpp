@@ -66,6 +66,10 @@ public:
     }
     void refreshOne(const QString& address) override { askedAlone << address; }
     void stop() override { emit finished(); }
+
+    // One batch each, as a source tells them.
+    void list(const QStringList& addresses) { emit serversListed(addresses); }
+    void answer(const std::vector<ServerRow>& rows) { emit serversAnswered(rows); }
 };
 
 // The browser's settings go to a folder of the test's own.
@@ -195,6 +199,7 @@ private slots:
     void mastersEditorSavesTheFile();
     void statusLine();
     void manyFailedMasters();
+    void statusCountsFollowTheRows();
     void statusIsAnnouncedAtMostOnceASecond();
     void rowOpensInTheMainWindow_data();
     void rowOpensInTheMainWindow();
@@ -205,6 +210,7 @@ private slots:
     void sizeIsRemembered();
     void keysAndContextMenu();
     void playersOfTheSelectedServer();
+    void selectionStaysWithItsServer();
     void followsQuakeWorldCharacters();
     void addressListBox();
     void screenReaderNamesAndTabOrder();
@@ -225,10 +231,10 @@ void BrowserWindowTest::firstOpeningRefreshes()
     QVERIFY(b.progressBar->isVisible());
     QVERIFY(b.stopButton->isEnabled());
 
-    emit f.source.serverListed(kAddress);
+    f.source.list({kAddress});
     emit f.source.progress(0, 1);
     QCOMPARE(b.progressBar->maximum(), 1);
-    emit f.source.serverAnswered(answeredRow(kAddress, "one", "dm2", 1, 8, 20));
+    f.source.answer({answeredRow(kAddress, "one", "dm2", 1, 8, 20)});
     emit f.source.progress(1, 1);
     b.stopButton->click();  // the fake ends at once
     QVERIFY(!b.progressBar->isVisible());
@@ -476,13 +482,24 @@ void BrowserWindowTest::statusLine()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     BrowserFixture f;
     f.browser->refresh();
-    for (int i = 0; i < 1000; ++i)
-        emit f.source.serverListed(u"127.0.%1.%2:27500"_qs.arg(i / 250).arg(i % 250 + 1));
-    // 812 answers with 2,431 players: five of two, the rest of three.
-    for (int i = 0; i < 812; ++i)
-        emit f.source.serverAnswered(
-            answeredRow(u"127.0.%1.%2:27500"_qs.arg(i / 250).arg(i % 250 + 1), "x", "dm2",
-                        i < 5 ? 2 : 3, 16, 9));
+    const auto address = [](int i) {
+        return u"127.0.%1.%2:27500"_qs.arg(i / 250).arg(i % 250 + 1);
+    };
+    // Listed in four batches, as a master's datagrams come.
+    for (int first = 0; first < 1000; first += 250) {
+        QStringList addresses;
+        for (int i = first; i < first + 250; ++i)
+            addresses << address(i);
+        f.source.list(addresses);
+    }
+    // 812 answers with 2,431 players, five of two and the rest of three, in
+    // batches of up to 100.
+    std::vector<ServerRow> rows;
+    for (int i = 0; i < 812; ++i) {
+        rows.push_back(answeredRow(address(i), "x", "dm2", i < 5 ? 2 : 3, 16, 9));
+        if (rows.size() == 100 || i == 811)
+            f.source.answer(std::exchange(rows, {}));
+    }
     emit f.source.masterOutcome({u"127.0.0.1:27000"_qs, 1000, QString()});
     QTRY_COMPARE(f.browser->statusLine->text(),
                  u"812 of 1,000 servers answered · 2,431 players"_qs);
@@ -521,6 +538,30 @@ void BrowserWindowTest::manyFailedMasters()
     QLocale::setDefault(QLocale::c());
 }
 
+void BrowserWindowTest::statusCountsFollowTheRows()
+{
+    BrowserFixture f;
+    f.write(u"adrlist.txt"_qs, "127.0.0.9:27501\r\n");
+    ServerBrowser& b = *f.browser;
+    const QString other = u"127.0.0.1:27003"_qs;
+    const QString own = u"127.0.0.9:27501"_qs;
+    b.refresh();
+    f.source.list({kAddress, other, u"127.0.0.1:27004"_qs});
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 3, 8, 20),
+                     answeredRow(other, "three", "dm3", 2, 8, 20)});
+    QTRY_COMPARE(b.statusLine->text(), u"2 of 3 servers answered · 5 players"_qs);
+    f.source.answer({failedRow(other, ServerRow::State::NoAnswer)});
+    QTRY_COMPARE(b.statusLine->text(), u"1 of 3 servers answered · 3 players"_qs);
+    b.addressList->setChecked(true);  // the user's own server, not yet asked
+    QTRY_COMPARE(b.statusLine->text(), u"1 of 4 servers answered · 3 players"_qs);
+    f.source.answer({answeredRow(own, "mine", "dm2", 4, 8, 20)});
+    QTRY_COMPARE(b.statusLine->text(), u"2 of 4 servers answered · 7 players"_qs);
+    b.refresh();  // a new list: the user's own stays, to be asked again
+    QTRY_COMPARE(b.statusLine->text(), u"0 of 1 servers answered · 0 players"_qs);
+    b.addressList->setChecked(false);
+    QTRY_COMPARE(b.statusLine->text(), u"0 of 0 servers answered · 0 players"_qs);
+}
+
 void BrowserWindowTest::statusIsAnnouncedAtMostOnceASecond()
 {
     BrowserFixture f;
@@ -556,7 +597,7 @@ void BrowserWindowTest::rowOpensInTheMainWindow()
     UdpPeer peer;
     const QString address = u"127.0.0.1:%1"_qs.arg(peer.port());
     f.showActive();
-    emit f.source.serverAnswered(answeredRow(address, "Peer one", "e1m1", 1, 16, 1));
+    f.source.answer({answeredRow(address, "Peer one", "e1m1", 1, 16, 1)});
     f.select(address);
     if (byKey)
         QTest::keyClick(f.browser->serverView, Qt::Key_Return);
@@ -587,7 +628,7 @@ void BrowserWindowTest::rowWaitsForTheRunningQuery()
     QVERIFY(!w.BitBtn1->isEnabled());
 
     const QString address = u"127.0.0.1:%1"_qs.arg(next.port());
-    emit f.source.serverAnswered(answeredRow(address, "next", "e1m1", 1, 16, 1));
+    f.source.answer({answeredRow(address, "next", "e1m1", 1, 16, 1)});
     f.select(address);
     f.browser->showSelectedInfo();
     QCOMPARE(next.receive(200), std::nullopt);
@@ -602,7 +643,7 @@ void BrowserWindowTest::rowWaitsForTheRunningQuery()
 void BrowserWindowTest::addGoesThroughTheEditor()
 {
     BrowserFixture f;
-    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20));
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20)});
     f.select(kAddress);
     f.browser->addToListAction->trigger();
     QCOMPARE(f.editor->ComboBox1->Text(), kAddress);
@@ -621,7 +662,7 @@ void BrowserWindowTest::joinStartsTheClientWithoutAShell()
 {
     RecordingClient client;
     BrowserFixture f;
-    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20));
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20)});
     QVERIFY(!f.browser->joinButton->isEnabled());  // nothing selected
     const QString command = u"\"%1\" -name \"Big Guy\" \"$(touch owned)\""_qs.arg(client.program);
     f.browser->joinCommandEdit->setText(command);
@@ -648,7 +689,7 @@ void BrowserWindowTest::joinFindsEzquakeOnPath()
     RecordingClient client(u"ezquake"_qs);
     QTemporaryDir empty;
     BrowserFixture f;
-    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20));
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20)});
     {
         const EnvironmentScope path("PATH", empty.path().toLocal8Bit());
         f.select(kAddress);
@@ -680,7 +721,7 @@ void BrowserWindowTest::keysAndContextMenu()
 {
     BrowserFixture f;
     f.showActive();
-    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20));
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20)});
     f.select(kAddress);
     f.browser->serverView->setFocus();
     QTest::keyClick(f.browser.get(), Qt::Key_F, Qt::ControlModifier);
@@ -699,9 +740,9 @@ void BrowserWindowTest::keysAndContextMenu()
 void BrowserWindowTest::playersOfTheSelectedServer()
 {
     BrowserFixture f;
-    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 2, 8, 20,
-                                             {player("Ranger", 4, 13), player("Sarge", 1, 99)}));
-    emit f.source.serverAnswered(answeredRow(u"127.0.0.1:27003"_qs, "three", "dm3", 0, 8, 20));
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 2, 8, 20,
+                                 {player("Ranger", 4, 13), player("Sarge", 1, 99)})});
+    f.source.answer({answeredRow(u"127.0.0.1:27003"_qs, "three", "dm3", 0, 8, 20)});
     QAbstractItemModel* players = f.browser->playerView->model();
     QCOMPARE(players->rowCount(), 0);
     f.select(kAddress);
@@ -710,18 +751,43 @@ void BrowserWindowTest::playersOfTheSelectedServer()
     QCOMPARE(players->index(1, 5).data().toString(), u"99"_qs);
     QCOMPARE(players->index(0, 4).data(Qt::DecorationRole).value<QColor>(), QColor(0x470000));
     // A new answer of the selected server shows at once.
-    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20, {player("Solo")}));
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20, {player("Solo")})});
     QCOMPARE(players->rowCount(), 1);
     f.select(u"127.0.0.1:27003"_qs);
     QCOMPARE(players->rowCount(), 0);
+}
+
+// The selection follows its server as answers move it; a server filtered
+// out is no longer selected, and its players go with it.
+void BrowserWindowTest::selectionStaysWithItsServer()
+{
+    BrowserFixture f;
+    ServerBrowser& b = *f.browser;
+    const QString other = u"127.0.0.1:27003"_qs;
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 2, 8, 20, {player("Ranger")}),
+                     answeredRow(other, "three", "dm3", 1, 8, 20)});
+    f.select(kAddress);
+    QCOMPARE(b.serverView->currentIndex().row(), 0);
+    f.source.answer({answeredRow(other, "three", "dm3", 5, 8, 20),
+                     answeredRow(u"127.0.0.1:27004"_qs, "four", "dm4", 4, 8, 20)});
+    QCOMPARE(b.selectedAddress(), kAddress);
+    QCOMPARE(b.serverView->currentIndex().row(), 2);
+    QCOMPARE(b.playerView->model()->index(0, 0).data().toString(), u"Ranger"_qs);
+    b.filterEdit->setText(u"three"_qs);
+    QCOMPARE(b.filter()->rowCount(), 1);
+    QCOMPARE(b.selectedAddress(), QString());
+    QCOMPARE(b.playerView->model()->rowCount(), 0);
+    QVERIFY(!b.refreshServerAction->isEnabled());
+    b.filterEdit->clear();
+    QCOMPARE(b.filter()->rowCount(), 3);
 }
 
 void BrowserWindowTest::followsQuakeWorldCharacters()
 {
     BrowserFixture f;
     f.browser->followTextReading(f.form->QuakeWorldCharacters1);
-    emit f.source.serverAnswered(
-        answeredRow(kAddress, kGameHostname, "dm\x94", 1, 8, 20, {player("\x10\xf4\xe8\xe5\x11")}));
+    f.source.answer({answeredRow(kAddress, kGameHostname, "dm\x94", 1, 8, 20,
+                                 {player("\x10\xf4\xe8\xe5\x11")})});
     f.select(kAddress);
     const QModelIndex name = f.browser->filter()->index(0, ServerListModel::Name);
     QAbstractItemModel* players = f.browser->playerView->model();
@@ -745,7 +811,7 @@ void BrowserWindowTest::addressListBox()
     QVERIFY(b.filter()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
     b.refresh();
     QCOMPARE(f.source.refreshes.back().extra, own);
-    emit f.source.serverAnswered(answeredRow(u"localhost:27500"_qs, "mine", "dm2", 4, 8, 20));
+    f.source.answer({answeredRow(u"localhost:27500"_qs, "mine", "dm2", 4, 8, 20)});
     QCOMPARE(b.filter()->index(0, ServerListModel::Name).data().toString(), u"mine"_qs);
     b.addressList->setChecked(false);
     b.refresh();
@@ -786,7 +852,7 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
     QCOMPARE(reached, order);
 
     // The table's cells are read with their column headers.
-    emit f.source.serverAnswered(answeredRow(kAddress, "two", "dm2", 1, 8, 20));
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20)});
     QAccessibleTableInterface* table =
         QAccessible::queryAccessibleInterface(b.serverView)->tableInterface();
     QVERIFY(table);

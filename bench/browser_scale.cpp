@@ -1,0 +1,164 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+// The Server Browser at scale, for `scripts/bench.sh browser-scale`: the
+// real window over made-up servers (bench/MadeUpSource.h, no network),
+// opened as its menu item does, which starts the refresh. Prints one line:
+//   servers <n> fill <ms> stall <ms> sort-name <ms> sort-ping <ms>
+//   sort-players <ms> key <ms> key-back <ms> reading <ms> rss <MB>
+// fill: from the first servers listed until every answer is in; stall: the
+// longest gap between the ticks of a 1 ms timer meanwhile
+// (bench/StallMeter.h), the window's own opening left out; the
+// sorts: a click on that column's header until the table has painted; key:
+// one letter typed into the empty filter field until painted, key-back:
+// the Backspace that empties it again; reading: QuakeWorld Characters
+// switched on until painted; rss: the peak resident memory of the process.
+//   brannix-browser-scale <servers>
+#include "bench/MadeUpSource.h"
+#include "bench/StallMeter.h"
+
+#include "Unit2info/TForm2.h"
+#include "browser/ServerBrowser.h"
+#include "info/TForm1.h"
+#include "program/Program.h"
+#include "support/WorkFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+constexpr qint64 kPaintTimeoutMs = 10000;
+
+// Whether a widget has been painted since the watch began.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~PaintWatch() override { widget_.removeEventFilter(this); }
+    bool painted() const { return painted_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        painted_ = painted_ || event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+    bool painted_ = false;
+};
+
+double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+// Milliseconds from the action until the widget has painted its result.
+double untilPainted(QWidget& widget, const std::function<void()>& action)
+{
+    PaintWatch watch(widget);
+    QElapsedTimer clock;
+    clock.start();
+    action();
+    while (!watch.painted() && clock.elapsed() < kPaintTimeoutMs)
+        QCoreApplication::processEvents();
+    return msSince(clock);
+}
+
+// Runs the event loop for a while, so that each measure starts quiet.
+void settle(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+}
+
+double clickHeader(ServerBrowser& browser, int column)
+{
+    QHeaderView& header = *browser.serverView->horizontalHeader();
+    const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                        header.height() / 2);
+    return untilPainted(*browser.serverView->viewport(),
+                        [&] { QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, centre); });
+}
+
+double typeKey(ServerBrowser& browser, Qt::Key key)
+{
+    return untilPainted(*browser.serverView->viewport(),
+                        [&] { QTest::keyClick(browser.filterEdit, key); });
+}
+
+double peakResidentMb()
+{
+    long kb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+                break;
+        std::fclose(status);
+    }
+    return double(kb) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    setUpApplication();
+    const int servers = argc > 1 ? std::atoi(argv[1]) : 10000;
+    if (servers <= 0) {
+        std::fprintf(stderr, "usage: %s <servers>\n", argv[0]);
+        return 2;
+    }
+    WorkFolder folder;  // the address list and masters.txt go there
+    TForm1 form;
+    TForm2 editor(*form.addr);
+    MadeUpSource source(servers);
+    // Told before the window takes the first batch: the clock and the
+    // meter start as the rows begin to come.
+    StallMeter stalls;
+    QElapsedTimer clock;
+    double fillMs = -1;
+    QObject::connect(&source, &ServerSource::serversListed, [&] {
+        if (!clock.isValid()) {
+            clock.start();
+            stalls.start();
+        }
+    });
+    QObject::connect(&source, &ServerSource::finished, [&] { fillMs = msSince(clock); });
+    ServerBrowser browser(source, form, editor);
+    browser.followTextReading(form.QuakeWorldCharacters1);
+    browser.show();  // as the menu item does: the first opening refreshes
+    while (fillMs < 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    settle(200);  // the last rows' paint is part of the refresh
+    stalls.stop();
+
+    settle(100);
+    const double sortName = clickHeader(browser, ServerListModel::Name);
+    settle(100);
+    const double sortPing = clickHeader(browser, ServerListModel::Ping);
+    settle(100);
+    const double sortPlayers = clickHeader(browser, ServerListModel::Players);
+    settle(100);
+    const double key = typeKey(browser, Qt::Key_D);
+    settle(100);
+    const double keyBack = typeKey(browser, Qt::Key_Backspace);
+    settle(100);
+    const double reading = untilPainted(*browser.serverView->viewport(),
+                                        [&] { form.QuakeWorldCharacters1->trigger(); });
+    std::printf("servers %d fill %.1f stall %.1f sort-name %.1f sort-ping %.1f sort-players %.1f "
+                "key %.1f key-back %.1f reading %.1f rss %.1f\n",
+                servers, fillMs, stalls.longestMs(), sortName, sortPing, sortPlayers, key, keyBack,
+                reading, peakResidentMb());
+    return 0;
+}
