@@ -100,11 +100,14 @@ void MadeUpSource::refresh(const QStringList&, const QStringList&)
     masterAnswer_.start();
 }
 
-void MadeUpSource::refreshOne(const QString& address)
+void MadeUpSource::refreshAlone(const QStringList& addresses)
 {
-    ServerRow row = madeUpRow(0);
-    row.address = address;
-    QTimer::singleShot(0, this, [this, row] { emit serversAnswered({row}); });
+    std::vector<ServerRow> rows;
+    for (const QString& address : addresses) {
+        rows.push_back(madeUpRow(0));
+        rows.back().address = address;
+    }
+    QTimer::singleShot(0, this, [this, rows] { emit serversAnswered(rows); });
 }
 
 void MadeUpSource::stop()

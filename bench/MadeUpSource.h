@@ -26,7 +26,7 @@ public:
     explicit MadeUpSource(int count);
 
     void refresh(const QStringList& masters, const QStringList& extraAddresses) override;
-    void refreshOne(const QString& address) override;
+    void refreshAlone(const QStringList& addresses) override;
     void stop() override;
 
     static QString address(int index);

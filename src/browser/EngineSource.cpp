@@ -30,7 +30,11 @@ void EngineSource::refresh(const QStringList& masters, const QStringList& extraA
     refreshId_ = startJob(masters, extraAddresses, false);
 }
 
-void EngineSource::refreshOne(const QString& address) { startJob({}, {address}, true); }
+void EngineSource::refreshAlone(const QStringList& addresses)
+{
+    if (!addresses.isEmpty())
+        startJob({}, addresses, true);
+}
 
 void EngineSource::stop()
 {
@@ -75,6 +79,10 @@ void EngineSource::connectJob(int id, RefreshJob* job, bool alone)
     connect(job, &RefreshJob::masterOutcome, this, [this, live](const MasterReport& outcome) {
         if (live())
             emit masterOutcome(outcome);
+    });
+    connect(job, &RefreshJob::serversCapped, this, [this, live](qsizetype kept, qsizetype leftOut) {
+        if (live())
+            emit serversCapped(kept, leftOut);
     });
     connect(job, &RefreshJob::progress, this, [this, live](int done, int total) {
         if (live())

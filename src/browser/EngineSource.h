@@ -26,7 +26,7 @@ public:
     ~EngineSource() override;
 
     void refresh(const QStringList& masters, const QStringList& extraAddresses) override;
-    void refreshOne(const QString& address) override;
+    void refreshAlone(const QStringList& addresses) override;
     void stop() override;
 
     // The engine's own defaults: the in-flight limit and pacing of

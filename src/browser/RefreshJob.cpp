@@ -33,6 +33,11 @@ RefreshJob::RefreshJob(const SweepOptions& options, const QStringList& masters,
     connect(&run_, &ResolvedSweep::serversListed, this, &RefreshJob::listServers);
     connect(&run_, &ResolvedSweep::serverFinished, this, &RefreshJob::serverFinished);
     connect(&run_, &ResolvedSweep::masterFinished, this, &RefreshJob::masterFinished);
+    connect(&run_, &ResolvedSweep::mastersFinished, this, [this] {
+        const ServerSweep& sweep = *run_.sweep();
+        if (!alone_ && sweep.capped())
+            emit serversCapped(qsizetype(sweep.servers().size()), qsizetype(sweep.leftOut()));
+    });
     connect(&run_, &ResolvedSweep::finished, this, &RefreshJob::sweepOver);
 }
 

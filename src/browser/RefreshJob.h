@@ -32,6 +32,7 @@ signals:
     void serversListed(const QStringList& addresses);
     void serversAnswered(const std::vector<ServerRow>& rows);
     void masterOutcome(const MasterReport& outcome);
+    void serversCapped(qsizetype kept, qsizetype leftOut);
     void progress(int done, int total);
     // The run is over and everything of it was emitted.
     void finished();

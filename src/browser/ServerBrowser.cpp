@@ -260,6 +260,11 @@ void ServerBrowser::connectSource()
             failedMasters_ << tr("%1 (%2)").arg(outcome.master, outcome.error);
         updateStatus();
     });
+    connect(&source_, &ServerSource::serversCapped, this,
+            [this](qsizetype kept, qsizetype leftOut) {
+                cap_ = {kept, leftOut};
+                updateStatus();
+            });
     connect(&source_, &ServerSource::progress, this, [this](int done, int total) {
         progressBar->setRange(0, std::max(total, 1));
         progressBar->setValue(done);

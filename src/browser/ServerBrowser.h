@@ -12,6 +12,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 class QAction;
 class QCheckBox;
 class QLineEdit;
@@ -110,6 +113,7 @@ private:
     ServerFilter filter_;
     PlayerListModel players_;
     QStringList failedMasters_;  // "master (why)", in the order they failed
+    std::optional<std::pair<qsizetype, qsizetype>> cap_;  // servers kept, entries left out
     // Of the failed masters, the status line names a few, its tooltip more.
     static constexpr qsizetype kFailedMastersShown = 3;
     static constexpr qsizetype kFailedMastersListed = 50;

@@ -73,6 +73,7 @@ void ServerBrowser::refresh()
     const QStringList asked = told(mastersToAsk(masters()));
     model_.clear();
     failedMasters_.clear();
+    cap_.reset();
     setRunning(true);
     updateStatus();
     source_.refresh(asked, addressList->isChecked() ? ownAddresses() : QStringList());
@@ -111,11 +112,14 @@ void ServerBrowser::showOwnServers(bool show)
     const QStringList own = show ? ownAddresses() : QStringList();
     model_.setOwnAddresses(own);
     filter_.setShowOwn(show);
+    // All of them in one sweep: a list of thousands takes one socket.
+    QStringList waiting;
     for (const QString& address : own) {
         const ServerRow* row = model_.row(model_.rowOf(address));
         if (row && row->state == ServerRow::State::Waiting)
-            source_.refreshOne(address);
+            waiting << address;
     }
+    source_.refreshAlone(waiting);
     updateStatus();
 }
 
@@ -129,6 +133,9 @@ void ServerBrowser::countServers()
     QString text = tr("%1 of %2 servers answered · %3 players")
                        .arg(locale.toString(model_.answeredCount()), locale.toString(shown),
                             locale.toString(model_.playerCount()));
+    if (cap_)
+        text += tr(" · %1 servers kept, %2 entries left out")
+                    .arg(locale.toString(cap_->first), locale.toString(cap_->second));
     const int failed = int(failedMasters_.size());
     if (failed > 0)
         text += tr(" · master failed: %1", nullptr, failed)
@@ -172,7 +179,7 @@ void ServerBrowser::refreshSelected()
 {
     const QString address = selectedAddress();
     if (!address.isEmpty())
-        source_.refreshOne(address);
+        source_.refreshAlone({address});
 }
 
 void ServerBrowser::showSelectedInfo()

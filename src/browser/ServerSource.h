@@ -24,7 +24,7 @@ struct PlayerInfo {
 };
 
 // What the browser knows of one server. `address` ("host:port") is the
-// row's key, spelled as the browser passed it (extraAddresses, refreshOne)
+// row's key, spelled as the browser passed it (extraAddresses, refreshAlone)
 // or as "a.b.c.d:port" for a master's entry: a later result with the same
 // address replaces the earlier.
 struct ServerRow {
@@ -71,10 +71,11 @@ struct MasterReport {
 // it is known (from a master or from extraAddresses); serversAnswered
 // carries each server's final row once; masterOutcome once per master,
 // progress as servers finish (done of total listed so far), and finished
-// last, also after stop(). refreshOne asks one server, whether or not a
-// refresh runs, and reports it with serversAnswered alone. A row may come
-// for an address not listed in this refresh (refreshOne, or a source that
-// lists and answers in one go); it then becomes a row of its own.
+// last, also after stop(). refreshAlone asks some servers, in one go,
+// whether or not a refresh runs, and reports them with serversAnswered
+// alone. A row may come for an address not listed in this refresh
+// (refreshAlone, or a source that lists and answers in one go); it then
+// becomes a row of its own.
 class ServerSource : public QObject {
     Q_OBJECT
 
@@ -84,7 +85,8 @@ public:
     // masters and extraAddresses are "host:port"; a new refresh ends the
     // one running.
     virtual void refresh(const QStringList& masters, const QStringList& extraAddresses) = 0;
-    virtual void refreshOne(const QString& address) = 0;
+    // Asks these servers (however many) as one sweep from one socket.
+    virtual void refreshAlone(const QStringList& addresses) = 0;
     // Ends what runs; results not yet in are dropped, finished follows.
     virtual void stop() = 0;
 
@@ -95,6 +97,9 @@ signals:
     // an address, in the same batch or a later one, replaces the earlier.
     void serversAnswered(const std::vector<ServerRow>& rows);
     void masterOutcome(const MasterReport& outcome);
+    // The masters listed more servers than a refresh keeps: `kept` are
+    // rows, the entries that named `leftOut` others were counted only.
+    void serversCapped(qsizetype kept, qsizetype leftOut);
     void progress(int done, int total);
     void finished();
 };

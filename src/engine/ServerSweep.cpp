@@ -249,8 +249,16 @@ void ServerSweep::addListed(std::size_t master, const std::vector<Endpoint>& lis
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const std::uint64_t rank = (std::uint64_t(master) + 1) << 32 | (first + i);
         if (!serverNumber_.contains(listed[i].key()) && !addKnown(listed[i], rank))
-            return;  // the cap is reached
+            ++leftOutAtCap_;
     }
+}
+
+std::size_t ServerSweep::leftOut() const
+{
+    std::size_t beyond = leftOutAtCap_;
+    for (const MasterQuery& master : masters_)
+        beyond += master.outcome().beyondCap;
+    return beyond;
 }
 
 // The deadlines come off a heap in time order; an entry whose query has

@@ -112,8 +112,10 @@ public:
     // The servers a master has named so far, each once, in its order.
     const std::vector<Endpoint>& masterServers(std::size_t index) const;
 
-    // Servers were left out to stay within SweepOptions::maxServers.
+    // Servers were left out to stay within SweepOptions::maxServers, and
+    // the entries of the masters' lists that named them.
     bool capped() const { return capped_; }
+    std::size_t leftOut() const;
     bool mastersDone() const { return mastersDone_; }
     bool isFinished() const { return finished_; }
     // Servers asked at least once, final, and answered with a status reply.
@@ -202,6 +204,7 @@ private:
     std::unordered_map<std::uint64_t, Asking> asking_;  // endpoint -> query
     std::vector<std::size_t> order_;
     std::vector<bool> inOrder_;
+    std::size_t leftOutAtCap_ = 0;
     std::size_t asked_ = 0;
     std::size_t finishedServers_ = 0;
     std::size_t answered_ = 0;

@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 namespace {
 
 const QByteArray kStatusRequestBytes(kStatusRequest.data(), qsizetype(kStatusRequest.size()));
@@ -108,7 +110,9 @@ private slots:
     void aNewRefreshReplacesTheRunningOne();
     void aRefreshFromInsideATellingIsSafe_data();
     void aRefreshFromInsideATellingIsSafe();
-    void refreshOneTellsTheAnswerAlone();
+    void refreshAloneTellsTheAnswersAlone();
+    void aLongAddressListTakesOneSocket();
+    void theCapIsTold();
     void abandonedWhileLookingUp_data();
     void abandonedWhileLookingUp();
 };
@@ -337,21 +341,78 @@ void BrowserEngineTest::aRefreshFromInsideATellingIsSafe()
     QCOMPARE(told.order.back(), u"finished"_qs);
 }
 
-void BrowserEngineTest::refreshOneTellsTheAnswerAlone()
+// Servers asked alone are told by their rows only, whatever became of
+// them.
+void BrowserEngineTest::refreshAloneTellsTheAnswersAlone()
 {
     auto peer = server({kSampleReply});
     const QString closed = u"127.0.0.1:%1"_qs.arg(unusedLoopbackPort());
     EngineSource source(quickOptions());
     Told told(source);
-    source.refreshOne(textOf(peer->endpoint()));
-    source.refreshOne(closed);
-    source.refreshOne(u"127.0.0.1:no-such-service"_qs);
+    source.refreshAlone({textOf(peer->endpoint()), closed, u"127.0.0.1:no-such-service"_qs});
     QTRY_COMPARE(told.answered.size(), std::size_t(3));
+    // Nothing else follows: the run ends, and its end is not a refresh's.
     QTest::qWait(100);
     QCOMPARE(told.order, QStringList(3, u"answered"_qs));
     QCOMPARE(told.row(textOf(peer->endpoint()))->name, QByteArray("My Srv"));
     QCOMPARE(told.row(closed)->state, ServerRow::State::NoAnswer);
     QCOMPARE(told.row(u"127.0.0.1:no-such-service"_qs)->state, ServerRow::State::NoAnswer);
+}
+
+// An address list of thousands is asked from one socket: under the usual
+// limit of 1,024 open files, 5,000 addresses (nobody listens there) are
+// all answered as they are, and the process holds no more descriptors
+// than before.
+void BrowserEngineTest::aLongAddressListTakesOneSocket()
+{
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_max, 1024);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto descriptors = [] { return QDir(u"/proc/self/fd"_qs).count(); };
+    const uint before = descriptors();
+    QStringList addresses;
+    for (int i = 0; i < 5000; ++i)
+        addresses << u"127.1.%1.%2:27500"_qs.arg(i / 250).arg(i % 250 + 1);
+    uint most = 0;
+    {
+        EngineSource source(quickOptions());
+        Told told(source);
+        QObject::connect(&source, &ServerSource::serversAnswered,
+                         [&] { most = std::max(most, descriptors()); });
+        source.refreshAlone(addresses);
+        QTRY_COMPARE_WITH_TIMEOUT(told.answered.size(), std::size_t(5000), 30000);
+        for (const ServerRow& row : told.answered)
+            QCOMPARE(row.state, ServerRow::State::NoAnswer);
+    }
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    QCOMPARE_LE(most, before + 16);
+}
+
+// A master listing more than a refresh keeps: the first are rows, and the
+// window is told how many entries were left out.
+void BrowserEngineTest::theCapIsTold()
+{
+    std::vector<Endpoint> listed;
+    for (int i = 1; i <= 10; ++i)
+        listed.push_back({0x7F010000 + std::uint32_t(i), 27500});
+    LoopPeer master([&](LoopPeer& self, int, const QByteArray& bytes) {
+        if (bytes == kMasterRequestBytes)
+            self.reply(masterListDatagram(listed));
+    });
+    SweepOptions options = quickOptions();
+    options.maxServers = 4;
+    EngineSource source(options);
+    Told told(source);
+    std::vector<std::pair<qsizetype, qsizetype>> capped;
+    QObject::connect(&source, &ServerSource::serversCapped, [&](qsizetype kept, qsizetype leftOut) {
+        capped.emplace_back(kept, leftOut);
+    });
+    source.refresh({textOf(master.endpoint())}, {});
+    QTRY_COMPARE_WITH_TIMEOUT(told.finished, 1, 10000);
+    QCOMPARE(capped, (std::vector<std::pair<qsizetype, qsizetype>>{{4, 6}}));
+    QCOMPARE(told.listed.size(), 4);
 }
 
 void BrowserEngineTest::abandonedWhileLookingUp_data()

@@ -59,12 +59,17 @@ public:
     };
     std::vector<Refresh> refreshes;
     QStringList askedAlone;
+    int aloneRuns = 0;  // calls of refreshAlone: each one sweep
 
     void refresh(const QStringList& masters, const QStringList& extra) override
     {
         refreshes.push_back({masters, extra});
     }
-    void refreshOne(const QString& address) override { askedAlone << address; }
+    void refreshAlone(const QStringList& addresses) override
+    {
+        askedAlone << addresses;
+        ++aloneRuns;
+    }
     void stop() override { emit finished(); }
 
     // One batch each, as a source tells them.
@@ -199,6 +204,7 @@ private slots:
     void mastersEditorSavesTheFile();
     void statusLine();
     void manyFailedMasters();
+    void theCapIsShown();
     void statusCountsFollowTheRows();
     void statusIsAnnouncedAtMostOnceASecond();
     void rowOpensInTheMainWindow_data();
@@ -538,6 +544,21 @@ void BrowserWindowTest::manyFailedMasters()
     QLocale::setDefault(QLocale::c());
 }
 
+// A refresh cut at the cap says so, with the entries left out.
+void BrowserWindowTest::theCapIsShown()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    BrowserFixture f;
+    f.browser->refresh();
+    emit f.source.serversCapped(65536, 1184464);
+    QTRY_COMPARE(f.browser->statusLine->text(),
+                 u"0 of 0 servers answered · 0 players · 65,536 servers kept, 1,184,464 entries "
+                 u"left out"_qs);
+    f.browser->refresh();
+    QTRY_COMPARE(f.browser->statusLine->text(), u"0 of 0 servers answered · 0 players"_qs);
+    QLocale::setDefault(QLocale::c());
+}
+
 void BrowserWindowTest::statusCountsFollowTheRows()
 {
     BrowserFixture f;
@@ -807,6 +828,7 @@ void BrowserWindowTest::addressListBox()
     b.addressList->setChecked(true);
     const QStringList own = {u"127.0.0.9:27501"_qs, u"localhost:27500"_qs};
     QCOMPARE(f.source.askedAlone, own);
+    QCOMPARE(f.source.aloneRuns, 1);  // the whole list at once
     QCOMPARE(b.filter()->rowCount(), 2);
     QVERIFY(b.filter()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
     b.refresh();

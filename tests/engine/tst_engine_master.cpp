@@ -414,6 +414,7 @@ void EngineMasterTest::capOfTheRun()
     QVERIFY(runToTheEnd(sweep));
     QVERIFY(sweep.capped());
     QCOMPARE(sweep.servers().size(), std::size_t(6));
+    QCOMPARE(sweep.leftOut(), std::size_t(6));  // ten listed, four kept
     for (std::size_t i = 0; i < farm.size(); ++i)
         QCOMPARE(farm.requests(i), i < 6 ? 1 : 0);
     QVERIFY(!sweep.addServer(farm.at(11)));
@@ -491,6 +492,7 @@ void EngineMasterTest::hostileMaster()
     QCOMPARE(outcome.beyondCap, std::size_t(beyondCap));
     QCOMPARE(sweep.servers().size(), std::size_t(servers));
     QCOMPARE(sweep.capped(), beyondCap > 0);
+    QCOMPARE(sweep.leftOut(), std::size_t(beyondCap));
     for (std::size_t i = 0; i < farm.size(); ++i)
         QCOMPARE_LE(farm.requests(i), 1);
     // Each server is asked once as soon as it is listed: nobody listens at
