@@ -195,6 +195,7 @@ private slots:
     void masters_data();
     void masters();
     void masterThatDoesNotAnswer();
+    void publicMasterListsNoLocalServer();
     void masterNameWithSeveralAddresses();
     void capOfTheRun();
 };
@@ -865,8 +866,8 @@ std::optional<Run> runIsolated(const QStringList& arguments, const QString& host
     if (!privatenetwork::available())
         return std::nullopt;
     QProcess process;
-    privatenetwork::start(process, {{{hosts, u"/etc/hosts"_qs}}}, QStringLiteral(BRANNIX_QUERY_EXE),
-                          arguments);
+    privatenetwork::start(process, {{{hosts, u"/etc/hosts"_qs}}, false, {}},
+                          QStringLiteral(BRANNIX_QUERY_EXE), arguments);
     Run run;
     run.finished = process.waitForFinished(60000);
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -1053,6 +1054,38 @@ void CliProgramTest::masters()
         u"brannix-query: master "_qs + local(master.port())
             + u": 3 servers listed in 2 datagrams, 2 asks, 1 malformed entry, 0 duplicates\n"_qs);
     QVERIFY(!scene.anyAsked());  // once each at most, and not at all for a bare list
+}
+
+// A master on a public address may not make the program ask this machine
+// or a private network: its entries naming 127.0.0.1 and 10.1.2.3 are
+// skipped and counted as malformed, and never asked; its public server is.
+// In a network of its own, where 198.51.100.1 and .7 (documentation
+// addresses) are on loopback and nothing has a route elsewhere, so that
+// nothing could leave the machine even if the rule failed.
+void CliProgramTest::publicMasterListsNoLocalServer()
+{
+    BRANNIX_IN_NETWORK_WITH(QStringList{u"198.51.100.1/24"_qs});
+    constexpr std::uint32_t kPublicServer = 0xC6336407;  // 198.51.100.7
+    UdpPeer loopbackServer;
+    UdpPeer publicServer(udppeer::socketAddress(kPublicServer, 0));
+    QVERIFY(loopbackServer.isBound() && publicServer.isBound());
+    const QString publicAddress = u"198.51.100.7:%1"_qs.arg(publicServer.port());
+    mastertest::MasterProcess master({u"--address"_qs, u"198.51.100.1"_qs, u"--static"_qs,
+                                      local(loopbackServer.port()), u"--static"_qs,
+                                      u"10.1.2.3:27500"_qs, u"--static"_qs, publicAddress});
+    QVERIFY2(master.port() != 0, master.errors().constData());
+    const QString masterAddress = u"198.51.100.1:%1"_qs.arg(master.port());
+    QueryProcess process({u"--json"_qs, u"--timeout"_qs, u"500"_qs, u"--master"_qs, masterAddress});
+    QVERIFY(publicServer.receive());
+    publicServer.reply(kSampleReply);
+    const Run run = process.finish();
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(reportAddresses(run.out, true), QStringList{publicAddress});
+    QCOMPARE(
+        QString::fromUtf8(run.err),
+        u"brannix-query: master "_qs + masterAddress
+            + u": 1 server listed in 1 datagram, 2 asks, 2 malformed entries, 0 duplicates\n"_qs);
+    QVERIFY(!loopbackServer.receive(0));
 }
 
 // A master that does not answer fails the run; the servers given are

@@ -14,7 +14,8 @@ namespace privatenetwork {
 namespace {
 
 // Set in the environment of a test program rerun inside.
-constexpr char kInsideVariable[] = "BRANNIX_HUNG_NAME_SERVER";
+constexpr char kInsideHungVariable[] = "BRANNIX_HUNG_NAME_SERVER";
+constexpr char kInsideWithAddressesVariable[] = "BRANNIX_LOOPBACK_ADDRESSES";
 // How long the run inside may take; the lookups it waits for are hung.
 constexpr int kRerunTimeoutMs = 100000;
 
@@ -27,6 +28,8 @@ const QStringList kNamespaces{QStringLiteral("--mount"), QStringLiteral("--net")
 QString setupScript(const Setup& setup)
 {
     QString script = setup.loopbackUp ? QStringLiteral("ip link set lo up && ") : QString();
+    for (const QString& address : setup.loopbackAddresses)
+        script += QStringLiteral("ip addr add '%1' dev lo && ").arg(address);
     for (std::size_t i = 0; i < setup.binds.size(); ++i)
         script +=
             QStringLiteral("mount --bind \"$%1\" '%2' && ").arg(i + 1).arg(setup.binds[i].over);
@@ -73,25 +76,21 @@ void start(QProcess& process, const Setup& setup, const QString& program,
     process.start(unshare(), words + QStringList{program} + arguments);
 }
 
-bool insideHung() { return qEnvironmentVariableIsSet(kInsideVariable); }
+namespace {
 
-std::optional<Rerun> rerunHung()
+// Runs the current test function (its current data row) once more, inside
+// namespaces set up as told, with `variable` set there.
+Rerun rerun(const Setup& setup, const char* variable)
 {
-    if (!available())
-        return std::nullopt;
-    QTemporaryFile resolvConf;
-    if (!resolvConf.open() || resolvConf.write(hungResolvConf()) < 0 || !resolvConf.flush())
-        return Rerun{false, "cannot write the name server's resolv.conf"};
     QString function = QString::fromLatin1(QTest::currentTestFunction());
     if (const char* tag = QTest::currentDataTag(); tag && *tag)
         function += u':' + QString::fromUtf8(tag);
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kInsideVariable), QStringLiteral("1"));
+    environment.insert(QString::fromLatin1(variable), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    start(process, {{{resolvConf.fileName(), QStringLiteral("/etc/resolv.conf")}}, true},
-          QCoreApplication::applicationFilePath(), {function});
+    start(process, setup, QCoreApplication::applicationFilePath(), {function});
     Rerun rerun;
     const bool finished = process.waitForFinished(kRerunTimeoutMs);
     rerun.output = process.readAll();
@@ -100,6 +99,30 @@ std::optional<Rerun> rerunHung()
     if (!finished)
         rerun.output += "\n(still running after " + QByteArray::number(kRerunTimeoutMs) + " ms)";
     return rerun;
+}
+
+}  // namespace
+
+bool insideHung() { return qEnvironmentVariableIsSet(kInsideHungVariable); }
+
+std::optional<Rerun> rerunHung()
+{
+    if (!available())
+        return std::nullopt;
+    QTemporaryFile resolvConf;
+    if (!resolvConf.open() || resolvConf.write(hungResolvConf()) < 0 || !resolvConf.flush())
+        return Rerun{false, "cannot write the name server's resolv.conf"};
+    return rerun({{{resolvConf.fileName(), QStringLiteral("/etc/resolv.conf")}}, true, {}},
+                 kInsideHungVariable);
+}
+
+bool insideWithAddresses() { return qEnvironmentVariableIsSet(kInsideWithAddressesVariable); }
+
+std::optional<Rerun> rerunWithAddresses(const QStringList& addresses)
+{
+    if (!available())
+        return std::nullopt;
+    return rerun({{}, true, addresses}, kInsideWithAddressesVariable);
 }
 
 }  // namespace privatenetwork

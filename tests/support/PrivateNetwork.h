@@ -27,6 +27,9 @@ struct Setup {
     };
     std::vector<Bind> binds;
     bool loopbackUp = false;
+    // Added to the loopback device (with loopbackUp), e.g. "198.51.100.1/24":
+    // addresses that stand for hosts elsewhere, reachable only inside.
+    QStringList loopbackAddresses;
 };
 
 // Whether such namespaces can be made here; asked once.
@@ -55,6 +58,11 @@ struct Rerun {
 // namespaces cannot be made here.
 std::optional<Rerun> rerunHung();
 
+// The test program runs inside a network of its own whose loopback also
+// holds these addresses, started by rerunWithAddresses().
+bool insideWithAddresses();
+std::optional<Rerun> rerunWithAddresses(const QStringList& addresses);
+
 }  // namespace privatenetwork
 
 // The rest of the test function runs in the network of a hung name
@@ -64,6 +72,20 @@ std::optional<Rerun> rerunHung();
     do {                                                                                           \
         if (!privatenetwork::insideHung()) {                                                       \
             const std::optional<privatenetwork::Rerun> rerun = privatenetwork::rerunHung();        \
+            if (!rerun)                                                                            \
+                QSKIP(privatenetwork::kUnavailable);                                               \
+            QVERIFY2(rerun->passed, rerun->output.constData());                                    \
+            return;                                                                                \
+        }                                                                                          \
+    } while (false)
+
+// The rest of the test function runs in a network of its own, whose
+// loopback also holds these addresses (a QStringList).
+#define BRANNIX_IN_NETWORK_WITH(addresses)                                                         \
+    do {                                                                                           \
+        if (!privatenetwork::insideWithAddresses()) {                                              \
+            const std::optional<privatenetwork::Rerun> rerun =                                     \
+                privatenetwork::rerunWithAddresses(addresses);                                     \
             if (!rerun)                                                                            \
                 QSKIP(privatenetwork::kUnavailable);                                               \
             QVERIFY2(rerun->passed, rerun->output.constData());                                    \

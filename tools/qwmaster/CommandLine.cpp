@@ -21,14 +21,20 @@ int number(const std::string& option, const std::string& text, int low, int high
     return cmdline::number<MasterError>(option, text, low, high);
 }
 
+// A numeric IPv4 address, host order.
+std::uint32_t addressOf(const std::string& where, const std::string& host)
+{
+    in_addr address{};
+    if (::inet_pton(AF_INET, host.c_str(), &address) != 1)
+        throw MasterError(where + " needs an IPv4 address as a.b.c.d, not \"" + host + "\"");
+    return ntohl(address.s_addr);
+}
+
 // A numeric IPv4 address and a port: a server that the master lists.
 engine::MasterEntry serverAt(const std::string& where, const std::string& text)
 {
     const cmdline::HostPort parts = cmdline::hostPort<MasterError>(where, text);
-    in_addr address{};
-    if (::inet_pton(AF_INET, parts.host.c_str(), &address) != 1)
-        throw MasterError(where + " needs an IPv4 address as a.b.c.d, not \"" + parts.host + "\"");
-    return {ntohl(address.s_addr), static_cast<std::uint16_t>(parts.port)};
+    return {addressOf(where, parts.host), static_cast<std::uint16_t>(parts.port)};
 }
 
 // One server a line; empty lines and lines that start with # are skipped.
@@ -64,6 +70,8 @@ private:
         auto& m = result_.master;
         if (name == "--port")
             m.port = static_cast<std::uint16_t>(number(name, args_.value(name), 0, 65535));
+        else if (name == "--address")
+            m.address = addressOf(name, args_.value(name));
         else if (name == "--expiry")
             m.expiry = std::chrono::seconds(number(name, args_.value(name), 1, kLongestExpiry));
         else if (name == "--per-datagram")
@@ -95,11 +103,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) { return Pars
 
 std::string usage()
 {
-    return "usage: brannix-qwmaster [--port P] [--expiry SECONDS] [--per-datagram N | "
-           "--one-datagram]\n"
+    return "usage: brannix-qwmaster [--address A.B.C.D] [--port P] [--expiry SECONDS]\n"
+           "                        [--per-datagram N | --one-datagram]\n"
            "                        [--max-servers N] [--static A.B.C.D:PORT...] [--list FILE...]\n"
            "                        [--timing FILE] [--verbose] [--no-stdin]\n"
-           "A QuakeWorld master server on 127.0.0.1, UDP port P (default "
+           "A QuakeWorld master server on A.B.C.D (default 127.0.0.1), UDP port P (default "
            + std::to_string(engine::kDefaultMasterPort)
            + "; 0 picks a free\n"
              "one). It lists the servers whose heartbeats it hears until they shut down or\n"

@@ -3,11 +3,16 @@
 
 #include "qwmaster/MasterServer.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "qwmaster/MasterError.h"
 
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 
@@ -58,13 +63,17 @@ std::vector<std::string> listDatagrams(const std::vector<engine::MasterEntry>& s
 
 MasterServer::MasterServer(const MasterOptions& options)
     : options_(options),
-      socket_(options.port),
+      socket_(udppeer::socketAddress(options.address, options.port)),
       table_(options.capacity, options.expiry),
       buffer_(kLargestDatagram, '\0'),
       started_(Clock::now())
 {
     if (!socket_.isBound())
-        throw MasterError("UDP port " + std::to_string(options.port) + " is already in use");
+        throw MasterError(options.address == INADDR_LOOPBACK
+                              ? "UDP port " + std::to_string(options.port) + " is already in use"
+                              : "cannot listen on "
+                                    + engine::entryText({options.address, options.port}) + ": "
+                                    + std::strerror(errno));
     if (!options.timingFile.empty()) {
         timing_.open(options.timingFile);
         if (!timing_)

@@ -7,6 +7,8 @@
 #include "qwmaster/ServerTable.h"
 #include "udppeer/UdpPeer.h"
 
+#include <netinet/in.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +30,9 @@ inline constexpr std::size_t kDefaultCapacity = 65536;
 inline constexpr std::chrono::seconds kDefaultExpiry{600};
 
 struct MasterOptions {
+    // The address it listens on, host order: loopback unless a test's
+    // network namespace gives it another.
+    std::uint32_t address = INADDR_LOOPBACK;
     std::uint16_t port = engine::kDefaultMasterPort;  // 0: a free one
     std::chrono::milliseconds expiry = kDefaultExpiry;
     std::size_t entriesPerDatagram = kDefaultEntriesPerDatagram;
@@ -39,7 +44,7 @@ struct MasterOptions {
     std::string timingFile;
 };
 
-// A master server on 127.0.0.1: takes the heartbeats and shutdowns of game
+// A master server on 127.0.0.1 (or --address): takes the heartbeats and shutdowns of game
 // servers, answers their pings and the clients' requests for the list.
 class MasterServer {
 public:
