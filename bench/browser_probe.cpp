@@ -11,7 +11,8 @@
 // milliseconds from the opening:
 //   first-row <ms> first-answer <ms> last-answer <ms> end <ms> stall <ms>
 //   answered <n> of <rows> players <n> opened-ns <CLOCK_REALTIME of the opening>
-//   [sort <ms> filter <ms>]
+//   [sort <ms> filter <ms>] descriptors <most held>
+// and with BRANNIX_PROBE_STATUS=1 a second line: status <the status line>
 // Environment:
 //   BRANNIX_PROBE_CLICKS=N   clicks the Ping and Players headers in turn, N
 //                            times during the refresh, 150 ms apart
@@ -19,12 +20,18 @@
 //                            and a key typed into the filter, each followed
 //                            by the longest stall around it
 //   BRANNIX_PROBE_ROWS=FILE  writes every row's address and shown ping
+//   BRANNIX_PROBE_ADDRESS_LIST=1  after the refresh, checks Address list
+//                            and waits for its servers' answers: adds
+//   list-end <ms> list-stall <ms> list-answered <n> of <rows> descriptors <most>
 #include "bench/StallMeter.h"
 #include "bench/TableWatch.h"
 #include "bench/UserInput.h"
+#include "browser/StatusLine.h"
 #include "program/Program.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -77,6 +84,48 @@ void clickDuringRefresh(ServerBrowser& browser, int clicks)
         });
 }
 
+// The most descriptors the process held, looked at every few milliseconds.
+class DescriptorWatch : public QObject {
+public:
+    DescriptorWatch()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            most_ = std::max(most_, QDir(QStringLiteral("/proc/self/fd")).count());
+        });
+        timer_.start(5);
+    }
+    uint most() const { return most_; }
+
+private:
+    QTimer timer_;
+    uint most_ = 0;
+};
+
+// Checks Address list once the refresh is over, and hands on the figures
+// once every row of the table has an answer (or a minute passed).
+void askTheAddressList(ServerBrowser& browser, TableWatch& table, StallMeter& stalls,
+                       const QElapsedTimer& since, std::function<void(const QString&)> then)
+{
+    stalls.start();
+    const double startMs = double(since.nsecsElapsed()) / 1e6;
+    browser.addressList->setChecked(true);
+    auto* poll = new QTimer(&browser);
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll, waited, startMs, then] {
+        if (table.answered() < table.rows() && waited.elapsed() < 60000)
+            return;
+        poll->deleteLater();
+        stalls.stop();
+        then(QStringLiteral(" list-end %1 list-stall %2 list-answered %3 of %4")
+                 .arg(double(since.nsecsElapsed()) / 1e6 - startMs, 0, 'f', 1)
+                 .arg(stalls.longestMs(), 0, 'f', 1)
+                 .arg(table.answered())
+                 .arg(table.rows()));
+    });
+    poll->start(10);
+}
+
 // Runs `action` on a fresh stall meter and hands on the longest stall.
 void measured(StallMeter& stalls, std::function<void()> action, std::function<void(double)> then)
 {
@@ -101,8 +150,12 @@ int main(int argc, char** argv)
     const QString rowsFile = qEnvironmentVariable("BRANNIX_PROBE_ROWS");
 
     QString figures;
+    DescriptorWatch descriptors;
     const auto finish = [&](const QString& more) {
-        std::printf("%s%s\n", qPrintable(figures), qPrintable(more));
+        std::printf("%s%s descriptors %u\n", qPrintable(figures), qPrintable(more),
+                    descriptors.most());
+        if (environmentNumber("BRANNIX_PROBE_STATUS") != 0)
+            std::printf("status %s\n", qPrintable(browser.statusLine->text()));
         if (!rowsFile.isEmpty() && !table.writeRows(rowsFile))
             std::fprintf(stderr, "cannot write %s\n", qPrintable(rowsFile));
         QApplication::quit();
@@ -123,6 +176,8 @@ int main(int argc, char** argv)
                           .arg(table.rows())
                           .arg(table.players())
                           .arg(openedNs);
+            if (environmentNumber("BRANNIX_PROBE_ADDRESS_LIST") != 0)
+                return askTheAddressList(browser, table, stalls, since, finish);
             if (environmentNumber("BRANNIX_PROBE_ACTIONS") == 0)
                 return finish({});
             measured(

@@ -18,6 +18,8 @@
 #   scripts/bench.sh masters         only the 1,000 servers from a master
 #   scripts/bench.sh browser         only the Server Browser refreshing those 1,000
 #   scripts/bench.sh quit            only the programs ending while a name lookup hangs
+#   scripts/bench.sh reliability     hostile servers, a 5,000-server address list, a
+#                                    master of 1,250,000 (scripts/bench_reliability.sh)
 #   scripts/bench.sh masters-file    only a masters.txt of 100,000 lines in the browser
 #   scripts/bench.sh scale [part...] the engine measured from outside at up to 65,536
 #                                    servers (scripts/bench_scale.sh: ping, first,
@@ -30,6 +32,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ "${1:-}" = masters ] && exec "$root/scripts/bench_masters.sh"
 [ "${1:-}" = browser ] && exec "$root/scripts/bench_browser.sh"
 [ "${1:-}" = quit ] && exec "$root/scripts/bench_quit.sh"
+[ "${1:-}" = reliability ] && { shift; exec "$root/scripts/bench_reliability.sh" "$@"; }
 [ "${1:-}" = masters-file ] && exec "$root/scripts/bench_masters_file.sh"
 [ "${1:-}" = scale ] && { shift; exec "$root/scripts/bench_scale.sh" "$@"; }
 [ "${1:-}" = browser-scale ] && exec "$root/scripts/bench_browser_scale.sh"
@@ -39,7 +42,7 @@ runs="${BENCH_RUNS:-10}"
 only="${1:-all}"
 case "$only" in
     all | long-session | scanner | report | window) ;;
-    *) echo "usage: $0 [long-session | scanner | report | window | many | masters | browser | browser-scale | quit | masters-file | scale]" >&2
+    *) echo "usage: $0 [long-session | scanner | report | window | many | masters | browser | browser-scale | quit | reliability | masters-file | scale]" >&2
        exit 2 ;;
 esac
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev

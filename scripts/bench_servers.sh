@@ -262,7 +262,10 @@ run_probe() {  # <dir> <tag> <masters, comma-separated> [VARIABLE=value...]
     local dir="$1" tag="$2" masters="$3"; shift 3
     mkdir -p "$dir/app" "$dir/config" "$dir/runtime"
     chmod 700 "$dir/runtime"
-    printf 'localhost\r\n' >"$dir/app/adrlist.txt"  # no first-start note
+    # An address list of the caller's (probe_adrlist), or one line: no
+    # first-start note.
+    if [ -n "${probe_adrlist:-}" ]; then cp "$probe_adrlist" "$dir/app/adrlist.txt"
+    else printf 'localhost\r\n' >"$dir/app/adrlist.txt"; fi
     (cd "$dir/app" && env BRANNIX_MASTERS="$masters" XDG_CONFIG_HOME="$dir/config" \
         XDG_RUNTIME_DIR="$dir/runtime" QT_QPA_PLATFORM=xcb "$@" \
         /usr/bin/time -v -o "$dir/probe.$tag.time" "$probe") 2>"$dir/probe.$tag.err"

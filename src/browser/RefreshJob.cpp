@@ -14,6 +14,19 @@ namespace {
 // How long results wait to be emitted together: short enough for the first
 // rows to show within a frame, long enough to gather a burst.
 constexpr int kBatchMs = 5;
+constexpr qsizetype kMostRowsPerBatch = 2048;
+
+// The first kMostRowsPerBatch of a list, taken out of it.
+template <typename List>
+List takeFirst(List& list)
+{
+    if (qsizetype(list.size()) <= kMostRowsPerBatch)
+        return std::exchange(list, {});
+    List first(std::make_move_iterator(list.begin()),
+               std::make_move_iterator(list.begin() + kMostRowsPerBatch));
+    list.erase(list.begin(), list.begin() + kMostRowsPerBatch);
+    return first;
+}
 
 }  // namespace
 
@@ -155,7 +168,7 @@ void RefreshJob::report(const MasterReport& master)
 {
     if (alone_)
         return;
-    flush();  // its servers' rows first
+    flushAll();  // its servers' rows first
     emit masterOutcome(master);
 }
 
@@ -165,19 +178,31 @@ void RefreshJob::flushSoon()
         flusher_.start();
 }
 
+// At most kMostRowsPerBatch of each a batch, the next ones a batch's time
+// later: a master's list of 16,384 servers in one batch held the window
+// 90 ms while it made the rows.
 void RefreshJob::flush()
 {
     flusher_.stop();
     if (!pendingListed_.isEmpty())
-        emit serversListed(std::exchange(pendingListed_, {}));
+        emit serversListed(takeFirst(pendingListed_));
     if (!pendingAnswers_.empty())
-        emit serversAnswered(std::exchange(pendingAnswers_, {}));
+        emit serversAnswered(takeFirst(pendingAnswers_));
     if (!alone_ && run_.sweep())
         emit progress(done_ + unasked_, int(run_.sweep()->servers().size()) + unasked_);
+    if (!pendingListed_.isEmpty() || !pendingAnswers_.empty())
+        flushSoon();
+}
+
+void RefreshJob::flushAll()
+{
+    while (!pendingListed_.isEmpty() || !pendingAnswers_.empty())
+        flush();
+    flusher_.stop();
 }
 
 void RefreshJob::sweepOver()
 {
-    flush();
+    flushAll();
     emit finished();
 }

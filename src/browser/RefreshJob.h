@@ -58,6 +58,7 @@ private:
     void report(const MasterReport& master);
     void flushSoon();
     void flush();
+    void flushAll();
     void sweepOver();
 
     ResolvedSweep run_;

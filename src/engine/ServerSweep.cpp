@@ -17,7 +17,10 @@ namespace {
 // of the loop get their turn (on loopback or a LAN, an error about a
 // closed port is back before the next request leaves).
 constexpr int kReadsPerActivation = 256;
-constexpr int kStartsPerTurn = 32;
+constexpr int kStartsPerTurn = 256;
+// While many servers are asked in a row, the socket is read into the inbox
+// this often, so that its receive queue cannot fill meanwhile.
+constexpr int kStartsBetweenReads = 32;
 // Between two masters' asks (see sendMaster).
 constexpr auto kMasterAskSpacing = std::chrono::milliseconds(5);
 
@@ -428,6 +431,8 @@ void ServerSweep::startServers()
         asking_.emplace(key, Asking{number, StatusQuery()});
         ++asked_;
         sendServer(key);
+        if (started % kStartsBetweenReads == kStartsBetweenReads - 1)
+            inbox_.drain(socket_);  // what came meanwhile, out of the kernel's queue
     }
 }
 
