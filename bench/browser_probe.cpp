@@ -89,9 +89,8 @@ class DescriptorWatch : public QObject {
 public:
     DescriptorWatch()
     {
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            most_ = std::max(most_, QDir(QStringLiteral("/proc/self/fd")).count());
-        });
+        connect(&timer_, &QTimer::timeout, this,
+                [this] { most_ = std::max(most_, QDir(QStringLiteral("/proc/self/fd")).count()); });
         timer_.start(5);
     }
     uint most() const { return most_; }

@@ -93,7 +93,7 @@ int DatagramSocket::open()
         close();
         return error;
     }
-    buffer_.resize(kDatagramLimit);
+    buffer_.resize(kLargestDatagram);
     drops_ = 0;
     return 0;
 }

@@ -26,6 +26,10 @@ class DatagramSocket {
 public:
     using WallClock = engine::WallClock;
 
+    // The longest payload a UDP datagram over IPv4 holds: a master's list
+    // datagram may be that long (a status reply may not: kDatagramLimit).
+    static constexpr std::size_t kLargestDatagram = 65507;
+
     DatagramSocket() = default;
     ~DatagramSocket();
     DatagramSocket(const DatagramSocket&) = delete;
@@ -55,7 +59,7 @@ public:
     struct Datagram {
         Endpoint from;
         std::string_view bytes;         // in the socket's buffer, until the next read
-        bool tooLong = false;           // longer than the buffer: bytes holds none of it
+        bool tooLong = false;           // longer than kLargestDatagram: bytes holds none of it
         WallClock::time_point arrival;  // the kernel's receive timestamp
     };
     // The next waiting datagram, or nothing when none is waiting.

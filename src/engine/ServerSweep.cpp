@@ -218,9 +218,10 @@ void ServerSweep::receive(const Inbox::Entry& datagram)
     if (found == asking_.end())
         return;  // a stranger, or a server whose query is over
     StatusQuery& query = found->second.query;
-    const QueryStep next = datagram.tooLong
-                               ? query.oversize(Winsock::WSAEMSGSIZE)
-                               : query.received(datagram.bytes, arrival, statusTiming_);
+    // A status reply is read from at most kDatagramLimit bytes a datagram.
+    const bool tooLong = datagram.tooLong || datagram.bytes.size() > kDatagramLimit;
+    const QueryStep next = tooLong ? query.oversize(Winsock::WSAEMSGSIZE)
+                                   : query.received(datagram.bytes, arrival, statusTiming_);
     actOnServer(key, next);
 }
 

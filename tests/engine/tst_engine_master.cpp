@@ -447,7 +447,8 @@ void EngineMasterTest::hostileMaster()
 
     ServerFarm farm(5);
     std::vector<QByteArray> datagrams;
-    constexpr std::size_t kEntriesPerDatagram = 9000;  // 54,002 bytes
+    // The most a datagram holds: 65,502 bytes, longer than a status reply may be.
+    constexpr std::size_t kEntriesPerDatagram = 10916;
     switch (hostility) {
     case HundredThousandEntries:
         // 127.1.0.0 and up: nobody listens there, and they are not asked.
