@@ -322,7 +322,11 @@ report_scale() {
         $2 == "size" { answering[$1] = $5; limit[$1] = $7; floor[$1] = $9; next }
         $2 == "browser" {
             for (i = 3; i < NF; ++i) v[$i] = $(i + 1)
-            printf "| %s | browser | %s of %s (%s rows) | %.2f | not known from outside | — | %s | %.1f | %s | %s |\n", $1, v["answered"], answering[$1], v["of"], v["end"] / 1000, v["cpu"], 1e6 * v["cpu"] / $1, v["rss"], v["drops"]
+            # The browser asks with the engine'"'"'s defaults, the in-flight limit
+            # brannix-query'"'"'s --help names among them.
+            wall = v["end"] / 1000
+            ratio = floor[$1] + 0 > 0 ? sprintf("%.2f", wall / floor[$1]) : "—"
+            printf "| %s | browser | %s of %s (%s rows) | %.2f | %s, %s | %s | %s | %.1f | %s | %s |\n", $1, v["answered"], answering[$1], v["of"], wall, floor[$1], limit[$1], ratio, v["cpu"], 1e6 * v["cpu"] / $1, v["rss"], v["drops"]
             next }
         { for (i = 3; i < NF; ++i) v[$i] = $(i + 1)
           wall = v["wall"] / 1000
