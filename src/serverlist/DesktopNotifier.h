@@ -37,6 +37,8 @@ public:
 
     // Nothing to wait for from notify: the service is known to be missing.
     bool missing() const { return state_ == State::Missing; }
+    // Notices shown whose Join may still come: a closed one is forgotten.
+    int openNotices() const { return int(open_.size()); }
 
     // Notices that wait for the service's first answer, notices whose
     // Join may still be pressed.
