@@ -17,6 +17,7 @@
 #   scripts/bench.sh browser         only the Server Browser refreshing those 1,000
 #   scripts/bench.sh quit            only the programs ending while a name lookup hangs
 #   scripts/bench.sh masters-file    only a masters.txt of 100,000 lines in the browser
+#   scripts/bench.sh history         only the browser's history written in SQLite
 #   BENCH_RUNS=20 scripts/bench.sh   start-up and qstat runs per figure (default 10)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -25,13 +26,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ "${1:-}" = browser ] && exec "$root/scripts/bench_browser.sh"
 [ "${1:-}" = quit ] && exec "$root/scripts/bench_quit.sh"
 [ "${1:-}" = masters-file ] && exec "$root/scripts/bench_masters_file.sh"
+[ "${1:-}" = history ] && exec "$root/scripts/bench_history.sh"
 . "$root/scripts/deps.sh"
 
 runs="${BENCH_RUNS:-10}"
 only="${1:-all}"
 case "$only" in
     all | long-session | scanner | window) ;;
-    *) echo "usage: $0 [long-session | scanner | window | many | masters | browser | quit | masters-file]" >&2; exit 2 ;;
+    *) echo "usage: $0 [long-session | scanner | window | many | masters | browser | quit | masters-file | history]" >&2; exit 2 ;;
 esac
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev
 # GNU time, Xvfb and qstat serve only the figures of the whole run.

@@ -59,7 +59,8 @@ QDateTime nextTick(const QDateTime& tick, HistorySpan span)
 
 QString tickLabel(const QDateTime& tick, HistorySpan span)
 {
-    return QLocale(QLocale::English).toString(tick, span == HistorySpan::Week ? u"ddd"_qs : u"HH:mm"_qs);
+    return QLocale(QLocale::English)
+        .toString(tick, span == HistorySpan::Week ? u"ddd"_qs : u"HH:mm"_qs);
 }
 
 }  // namespace
@@ -148,7 +149,8 @@ void PlayerChart::drawAxes(QPainter& painter, const Frame& frame) const
         painter.setPen(palette().color(QPalette::Midlight));
         painter.drawLine(frame.plot.left(), y, frame.plot.right(), y);
         painter.setPen(palette().color(QPalette::Text));
-        const QRect label(0, y - metrics.height() / 2, frame.plot.left() - kGap / 2, metrics.height());
+        const QRect label(0, y - metrics.height() / 2, frame.plot.left() - kGap / 2,
+                          metrics.height());
         painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, QString::number(players));
     }
 }
@@ -165,8 +167,8 @@ void PlayerChart::drawTimeLabels(QPainter& painter, const Frame& frame) const
         painter.drawLine(x, frame.plot.bottom(), x, frame.plot.bottom() + kGap / 2);
         const QString label = tickLabel(tick, span_);
         const int width = metrics.horizontalAdvance(label);
-        painter.drawText(std::clamp(x - width / 2, 0, std::max(0, rect().width() - width)), baseline,
-                         label);
+        painter.drawText(std::clamp(x - width / 2, 0, std::max(0, rect().width() - width)),
+                         baseline, label);
     }
 }
 
@@ -187,7 +189,8 @@ void PlayerChart::drawLine(QPainter& painter, const Frame& frame) const
             const QPoint at(frame.x(points_[first].time), frame.y(points_[first].players));
             painter.drawEllipse(at, 2, 2);
         } else {
-            QPainterPath path(QPointF(frame.x(points_[first].time), frame.y(points_[first].players)));
+            QPainterPath path(
+                QPointF(frame.x(points_[first].time), frame.y(points_[first].players)));
             for (std::size_t n = first + 1; n < end; ++n)
                 path.lineTo(frame.x(points_[n].time), frame.y(points_[n].players));
             painter.strokePath(path, painter.pen());

@@ -57,8 +57,7 @@ DesktopNotifier::DesktopNotifier(QObject* parent)
 }
 
 DesktopNotifier::DesktopNotifier(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), bus_(bus),
-      watcher_(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange)
+    : QObject(parent), bus_(bus), watcher_(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange)
 {
     connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) {

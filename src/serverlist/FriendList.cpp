@@ -35,8 +35,9 @@ bool printableInCodePage(unsigned char byte)
 
 bool allPrintable(const QByteArray& bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char byte) { return printableInCodePage(static_cast<unsigned char>(byte)); });
+    return std::all_of(bytes.begin(), bytes.end(), [](char byte) {
+        return printableInCodePage(static_cast<unsigned char>(byte));
+    });
 }
 
 // A name read back from its line is the same name: not empty, no comment,
@@ -96,8 +97,8 @@ QString FriendList::load()
 // trim them), so a tab there does not make the name one of game characters.
 QString FriendList::lineFor(const QByteArray& playerName)
 {
-    const QByteArray name =
-        CodePage::fromUnicode(trimBlanks(readServerText(viewOf(playerName), TextReading::CodePage)));
+    const QByteArray name = CodePage::fromUnicode(
+        trimBlanks(readServerText(viewOf(playerName), TextReading::CodePage)));
     const TextReading reading =
         allPrintable(name) ? TextReading::CodePage : TextReading::QuakeWorld;
     const QString line = readServerText(viewOf(name), reading);
@@ -119,9 +120,8 @@ FriendList::AddResult FriendList::add(const QByteArray& playerName)
     if (isFriend(playerName))
         return {Added::AlreadyFriend, {}};
     if (listed.addresses.size() >= kMaxFriends)
-        return refused(leftAsItIsText(
-            QObject::tr("%1 already has %2 names, the most that are used")
-                .arg(fileName_, friendCap())));
+        return refused(leftAsItIsText(QObject::tr("%1 already has %2 names, the most that are used")
+                                          .arg(fileName_, friendCap())));
     const QByteArray bytes = withLineAdded(file.bytes, line);
     if (bytes.size() > kMaxListBytes)
         return refused(leftAsItIsText(largerThanLimitText(fileName_)));

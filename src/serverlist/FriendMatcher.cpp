@@ -40,10 +40,7 @@ QString FriendMatcher::partOf(const QString& name)
     return name.mid(1, name.size() - 2);
 }
 
-bool FriendMatcher::matchesEveryone(const QString& name)
-{
-    return name == u"*" || name == u"**";
-}
+bool FriendMatcher::matchesEveryone(const QString& name) { return name == u"*" || name == u"**"; }
 
 bool FriendMatcher::matches(const QByteArray& playerName) const
 {

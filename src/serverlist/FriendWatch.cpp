@@ -78,8 +78,7 @@ void FriendWatch::watchServer(const ServerRow& row, const FriendMatcher& friends
     }
 }
 
-bool FriendWatch::quiet(const QString& address, const QByteArray& name,
-                        const QDateTime& now) const
+bool FriendWatch::quiet(const QString& address, const QByteArray& name, const QDateTime& now) const
 {
     const auto server = noticed_.constFind(address);
     if (server == noticed_.cend())
@@ -91,7 +90,8 @@ bool FriendWatch::quiet(const QString& address, const QByteArray& name,
 void FriendWatch::forgetOldNotices(const QDateTime& now)
 {
     for (auto server = noticed_.begin(); server != noticed_.end();) {
-        server->removeIf([&now](const auto& told) { return told.value().secsTo(now) >= kQuietSeconds; });
+        server->removeIf(
+            [&now](const auto& told) { return told.value().secsTo(now) >= kQuietSeconds; });
         server = server->isEmpty() ? noticed_.erase(server) : std::next(server);
     }
 }

@@ -69,8 +69,7 @@ void History::answer(std::optional<Result> result, Answer emitIt)
         result.emplace();
     }
     QMetaObject::invokeMethod(
-        this, [emitIt, answered = std::move(*result)] { emitIt(answered); },
-        Qt::QueuedConnection);
+        this, [emitIt, answered = std::move(*result)] { emitIt(answered); }, Qt::QueuedConnection);
 }
 
 void History::record(QDateTime time, std::vector<ServerRow> rows, std::vector<Sighting> sightings)

@@ -33,7 +33,6 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS samples (refresh INTEGER NOT NULL, server INTEGER NOT NULL,"
     " players INTEGER NOT NULL, max_players INTEGER NOT NULL, map INTEGER NOT NULL,"
     " PRIMARY KEY (refresh, server)) WITHOUT ROWID",
-    "CREATE INDEX IF NOT EXISTS samples_by_server ON samples (server, refresh)",
     "CREATE TABLE IF NOT EXISTS sightings (refresh INTEGER NOT NULL, server INTEGER NOT NULL,"
     " name BLOB NOT NULL)",
     "CREATE INDEX IF NOT EXISTS sightings_by_name ON sightings (name, refresh)",
@@ -257,9 +256,9 @@ bool HistoryDatabase::prune(const QDateTime& now)
     if (query.value(0).isNull())
         return true;
     const qint64 oldest = query.value(0).toLongLong();
-    for (const char* statement : {"DELETE FROM samples WHERE refresh <= ?",
-                                  "DELETE FROM sightings WHERE refresh <= ?",
-                                  "DELETE FROM refreshes WHERE id <= ?"}) {
+    for (const char* statement :
+         {"DELETE FROM samples WHERE refresh <= ?", "DELETE FROM sightings WHERE refresh <= ?",
+          "DELETE FROM refreshes WHERE id <= ?"}) {
         query.prepare(QLatin1String(statement));
         query.addBindValue(oldest);
         if (!run(query))
@@ -285,12 +284,13 @@ std::optional<std::vector<PlayerPoint>>
 HistoryDatabase::players(const QString& address, HistorySpan span, const QDateTime& now)
 {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
+    // From each refresh of the span to its sample of the server: one look-up
+    // in the samples' key a refresh, however many servers there are.
     query.prepare(QStringLiteral(
-        "SELECT (r.time / :bucket) * :bucket AS start, MAX(s.players) FROM samples s"
-        " JOIN refreshes r ON r.id = s.refresh"
-        " WHERE s.server = (SELECT id FROM servers WHERE address = :address)"
-        " AND s.refresh >= (SELECT MIN(id) FROM refreshes WHERE time >= :since)"
-        " AND r.time >= :since AND r.time <= :now GROUP BY start ORDER BY start"));
+        "SELECT (r.time / :bucket) * :bucket AS start, MAX(s.players) FROM refreshes r"
+        " CROSS JOIN samples s ON s.refresh = r.id"
+        " AND s.server = (SELECT id FROM servers WHERE address = :address)"
+        " WHERE r.time >= :since AND r.time <= :now GROUP BY start ORDER BY start"));
     query.bindValue(QStringLiteral(":bucket"), bucketSeconds(span));
     query.bindValue(QStringLiteral(":address"), address);
     query.bindValue(QStringLiteral(":since"), secondsOf(now) - spanSeconds(span));
@@ -308,12 +308,13 @@ std::optional<std::vector<LastSighting>> HistoryDatabase::lastSightings()
 {
     QSqlQuery query(QSqlDatabase::database(connection_, false));
     // SQLite takes the bare column "server" from the row of MAX(refresh).
-    query.prepare(QStringLiteral(
-        "SELECT g.name, r.time, sv.address, sv.name FROM"
-        " (SELECT name, MAX(refresh) AS refresh, server FROM sightings GROUP BY name) AS g"
-        " JOIN refreshes r ON r.id = g.refresh JOIN servers sv ON sv.id = g.server"
-        " ORDER BY r.time DESC LIMIT %1")
-                      .arg(kMaxLastSightings));
+    query.prepare(
+        QStringLiteral(
+            "SELECT g.name, r.time, sv.address, sv.name FROM"
+            " (SELECT name, MAX(refresh) AS refresh, server FROM sightings GROUP BY name) AS g"
+            " JOIN refreshes r ON r.id = g.refresh JOIN servers sv ON sv.id = g.server"
+            " ORDER BY r.time DESC LIMIT %1")
+            .arg(kMaxLastSightings));
     if (!run(query))
         return std::nullopt;
     std::vector<LastSighting> sightings;

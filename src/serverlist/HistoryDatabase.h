@@ -47,16 +47,15 @@ private:
     void forgetIds();
     std::optional<qint64> serverId(const QString& address, const QByteArray* name);
     std::optional<qint64> mapId(const QByteArray& map);
-    std::optional<qint64> idOf(const QString& select, const QString& insert,
-                               const QVariant& key);
+    std::optional<qint64> idOf(const QString& select, const QString& insert, const QVariant& key);
     bool fail(const QSqlError& error);
 
     QString fileName_;
     QString connection_;
     int busyTimeoutMs_;
     QString problem_;
-    QHash<QString, qint64> servers_;     // address -> id
-    QHash<QString, QByteArray> names_;   // address -> the name stored
-    QHash<QByteArray, qint64> maps_;     // map -> id
-    qint64 lastCleanup_ = 0;             // seconds since the epoch
+    QHash<QString, qint64> servers_;    // address -> id
+    QHash<QString, QByteArray> names_;  // address -> the name stored
+    QHash<QByteArray, qint64> maps_;    // map -> id
+    qint64 lastCleanup_ = 0;            // seconds since the epoch
 };

@@ -9,6 +9,9 @@ constexpr qint64 kHour = 3600;
 
 }  // namespace
 
-qint64 spanSeconds(HistorySpan span) { return span == HistorySpan::Day ? 24 * kHour : 7 * 24 * kHour; }
+qint64 spanSeconds(HistorySpan span)
+{
+    return span == HistorySpan::Day ? 24 * kHour : 7 * 24 * kHour;
+}
 
 qint64 bucketSeconds(HistorySpan span) { return span == HistorySpan::Day ? kHour / 4 : kHour; }

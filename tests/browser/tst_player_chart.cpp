@@ -26,10 +26,7 @@ std::vector<PlayerPoint> series(const Figures& figures)
     return points;
 }
 
-bool isLine(QRgb pixel)
-{
-    return qRed(pixel) > 200 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
-}
+bool isLine(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
 
 // The columns that hold the line, and the highest row of it in each.
 struct Drawn {
@@ -79,15 +76,12 @@ void PlayerChartTest::toldToAScreenReader_data()
     const QString day = QStringLiteral("Players over the last 24 hours");
     QTest::newRow("no history") << HistorySpan::Day << Figures{} << day
                                 << QStringLiteral("no history yet");
-    QTest::newRow("the most and the last")
-        << HistorySpan::Day << Figures{{60, 12}, {10, 3}} << day
-        << QStringLiteral("most 12, now 3");
-    QTest::newRow("given out of order")
-        << HistorySpan::Day << Figures{{10, 3}, {60, 12}, {30, 0}} << day
-        << QStringLiteral("most 12, now 3");
+    QTest::newRow("the most and the last") << HistorySpan::Day << Figures{{60, 12}, {10, 3}} << day
+                                           << QStringLiteral("most 12, now 3");
+    QTest::newRow("given out of order") << HistorySpan::Day << Figures{{10, 3}, {60, 12}, {30, 0}}
+                                        << day << QStringLiteral("most 12, now 3");
     QTest::newRow("the last figure two hours old")
-        << HistorySpan::Day << Figures{{120, 5}} << day
-        << QStringLiteral("most 5, none lately");
+        << HistorySpan::Day << Figures{{120, 5}} << day << QStringLiteral("most 5, none lately");
     QTest::newRow("the week, an hour's bucket ago")
         << HistorySpan::Week << Figures{{3000, 7}, {60, 2}}
         << QStringLiteral("Players over the last 7 days") << QStringLiteral("most 7, now 2");

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "NotificationDesk.h"
+#include "serverlist/NotificationDesk.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -59,8 +59,8 @@ QString NotificationDesk::missingTools()
 }
 
 NotificationDesk::NotificationDesk(Services services, Markup markup)
-    : connectionName_(
-          QStringLiteral("desk-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')))
+    : connectionName_(QStringLiteral("desk-%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                    QLatin1Char('0')))
 {
     writeDunstConfig(markup);
     if (startDisplay())
@@ -88,13 +88,14 @@ QProcessEnvironment NotificationDesk::environment() const
 
 bool NotificationDesk::startDisplay()
 {
-    display_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                            QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("640x480x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    display_.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
     const QString number = firstLine(display_);
     if (number.isEmpty()) {
-        problem_ = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(display_.readAllStandardError());
+        problem_ = QStringLiteral("Xvfb did not start: ")
+                   + QString::fromLocal8Bit(display_.readAllStandardError());
         return false;
     }
     displayName_ = u':' + number;
@@ -103,15 +104,18 @@ bool NotificationDesk::startDisplay()
 
 void NotificationDesk::writeDunstConfig(Markup markup) const
 {
-    const QByteArray record = "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$DUNST_APP_NAME\" \"$DUNST_SUMMARY\""
-                              " \"$DUNST_BODY\" >>'"
-                              + QFile::encodeName(path("taken.txt")) + "'\n";
+    const QByteArray record =
+        "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$DUNST_APP_NAME\" \"$DUNST_SUMMARY\""
+        " \"$DUNST_BODY\" >>'"
+        + QFile::encodeName(path("taken.txt")) + "'\n";
     writeFile(path("record.sh"), record);
-    QFile::setPermissions(path("record.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray config = "[global]\n    markup = " + QByteArray(markup == Markup::Full ? "full" : "no")
-                              + "\n    format = \"%s|%b\"\n    history_length = 20\n"
-                                "[record]\n    appname = Brannix\n    script = "
-                              + QFile::encodeName(path("record.sh")) + "\n";
+    QFile::setPermissions(path("record.sh"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray config =
+        "[global]\n    markup = " + QByteArray(markup == Markup::Full ? "full" : "no")
+        + "\n    format = \"%s|%b\"\n    history_length = 20\n"
+          "[record]\n    appname = Brannix\n    script = "
+        + QFile::encodeName(path("record.sh")) + "\n";
     writeFile(path("dunstrc"), config);
 }
 
@@ -124,7 +128,8 @@ bool NotificationDesk::startBus(Services services)
                   "[D-BUS Service]\nName=org.freedesktop.Notifications\nExec="
                       + QFile::encodeName(dunstProgram()) + " -config "
                       + QFile::encodeName(path("dunstrc")) + "\n");
-        serviceDirectory = "  <servicedir>" + QFile::encodeName(path("services")) + "</servicedir>\n";
+        serviceDirectory =
+            "  <servicedir>" + QFile::encodeName(path("services")) + "</servicedir>\n";
     }
     writeFile(path("bus.conf"),
               "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"

@@ -36,7 +36,7 @@ public:
     QString address() const { return busAddress_; }
 
     bool startDunst();  // waits until it serves the name
-    bool stopDunst();  // the one the test started, or one the bus started
+    bool stopDunst();   // the one the test started, or one the bus started
     bool serviceRunning() const;
 
     // "appname|summary|body" of each notification dunst took.

@@ -92,13 +92,22 @@ void FriendsTest::matching_data()
         {"part in another case", {QStringLiteral("*ANGE*")}, "ranger", true},
         {"part that is not there", {QStringLiteral("*bob*")}, "Ranger", false},
         {"part is the whole name", {QStringLiteral("*ranger*")}, "Ranger", true},
-        {"second colour, the game's reading", {QStringLiteral("ranger")}, kRangerSecondColour, true},
-        {"second colour, the code page as sent", {kRangerSecondColourCodePage}, kRangerSecondColour,
+        {"second colour, the game's reading",
+         {QStringLiteral("ranger")},
+         kRangerSecondColour,
          true},
-        {"second colour, code page in another case", {kRangerSecondColourCodePage.toLower()},
-         kRangerSecondColour, true},
-        {"second colour, part in the game's reading", {QStringLiteral("*ANG*")},
-         kRangerSecondColour, true},
+        {"second colour, the code page as sent",
+         {kRangerSecondColourCodePage},
+         kRangerSecondColour,
+         true},
+        {"second colour, code page in another case",
+         {kRangerSecondColourCodePage.toLower()},
+         kRangerSecondColour,
+         true},
+        {"second colour, part in the game's reading",
+         {QStringLiteral("*ANG*")},
+         kRangerSecondColour,
+         true},
         {"gold brackets read by the game", {QStringLiteral("[kt]ranger")}, kBracketedRanger, true},
         {"gold brackets, part", {QStringLiteral("*[KT]*")}, kBracketedRanger, true},
         {"a gold bracket is a bracket in a part", {QStringLiteral("*]R*")}, "\x10KT\x11R", true},
@@ -139,15 +148,17 @@ void FriendsTest::reading_data()
         << QStringList{QStringLiteral("Ranger"), QStringLiteral("*bob*")} << QString();
     QTest::newRow("last line without its end, CR alone")
         << QByteArray("a\rb") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QString();
-    QTest::newRow("code page bytes") << QByteArray("\xd2\xe1\xee\r\n")
-                                     << QStringList{QStringLiteral("\u00d2\u00e1\u00ee")} << QString();
+    QTest::newRow("code page bytes")
+        << QByteArray("\xd2\xe1\xee\r\n") << QStringList{QStringLiteral("\u00d2\u00e1\u00ee")}
+        << QString();
     QTest::newRow("zero byte on line 2")
-        << QByteArray("a\r\nb\0c\r\nd\r\n", 11) << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+        << QByteArray("a\r\nb\0c\r\nd\r\n", 11)
+        << QStringList{QStringLiteral("a"), QStringLiteral("b")}
         << QStringLiteral("has a zero byte on line 2; only the names before it are used");
-    QTest::newRow("over the limit") << manyNames(int(kMaxFriends) + 1)
-                                    << QStringList{QStringLiteral("player0")}
-                                    << QStringLiteral("has more than 1,000 names; only the first "
-                                                      "1,000 are used");
+    QTest::newRow("over the limit")
+        << manyNames(int(kMaxFriends) + 1) << QStringList{QStringLiteral("player0")}
+        << QStringLiteral("has more than 1,000 names; only the first "
+                          "1,000 are used");
 }
 
 void FriendsTest::reading()
@@ -208,8 +219,8 @@ void FriendsTest::adding_data()
     QTest::addColumn<FriendList::Added>("outcome");
     QTest::addColumn<QByteArray>("after");
     using A = FriendList::Added;
-    QTest::newRow("to a missing file") << kMissing << QByteArray("Ranger") << A::Added
-                                       << QByteArray("Ranger\r\n");
+    QTest::newRow("to a missing file")
+        << kMissing << QByteArray("Ranger") << A::Added << QByteArray("Ranger\r\n");
     QTest::newRow("after comments and a last line without its end")
         << QByteArray("# mine\n\nbob") << QByteArray("Ranger") << A::Added
         << QByteArray("# mine\n\nbob\r\nRanger\r\n");
@@ -231,8 +242,10 @@ void FriendsTest::adding_data()
         << QByteArray("ranger\r\n") << kRangerSecondColour << A::AlreadyFriend << kUnchanged;
     QTest::newRow("a comment is no name")
         << kMissing << QByteArray("#1 Ranger") << A::Unwritable << kUnchanged;
-    QTest::newRow("a game character that reads as a comment")
-        << kMissing << QByteArray("\x01" "Ranger") << A::Unwritable << kUnchanged;
+    QTest::newRow("a game character that reads as a comment") << kMissing
+                                                              << QByteArray("\x01"
+                                                                            "Ranger")
+                                                              << A::Unwritable << kUnchanged;
     QTest::newRow("blanks only") << kMissing << QByteArray("  \t") << A::Unwritable << kUnchanged;
     QTest::newRow("a star alone would match everyone")
         << kMissing << QByteArray("*") << A::Unwritable << kUnchanged;
@@ -274,8 +287,8 @@ void FriendsTest::addingKeepsAnotherProgramsChange()
     QCOMPARE(list.add("Sarge Lee").outcome, FriendList::Added::AlreadyFriend);
     QCOMPARE(list.add("Ranger").outcome, FriendList::Added::Added);
     QCOMPARE(folder.bytes(), QByteArray("bob\r\n# Sarge left\r\n*arge*\r\nRanger\r\n"));
-    QCOMPARE(list.names(),
-             (QStringList{QStringLiteral("bob"), QStringLiteral("*arge*"), QStringLiteral("Ranger")}));
+    QCOMPARE(list.names(), (QStringList{QStringLiteral("bob"), QStringLiteral("*arge*"),
+                                        QStringLiteral("Ranger")}));
 }
 
 void FriendsTest::matchingPlayerInfo()

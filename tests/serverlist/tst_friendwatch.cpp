@@ -84,30 +84,38 @@ void FriendWatchTest::refreshes_data()
         QStringList refreshes;
         QStringList notices;
     } table[] = {
-        {"the first refresh tells every friend", {u"0 A=Ranger,Bob B=Sarge"_qs}, {u"Ranger@A Sarge@B"_qs}},
+        {"the first refresh tells every friend",
+         {u"0 A=Ranger,Bob B=Sarge"_qs},
+         {u"Ranger@A Sarge@B"_qs}},
         {"a stranger never", {u"0 A=Bob"_qs, u"5 A=Bob,Tom B=Tom"_qs}, {{}, {}}},
         {"a friend who stays is told once",
-         {u"0 A=Ranger"_qs, u"5 A=Ranger"_qs, u"10 A=Ranger"_qs}, {u"Ranger@A"_qs, {}, {}}},
+         {u"0 A=Ranger"_qs, u"5 A=Ranger"_qs, u"10 A=Ranger"_qs},
+         {u"Ranger@A"_qs, {}, {}}},
         {"a friend who joins later is told at the next",
-         {u"0 A=Bob"_qs, u"5 A=Bob,Ranger"_qs}, {{}, u"Ranger@A"_qs}},
+         {u"0 A=Bob"_qs, u"5 A=Bob,Ranger"_qs},
+         {{}, u"Ranger@A"_qs}},
         {"back within the hour: quiet",
-         {u"0 A=Ranger"_qs, u"5 A="_qs, u"59 A=Ranger"_qs}, {u"Ranger@A"_qs, {}, {}}},
+         {u"0 A=Ranger"_qs, u"5 A="_qs, u"59 A=Ranger"_qs},
+         {u"Ranger@A"_qs, {}, {}}},
         {"back an hour later: told again",
-         {u"0 A=Ranger"_qs, u"5 A="_qs, u"60 A=Ranger"_qs}, {u"Ranger@A"_qs, {}, u"Ranger@A"_qs}},
+         {u"0 A=Ranger"_qs, u"5 A="_qs, u"60 A=Ranger"_qs},
+         {u"Ranger@A"_qs, {}, u"Ranger@A"_qs}},
         {"moving servers: the new one is told, the old one again only after the hour",
          {u"0 A=Ranger"_qs, u"5 B=Ranger"_qs, u"10 A=Ranger"_qs, u"70 B=Ranger"_qs},
          {u"Ranger@A"_qs, u"Ranger@B"_qs, {}, u"Ranger@B"_qs}},
         {"on two servers at once", {u"0 A=Ranger B=Ranger"_qs}, {u"Ranger@A Ranger@B"_qs}},
         {"a server that did not answer keeps its players",
-         {u"0 A=Ranger"_qs, u"70 A=?"_qs, u"75 A=Ranger"_qs}, {u"Ranger@A"_qs, {}, {}}},
+         {u"0 A=Ranger"_qs, u"70 A=?"_qs, u"75 A=Ranger"_qs},
+         {u"Ranger@A"_qs, {}, {}}},
         {"a server no longer listed forgets them",
-         {u"0 A=Ranger"_qs, u"70 B=Bob"_qs, u"75 A=Ranger"_qs}, {u"Ranger@A"_qs, {}, u"Ranger@A"_qs}},
-        {"no answer at the first refresh",
-         {u"0 A=?"_qs, u"5 A=Ranger"_qs}, {{}, u"Ranger@A"_qs}},
+         {u"0 A=Ranger"_qs, u"70 B=Bob"_qs, u"75 A=Ranger"_qs},
+         {u"Ranger@A"_qs, {}, u"Ranger@A"_qs}},
+        {"no answer at the first refresh", {u"0 A=?"_qs, u"5 A=Ranger"_qs}, {{}, u"Ranger@A"_qs}},
         {"the same name twice on a server", {u"0 A=Ranger,Ranger"_qs}, {u"Ranger@A"_qs}},
         {"a part matches each its own", {u"0 A=Sarge,Sargent,Bob"_qs}, {u"Sarge@A Sargent@A"_qs}},
         {"another friend joins beside one told",
-         {u"0 A=Ranger"_qs, u"5 A=Ranger,Sarge"_qs}, {u"Ranger@A"_qs, u"Sarge@A"_qs}},
+         {u"0 A=Ranger"_qs, u"5 A=Ranger,Sarge"_qs},
+         {u"Ranger@A"_qs, u"Sarge@A"_qs}},
     };
     for (const auto& row : table)
         QTest::newRow(row.tag) << row.refreshes << row.notices;
@@ -123,7 +131,8 @@ void FriendWatchTest::refreshes()
     for (const QString& text : refreshes) {
         const Refresh refresh = parse(text);
         now = refresh.time;
-        const WatchResult result = watch.afterRefresh(refresh.rows, friends(), TextReading::CodePage);
+        const WatchResult result =
+            watch.afterRefresh(refresh.rows, friends(), TextReading::CodePage);
         QCOMPARE(result.time, now);
         seen << told(result.notices);
     }
@@ -134,9 +143,11 @@ void FriendWatchTest::sightingsAreEveryFriendOnAnswers()
 {
     FriendWatch watch;
     watch.afterRefresh(parse(u"0 A=Ranger"_qs).rows, friends(), TextReading::CodePage);
-    const WatchResult result = watch.afterRefresh(
-        parse(u"5 A=Ranger,Bob B=Sarge,Ranger,Sarge C=?"_qs).rows, friends(), TextReading::CodePage);
-    const std::vector<Sighting> expected{{u"A"_qs, "Ranger"}, {u"B"_qs, "Sarge"}, {u"B"_qs, "Ranger"}};
+    const WatchResult result =
+        watch.afterRefresh(parse(u"5 A=Ranger,Bob B=Sarge,Ranger,Sarge C=?"_qs).rows, friends(),
+                           TextReading::CodePage);
+    const std::vector<Sighting> expected{
+        {u"A"_qs, "Ranger"}, {u"B"_qs, "Sarge"}, {u"B"_qs, "Ranger"}};
     QCOMPARE(result.sightings, expected);
     QCOMPARE(told(result.notices), u"Sarge@B Ranger@B"_qs);
 }
@@ -147,12 +158,14 @@ void FriendWatchTest::aCrowdOfMatchesCannotFlood()
     for (int n = 0; n < FriendWatch::kMaxNoticesPerRefresh + 5; ++n)
         crowd += QStringLiteral("Sarge%1,").arg(n);
     FriendWatch watch;
-    const WatchResult first = watch.afterRefresh(parse(crowd).rows, friends(), TextReading::CodePage);
+    const WatchResult first =
+        watch.afterRefresh(parse(crowd).rows, friends(), TextReading::CodePage);
     QCOMPARE(int(first.notices.size()), FriendWatch::kMaxNoticesPerRefresh);
     QCOMPARE(first.noticesHeldBack, 5);
     QCOMPARE(int(first.sightings.size()), FriendWatch::kMaxNoticesPerRefresh + 5);
     crowd.replace(0, 1, u"5"_qs);
-    const WatchResult second = watch.afterRefresh(parse(crowd).rows, friends(), TextReading::CodePage);
+    const WatchResult second =
+        watch.afterRefresh(parse(crowd).rows, friends(), TextReading::CodePage);
     QVERIFY(second.notices.empty());
     QCOMPARE(second.noticesHeldBack, 0);
 }
@@ -195,11 +208,16 @@ void FriendWatchTest::ago_data()
         qint64 seconds;
         const char* text;
     } table[] = {
-        {-30, "just now on Bravo Fort"},  {0, "just now on Bravo Fort"},
-        {59, "just now on Bravo Fort"},   {60, "1 min ago on Bravo Fort"},
-        {3599, "59 min ago on Bravo Fort"}, {3600, "1 h ago on Bravo Fort"},
-        {2 * 3600 + 1800, "2 h ago on Bravo Fort"}, {86399, "23 h ago on Bravo Fort"},
-        {86400, "1 d ago on Bravo Fort"}, {29 * 86400 + 7, "29 d ago on Bravo Fort"},
+        {-30, "just now on Bravo Fort"},
+        {0, "just now on Bravo Fort"},
+        {59, "just now on Bravo Fort"},
+        {60, "1 min ago on Bravo Fort"},
+        {3599, "59 min ago on Bravo Fort"},
+        {3600, "1 h ago on Bravo Fort"},
+        {2 * 3600 + 1800, "2 h ago on Bravo Fort"},
+        {86399, "23 h ago on Bravo Fort"},
+        {86400, "1 d ago on Bravo Fort"},
+        {29 * 86400 + 7, "29 d ago on Bravo Fort"},
     };
     for (const auto& row : table)
         QTest::addRow("%lld s", static_cast<long long>(row.seconds))

@@ -51,7 +51,10 @@ QStringList ask(const QString& file, const QString& sql)
     return QString::fromUtf8(program.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-QString at(qint64 secondsBeforeNow) { return QString::number(kNow.toSecsSinceEpoch() - secondsBeforeNow); }
+QString at(qint64 secondsBeforeNow)
+{
+    return QString::number(kNow.toSecsSinceEpoch() - secondsBeforeNow);
+}
 
 QByteArray bytesOf(const QString& file)
 {
@@ -67,7 +70,8 @@ public:
         program_.start(sqlite3(), {QStringLiteral("-batch"), file});
         program_.write("PRAGMA journal_mode=WAL;\nCREATE TABLE theirs (x);\nBEGIN IMMEDIATE;\n"
                        "INSERT INTO theirs VALUES (1);\n.print holding\n");
-        while (!program_.readAllStandardOutput().contains("holding") && program_.waitForReadyRead(kWaitMs)) {
+        while (!program_.readAllStandardOutput().contains("holding")
+               && program_.waitForReadyRead(kWaitMs)) {
         }
     }
     ~OtherProgram() { letGo(); }
@@ -157,19 +161,19 @@ void HistoryTest::refreshesReadBackWithSqlite3()
     QTRY_COMPARE_WITH_TIMEOUT(recorded.count(), 2, kWaitMs);
     QCOMPARE(recorded.at(1).first().toDateTime(), kNow.addSecs(-300));
     QCOMPARE(ask(file(), u"PRAGMA journal_mode"_qs), QStringList{u"wal"_qs});
-    const QStringList samples = ask(
-        file(), u"SELECT r.time, sv.address, CAST(sv.name AS TEXT), s.players, s.max_players,"
-                " CAST(m.name AS TEXT) FROM samples s JOIN refreshes r ON r.id = s.refresh"
-                " JOIN servers sv ON sv.id = s.server JOIN maps m ON m.id = s.map"
-                " ORDER BY r.time, sv.address"_qs);
+    const QStringList samples =
+        ask(file(), u"SELECT r.time, sv.address, CAST(sv.name AS TEXT), s.players, s.max_players,"
+                    " CAST(m.name AS TEXT) FROM samples s JOIN refreshes r ON r.id = s.refresh"
+                    " JOIN servers sv ON sv.id = s.server JOIN maps m ON m.id = s.map"
+                    " ORDER BY r.time, sv.address"_qs);
     QCOMPARE(samples, (QStringList{at(600) + u"|10.0.0.1:27500|Bravo Fort|3|16|dm4"_qs,
                                    at(600) + u"|10.0.0.2:27500|Other|1|8|e1m1"_qs,
                                    at(300) + u"|10.0.0.1:27500|Bravo Fort|5|16|e1m2"_qs,
                                    at(300) + u"|10.0.0.2:27500|Other|1|8|e1m1"_qs}));
-    const QStringList sightings = ask(
-        file(), u"SELECT r.time, sv.address, CAST(g.name AS TEXT) FROM sightings g"
-                " JOIN refreshes r ON r.id = g.refresh JOIN servers sv ON sv.id = g.server"
-                " ORDER BY r.time, g.name"_qs);
+    const QStringList sightings =
+        ask(file(), u"SELECT r.time, sv.address, CAST(g.name AS TEXT) FROM sightings g"
+                    " JOIN refreshes r ON r.id = g.refresh JOIN servers sv ON sv.id = g.server"
+                    " ORDER BY r.time, g.name"_qs);
     QCOMPARE(sightings, (QStringList{at(600) + u"|10.0.0.1:27500|Ranger"_qs,
                                      at(300) + u"|10.0.0.1:27500|Ranger"_qs,
                                      at(300) + u"|10.0.0.2:27500|Sarge"_qs}));
@@ -196,9 +200,11 @@ void HistoryTest::pruning()
         history.record(kNow.addSecs(-kDay), rows(4), {{u"10.0.0.1:27500"_qs, "Sarge"}});
         history.record(kNow, rows(6), {});
     }
-    const QStringList expected = kept ? QStringList{at(age), at(kDay), at(0)} : QStringList{at(kDay), at(0)};
+    const QStringList expected =
+        kept ? QStringList{at(age), at(kDay), at(0)} : QStringList{at(kDay), at(0)};
     QCOMPARE(ask(file(), u"SELECT time FROM refreshes ORDER BY time"_qs), expected);
-    QCOMPARE(ask(file(), u"SELECT COUNT(*) FROM samples"_qs), QStringList{QString::number(2 * expected.size())});
+    QCOMPARE(ask(file(), u"SELECT COUNT(*) FROM samples"_qs),
+             QStringList{QString::number(2 * expected.size())});
     QCOMPARE(ask(file(), u"SELECT CAST(name AS TEXT) FROM sightings ORDER BY name"_qs),
              kept ? (QStringList{u"Ranger"_qs, u"Sarge"_qs}) : QStringList{u"Sarge"_qs});
 }
@@ -220,12 +226,12 @@ void HistoryTest::players_data()
     QTest::newRow("the week in hours")
         << HistorySpan::Week << QList<qint64>{25 * 60 + 50, 25 * 60 + 10, 30} << QList<int>{9, 4, 2}
         << QStringList{u"1560=9"_qs, u"60=2"_qs};
-    QTest::newRow("older than the week")
-        << HistorySpan::Week << QList<qint64>{8 * 1440, 6 * 1440} << QList<int>{9, 4}
-        << QStringList{u"8640=4"_qs};
+    QTest::newRow("older than the week") << HistorySpan::Week << QList<qint64>{8 * 1440, 6 * 1440}
+                                         << QList<int>{9, 4} << QStringList{u"8640=4"_qs};
     QTest::newRow("a time still to come is not drawn")
         << HistorySpan::Day << QList<qint64>{-10, 5} << QList<int>{9, 4} << QStringList{u"15=4"_qs};
-    QTest::newRow("nothing") << HistorySpan::Week << QList<qint64>{} << QList<int>{} << QStringList{};
+    QTest::newRow("nothing") << HistorySpan::Week << QList<qint64>{} << QList<int>{}
+                             << QStringList{};
 }
 
 void HistoryTest::players()
@@ -298,7 +304,8 @@ void HistoryTest::callerNeverWaitsForALock()
     QSignalSpy failed(&history, &History::failed);
     QElapsedTimer clock;
     clock.start();
-    constexpr int kGiven = History::kMaxWaiting + 2;  // one more than can wait beside the one written
+    constexpr int kGiven =
+        History::kMaxWaiting + 2;  // one more than can wait beside the one written
     for (int n = 0; n < kGiven; ++n)
         history.record(kNow.addSecs(60 * n), rows(n), {});
     history.askPlayers(u"10.0.0.1:27500"_qs, HistorySpan::Day, kNow);
@@ -314,11 +321,16 @@ void HistoryTest::toldOnceAndOff_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("told");
-    QTest::newRow("garbage bytes") << "garbage" << "is damaged or is no history database";
-    QTest::newRow("a read-only file") << "read-only" << "cannot be written";
-    QTest::newRow("locked by another program") << "locked" << "is locked by another program";
-    QTest::newRow("a folder") << "directory" << "is not a regular file";
-    QTest::newRow("a pipe no one writes to") << "fifo" << "is not a regular file";
+    QTest::newRow("garbage bytes") << "garbage"
+                                   << "is damaged or is no history database";
+    QTest::newRow("a read-only file") << "read-only"
+                                      << "cannot be written";
+    QTest::newRow("locked by another program") << "locked"
+                                               << "is locked by another program";
+    QTest::newRow("a folder") << "directory"
+                              << "is not a regular file";
+    QTest::newRow("a pipe no one writes to") << "fifo"
+                                             << "is not a regular file";
 }
 
 void HistoryTest::toldOnceAndOff()
@@ -355,7 +367,8 @@ void HistoryTest::toldOnceAndOff()
         history.record(kNow.addSecs(300), rows(4), {});
         QVERIFY(failed.wait(kWaitMs));
         const QString message = failed.first().first().toString();
-        QVERIFY2(message.startsWith(u"History is off for this run: "_qs + file) && message.contains(told),
+        QVERIFY2(message.startsWith(u"History is off for this run: "_qs + file)
+                     && message.contains(told),
                  qPrintable(message));
         QVERIFY(history.isOff());
         history.record(kNow.addSecs(600), rows(5), {});

@@ -6,8 +6,8 @@
 // pressed in dunst comes back with the server, server text never read as
 // markup; with no service on the bus, or none that the bus can start, the
 // window is told so and gets every notice back for its status line.
-#include "NotificationDesk.h"
 #include "serverlist/DesktopNotifier.h"
+#include "serverlist/NotificationDesk.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -31,12 +31,14 @@ FriendNotice notice(const QString& summary, const QString& body, const QString& 
 
 FriendNotice rangerOnBravoFort()
 {
-    return notice(QStringLiteral("Ranger is playing"), QStringLiteral("Bravo Fort \u00b7 dm4 \u00b7 3/16"));
+    return notice(QStringLiteral("Ranger is playing"),
+                  QStringLiteral("Bravo Fort \u00b7 dm4 \u00b7 3/16"));
 }
 
 struct Spies {
     explicit Spies(DesktopNotifier& notifier)
-        : shown(&notifier, &DesktopNotifier::shown), notShown(&notifier, &DesktopNotifier::notShown),
+        : shown(&notifier, &DesktopNotifier::shown),
+          notShown(&notifier, &DesktopNotifier::notShown),
           unavailable(&notifier, &DesktopNotifier::unavailable),
           join(&notifier, &DesktopNotifier::joinRequested)
     {
@@ -52,7 +54,8 @@ struct Spies {
 #define REQUIRE_DESK(desk)                                                                         \
     do {                                                                                           \
         if (!NotificationDesk::missingTools().isEmpty())                                           \
-            QSKIP(qPrintable(NotificationDesk::missingTools() + QStringLiteral(" not installed"))); \
+            QSKIP(                                                                                 \
+                qPrintable(NotificationDesk::missingTools() + QStringLiteral(" not installed")));  \
         QVERIFY2((desk).problem().isEmpty(), qPrintable((desk).problem()));                        \
     } while (false)
 
@@ -79,9 +82,9 @@ void NotifierTest::shownAndJoined()
     Spies spies(notifier);
     notifier.notify(rangerOnBravoFort());
     QVERIFY(spies.shown.wait(kWaitMs));
-    QTRY_COMPARE_WITH_TIMEOUT(desk.taken(),
-                              QStringList{u"Brannix|Ranger is playing|Bravo Fort \u00b7 dm4 \u00b7 3/16"_qs},
-                              kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        desk.taken(),
+        QStringList{u"Brannix|Ranger is playing|Bravo Fort \u00b7 dm4 \u00b7 3/16"_qs}, kWaitMs);
     QCOMPARE(desk.dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}), u"1"_qs);
     desk.dunstctl({QStringLiteral("action"), QStringLiteral("0")});
     QVERIFY(spies.join.wait(kWaitMs));
@@ -119,7 +122,8 @@ void NotifierTest::serverTextIsNeverMarkup()
     // the control character replaced.
     QTRY_COMPARE_WITH_TIMEOUT(
         desk.historyShown(),
-        QStringList{u"&lt;i&gt;R&lt;/i&gt; is playing|&lt;b&gt;Bra\ufffdvo&lt;/b&gt; &amp; Fort \u00b7 dm4 \u00b7 3/16"_qs},
+        QStringList{
+            u"&lt;i&gt;R&lt;/i&gt; is playing|&lt;b&gt;Bra\ufffdvo&lt;/b&gt; &amp; Fort \u00b7 dm4 \u00b7 3/16"_qs},
         kWaitMs);
 }
 
@@ -185,7 +189,8 @@ void NotifierTest::aServiceThatComesBackIsUsed()
 void NotifierTest::noBusAtAll()
 {
     const QString name = QStringLiteral("no-bus");
-    QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), name);
+    QDBusConnection none =
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), name);
     QVERIFY(!none.isConnected());
     {
         DesktopNotifier notifier(none);
@@ -193,8 +198,9 @@ void NotifierTest::noBusAtAll()
         notifier.notify(rangerOnBravoFort());
         QCOMPARE(spies.notShown.count(), 1);
         QCOMPARE(spies.unavailable.count(), 1);
-        QVERIFY2(spies.unavailable.first().first().toString().startsWith(u"there is no session bus"),
-                 qPrintable(spies.unavailable.first().first().toString()));
+        QVERIFY2(
+            spies.unavailable.first().first().toString().startsWith(u"there is no session bus"),
+            qPrintable(spies.unavailable.first().first().toString()));
     }
     QDBusConnection::disconnectFromBus(name);
 }
