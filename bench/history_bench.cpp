@@ -128,8 +128,7 @@ int main(int argc, char** argv)
             seconds = double(clock.nsecsElapsed()) / 1e9;
             stallMs = stall.longestMs();
             ask();
-        }
-        else if (given < refreshes)
+        } else if (given < refreshes)
             give();
     });
     QObject::connect(history.get(), &History::playersRead, [&](const QString&, HistorySpan span) {
@@ -160,7 +159,7 @@ int main(int argc, char** argv)
                 "day-query %.2f week-query %.2f sightings-query %.2f\n",
                 refreshes, servers, static_cast<long long>(interval), seconds,
                 seconds * 1000 / refreshes, double(longestCall) / 1e6, stallMs,
-                static_cast<long long>(folderBytes(args[4])), dropped,
-                static_cast<long long>(kept), dayMs, weekMs, sightingsMs);
+                static_cast<long long>(folderBytes(args[4])), dropped, static_cast<long long>(kept),
+                dayMs, weekMs, sightingsMs);
     return 0;
 }

@@ -49,6 +49,26 @@ struct Spies {
     QSignalSpy join;
 };
 
+// A notifier on the bus of a desk where dunst runs, once show() started it.
+struct OnDunst {
+    explicit OnDunst(NotificationDesk::Markup markup = NotificationDesk::Markup::No)
+        : desk(NotificationDesk::Services::None, markup)
+    {
+    }
+    // Starts dunst and shows the notice.
+    bool show(const FriendNotice& notice)
+    {
+        if (!desk.startDunst())
+            return false;
+        notifier.notify(notice);
+        return spies.shown.wait(kWaitMs);
+    }
+
+    NotificationDesk desk;
+    DesktopNotifier notifier{desk.bus()};
+    Spies spies{notifier};
+};
+
 }  // namespace
 
 #define REQUIRE_DESK(desk)                                                                         \
@@ -75,53 +95,41 @@ private slots:
 
 void NotifierTest::shownAndJoined()
 {
-    NotificationDesk desk;
-    REQUIRE_DESK(desk);
-    QVERIFY(desk.startDunst());
-    DesktopNotifier notifier(desk.bus());
-    Spies spies(notifier);
-    notifier.notify(rangerOnBravoFort());
-    QVERIFY(spies.shown.wait(kWaitMs));
+    OnDunst on;
+    REQUIRE_DESK(on.desk);
+    QVERIFY(on.show(rangerOnBravoFort()));
     QTRY_COMPARE_WITH_TIMEOUT(
-        desk.taken(),
+        on.desk.taken(),
         QStringList{u"Brannix|Ranger is playing|Bravo Fort \u00b7 dm4 \u00b7 3/16"_qs}, kWaitMs);
-    QCOMPARE(desk.dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}), u"1"_qs);
-    desk.dunstctl({QStringLiteral("action"), QStringLiteral("0")});
-    QVERIFY(spies.join.wait(kWaitMs));
-    QCOMPARE(spies.join.takeFirst().first().toString(), kAddress);
-    QCOMPARE(spies.notShown.count(), 0);
-    QCOMPARE(spies.unavailable.count(), 0);
+    QCOMPARE(on.desk.dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}), u"1"_qs);
+    on.desk.dunstctl({QStringLiteral("action"), QStringLiteral("0")});
+    QVERIFY(on.spies.join.wait(kWaitMs));
+    QCOMPARE(on.spies.join.takeFirst().first().toString(), kAddress);
+    QCOMPARE(on.spies.notShown.count(), 0);
+    QCOMPARE(on.spies.unavailable.count(), 0);
 }
 
 void NotifierTest::closedNoticeIsForgotten()
 {
-    NotificationDesk desk;
-    REQUIRE_DESK(desk);
-    QVERIFY(desk.startDunst());
-    DesktopNotifier notifier(desk.bus());
-    Spies spies(notifier);
-    notifier.notify(rangerOnBravoFort());
-    QVERIFY(spies.shown.wait(kWaitMs));
-    QCOMPARE(notifier.openNotices(), 1);
-    desk.dunstctl({QStringLiteral("close")});
-    QTRY_COMPARE_WITH_TIMEOUT(notifier.openNotices(), 0, kWaitMs);
+    OnDunst on;
+    REQUIRE_DESK(on.desk);
+    QVERIFY(on.show(rangerOnBravoFort()));
+    QCOMPARE(on.notifier.openNotices(), 1);
+    on.desk.dunstctl({QStringLiteral("close")});
+    QTRY_COMPARE_WITH_TIMEOUT(on.notifier.openNotices(), 0, kWaitMs);
 }
 
 void NotifierTest::serverTextIsNeverMarkup()
 {
-    NotificationDesk desk(NotificationDesk::Services::None, NotificationDesk::Markup::Full);
-    REQUIRE_DESK(desk);
-    QVERIFY(desk.startDunst());
-    DesktopNotifier notifier(desk.bus());
-    Spies spies(notifier);
-    notifier.notify(notice(QStringLiteral("<i>R</i> is playing"),
-                           QStringLiteral("<b>Bra\u0001vo</b> & Fort \u00b7 dm4 \u00b7 3/16")));
-    QVERIFY(spies.shown.wait(kWaitMs));
-    desk.dunstctl({QStringLiteral("close-all")});
+    OnDunst on(NotificationDesk::Markup::Full);
+    REQUIRE_DESK(on.desk);
+    QVERIFY(on.show(notice(QStringLiteral("<i>R</i> is playing"),
+                           QStringLiteral("<b>Bra\u0001vo</b> & Fort \u00b7 dm4 \u00b7 3/16"))));
+    on.desk.dunstctl({QStringLiteral("close-all")});
     // dunst's markup for the text it draws: every character as written,
     // the control character replaced.
     QTRY_COMPARE_WITH_TIMEOUT(
-        desk.historyShown(),
+        on.desk.historyShown(),
         QStringList{
             u"&lt;i&gt;R&lt;/i&gt; is playing|&lt;b&gt;Bra\ufffdvo&lt;/b&gt; &amp; Fort \u00b7 dm4 \u00b7 3/16"_qs},
         kWaitMs);
@@ -167,23 +175,19 @@ void NotifierTest::noServiceGivesEveryNoticeBack()
 
 void NotifierTest::aServiceThatComesBackIsUsed()
 {
-    NotificationDesk desk;
-    REQUIRE_DESK(desk);
-    QVERIFY(desk.startDunst());
-    DesktopNotifier notifier(desk.bus());
-    Spies spies(notifier);
-    notifier.notify(rangerOnBravoFort());
-    QVERIFY(spies.shown.wait(kWaitMs));
-    QVERIFY(desk.stopDunst());
-    notifier.notify(rangerOnBravoFort());
-    QTRY_COMPARE_WITH_TIMEOUT(spies.notShown.count(), 1, kWaitMs);
-    QCOMPARE(spies.unavailable.count(), 1);
-    QVERIFY(desk.startDunst());
-    QTRY_VERIFY_WITH_TIMEOUT(!notifier.missing(), kWaitMs);
-    notifier.notify(rangerOnBravoFort());
-    QVERIFY(spies.shown.wait(kWaitMs));
-    QCOMPARE(spies.shown.count(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(desk.taken().size(), 2, kWaitMs);
+    OnDunst on;
+    REQUIRE_DESK(on.desk);
+    QVERIFY(on.show(rangerOnBravoFort()));
+    QVERIFY(on.desk.stopDunst());
+    on.notifier.notify(rangerOnBravoFort());
+    QTRY_COMPARE_WITH_TIMEOUT(on.spies.notShown.count(), 1, kWaitMs);
+    QCOMPARE(on.spies.unavailable.count(), 1);
+    QVERIFY(on.desk.startDunst());
+    QTRY_VERIFY_WITH_TIMEOUT(!on.notifier.missing(), kWaitMs);
+    on.notifier.notify(rangerOnBravoFort());
+    QVERIFY(on.spies.shown.wait(kWaitMs));
+    QCOMPARE(on.spies.shown.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(on.desk.taken().size(), 2, kWaitMs);
 }
 
 void NotifierTest::noBusAtAll()
@@ -207,35 +211,31 @@ void NotifierTest::noBusAtAll()
 
 void NotifierTest::anotherProgramCannotPressJoin()
 {
-    NotificationDesk desk;
-    REQUIRE_DESK(desk);
-    QVERIFY(desk.startDunst());
-    DesktopNotifier notifier(desk.bus());
-    Spies spies(notifier);
-    notifier.notify(rangerOnBravoFort());
-    QVERIFY(spies.shown.wait(kWaitMs));
-    const uint id = spies.shown.first().at(1).toUInt();
+    OnDunst on;
+    REQUIRE_DESK(on.desk);
+    QVERIFY(on.show(rangerOnBravoFort()));
+    const uint id = on.spies.shown.first().at(1).toUInt();
     const QString name = QStringLiteral("other-program");
     {
-        QDBusConnection other = QDBusConnection::connectToBus(desk.address(), name);
+        QDBusConnection other = QDBusConnection::connectToBus(on.desk.address(), name);
         QDBusMessage spoof = QDBusMessage::createTargetedSignal(
-            desk.bus().baseService(), QStringLiteral("/org/freedesktop/Notifications"),
+            on.desk.bus().baseService(), QStringLiteral("/org/freedesktop/Notifications"),
             QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
         spoof << id << QStringLiteral("join");
         QVERIFY(other.send(spoof));
         // Each bus call answered after the signal went: the bus routed it
         // before this answer, and it reached the notifier's connection
         // before the second one's.
-        QVERIFY(other.interface()->isServiceRegistered(desk.bus().baseService()));
-        QVERIFY(desk.bus().interface()->isServiceRegistered(other.baseService()));
+        QVERIFY(other.interface()->isServiceRegistered(on.desk.bus().baseService()));
+        QVERIFY(on.desk.bus().interface()->isServiceRegistered(other.baseService()));
     }
     QDBusConnection::disconnectFromBus(name);
     QCoreApplication::processEvents();
-    QCOMPARE(spies.join.count(), 0);
-    QCOMPARE(notifier.openNotices(), 1);
-    desk.dunstctl({QStringLiteral("action"), QStringLiteral("0")});
-    QVERIFY(spies.join.wait(kWaitMs));
-    QCOMPARE(spies.join.count(), 1);
+    QCOMPARE(on.spies.join.count(), 0);
+    QCOMPARE(on.notifier.openNotices(), 1);
+    on.desk.dunstctl({QStringLiteral("action"), QStringLiteral("0")});
+    QVERIFY(on.spies.join.wait(kWaitMs));
+    QCOMPARE(on.spies.join.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(NotifierTest)
