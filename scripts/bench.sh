@@ -25,6 +25,7 @@
 #                                    servers (scripts/bench_scale.sh: ping, first,
 #                                    lists, scale)
 #   scripts/bench.sh browser-scale   only the Server Browser over 65,536 made-up servers
+#   scripts/bench.sh history         only the browser's history written in SQLite
 #   BENCH_RUNS=20 scripts/bench.sh   start-up and qstat runs per figure (default 10)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,13 +37,14 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 [ "${1:-}" = masters-file ] && exec "$root/scripts/bench_masters_file.sh"
 [ "${1:-}" = scale ] && { shift; exec "$root/scripts/bench_scale.sh" "$@"; }
 [ "${1:-}" = browser-scale ] && exec "$root/scripts/bench_browser_scale.sh"
+[ "${1:-}" = history ] && exec "$root/scripts/bench_history.sh"
 . "$root/scripts/deps.sh"
 
 runs="${BENCH_RUNS:-10}"
 only="${1:-all}"
 case "$only" in
     all | long-session | scanner | report | window) ;;
-    *) echo "usage: $0 [long-session | scanner | report | window | many | masters | browser | browser-scale | quit | reliability | masters-file | scale]" >&2
+    *) echo "usage: $0 [long-session | scanner | report | window | many | masters | browser | browser-scale | quit | reliability | masters-file | scale | history]" >&2
        exit 2 ;;
 esac
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" libbenchmark-dev

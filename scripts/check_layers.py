@@ -16,7 +16,7 @@ import re
 import sys
 
 EXTERNAL = {"std", "posix", "rapidjson", "benchmark", "Threads"}
-QT_MODULES = {"QtCore", "QtGui", "QtWidgets", "QtTest"}
+QT_MODULES = {"QtCore", "QtGui", "QtWidgets", "QtTest", "QtDBus", "QtSql"}
 # The libraries' CMake names as the table writes them.
 LINK_NAMES = {
     "RapidJSON::RapidJSON": "rapidjson",

@@ -22,5 +22,10 @@ brannix_install_missing() {
 
 # What building the program needs.
 BRANNIX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev rapidjson-dev fonts-liberation2 fontconfig)
+# The browser's history: Qt's SQLite driver (needed at run time, found by
+# the program as a plug-in) and the sqlite3 program the tests read it with.
+BRANNIX_HISTORY_PACKAGES=(libqt6sql6-sqlite sqlite3)
+# The desktop notifications' tests: a session bus and a notification daemon.
+BRANNIX_NOTIFY_PACKAGES=(dbus-daemon dunst)
 # The local QuakeWorld server (a real one) used by the run command and the tests.
 BRANNIX_SERVER_PACKAGES=(mvdsv ktx)
