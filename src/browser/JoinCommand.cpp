@@ -3,31 +3,11 @@
 
 #include "browser/JoinCommand.h"
 
+#include "serverlist/JoinPlan.h"
+
 #include <QProcess>
-#include <QStandardPaths>
 
-namespace {
-
-const QString kClient = QStringLiteral("ezquake");
-
-QString findClient()
-{
-    const QString onPath = QStandardPaths::findExecutable(kClient);
-    if (!onPath.isEmpty())
-        return onPath;
-    return QStandardPaths::findExecutable(kClient, {QStringLiteral("/usr/games")});
-}
-
-}  // namespace
-
-QStringList joinCommand(const QString& userCommand)
-{
-    const QStringList split = QProcess::splitCommand(userCommand);
-    if (!split.isEmpty())
-        return split;
-    const QString client = findClient();
-    return client.isEmpty() ? QStringList() : QStringList{client};
-}
+QStringList joinCommand(const QString& userCommand) { return clientCommand(userCommand).words; }
 
 bool startJoin(const QStringList& command, const QString& address)
 {

@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "query/StatusExchange.h"
+#include "serverlist/JoinPlan.h"
 #include "strings/FileMessages.h"
 
 #include <QAction>
@@ -25,16 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
-
-namespace {
-
-QString noClientText()
-{
-    return QObject::tr("No QuakeWorld client found: ezquake is neither on PATH nor in "
-                       "/usr/games. Set a join command.");
-}
-
-}  // namespace
 
 void ServerBrowser::followTextReading(QAction* quakeWorldCharacters)
 {

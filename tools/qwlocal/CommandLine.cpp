@@ -24,6 +24,16 @@ std::string checkedName(const std::string& option, const std::string& name)
     return name;
 }
 
+// One word of the server's command line that its console reads back as one.
+std::string checkedWord(const std::string& option, const std::string& word)
+{
+    if (word.empty() || word.find_first_of(" ;\\\"\n") != std::string::npos)
+        throw QwLocalError(option
+                           + " needs a word without space, semicolon, backslash, quote or "
+                             "newline");
+    return word;
+}
+
 // A file name in the server's maps folder, and a word on its command line.
 std::string checkedMap(const std::string& option, const std::string& map)
 {
@@ -80,6 +90,10 @@ private:
             s.timeLimit = number(name, args_.value(name), 0, 999);
         else if (name == "--master")
             s.master = checkedMaster(name, args_.value(name));
+        else if (name == "--password")
+            s.password = checkedWord(name, args_.value(name));
+        else if (name == "--spectator-password")
+            s.spectatorPassword = checkedWord(name, args_.value(name));
         else if (name == "--long-names")
             longNames_ = true;
         else
@@ -102,7 +116,8 @@ std::string usage()
     return "usage: brannix-qwlocal [--port P] [--hostname NAME] [--map NAME]\n"
            "                       [--players N | --player NAME...] [--long-names]\n"
            "                       [--maxclients N] [--timelimit T] [--no-stdin]\n"
-           "                       [--master HOST:PORT]\n"
+           "                       [--master HOST:PORT] [--password WORD]\n"
+           "                       [--spectator-password WORD]\n"
            "Runs a local QuakeWorld server (mvdsv + ktx) with joined players on UDP port P\n"
            "(default "
            + std::to_string(kDefaultPort)
@@ -110,7 +125,8 @@ std::string usage()
              "once it answers, and runs until SIGINT, SIGTERM or the end of standard input\n"
              "(--no-stdin: signals only). --master: the server announces itself to that\n"
              "master server (its setmaster command). --map: the map's name (default start;\n"
-             "the same minimal map under that name).\n";
+             "the same minimal map under that name). --password, --spectator-password: the\n"
+             "server's passwords for players and spectators (its players join with the first).\n";
 }
 
 }  // namespace qwlocal

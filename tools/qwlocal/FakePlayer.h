@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "udppeer/UdpPeer.h"
+#include "qwconnect/ClientConnection.h"
 
 #include <cstdint>
 #include <string>
@@ -15,14 +15,16 @@ struct PlayerSetup {
     std::string skin = "base";
     int topColor = 0;
     int bottomColor = 0;
+    // The server's password, when it has one.
+    std::string password;
 };
 
 // The user info the connect request carries: "\name\...\rate\25000".
 std::string userInfo(const PlayerSetup& player);
 
-// A client that joined the server with the connectionless handshake
-// (getchallenge, connect) and never loads the map: the server lists it as a
-// player with ping 999 until it stops hearing from it.
+// A player that joined the server from its own loopback socket and never
+// loads the map: the server lists it with ping 999 until it stops hearing
+// from it.
 class FakePlayer {
 public:
     // Joins or throws a QwLocalError with the server's answer.
@@ -30,15 +32,11 @@ public:
 
     // One empty sequenced packet, so the server does not time the player out.
     void keepAlive();
+    // Leaves the server, which frees the slot at once.
+    void leave();
 
 private:
-    std::string challenge();
-    void join(const std::string& challenge);
-
-    udppeer::UdpPeer peer_;
-    PlayerSetup player_;
-    int qport_;
-    int32_t sequence_ = 0;
+    qwconnect::ClientConnection connection_;
 };
 
 }  // namespace qwlocal

@@ -60,7 +60,7 @@ std::vector<PlayerSetup> playersNamed(const std::vector<std::string>& names)
 {
     std::vector<PlayerSetup> players;
     for (int i = 0; i < static_cast<int>(names.size()); ++i)
-        players.push_back({names[i], "base", i % 14, (i * 5 + 4) % 14});
+        players.push_back({names[i], "base", i % 14, (i * 5 + 4) % 14, {}});
     return players;
 }
 
@@ -105,6 +105,13 @@ void LocalServer::stopKeepAlive()
         keepAlive_.join();
 }
 
+void LocalServer::removePlayer(std::size_t index)
+{
+    std::lock_guard lock(mutex_);
+    players_.at(index)->leave();
+    players_.erase(players_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 std::vector<std::string> LocalServer::commandLine(const ServerBinaries& binaries) const
 {
     std::vector<std::string> args{binaries.server.string(),
@@ -126,6 +133,10 @@ std::vector<std::string> LocalServer::commandLine(const ServerBinaries& binaries
         args.insert(args.end(), {"+timelimit", std::to_string(*options_.timeLimit)});
     if (options_.master)
         args.insert(args.end(), {"+setmaster", *options_.master});
+    if (!options_.password.empty())
+        args.insert(args.end(), {"+password", options_.password});
+    if (!options_.spectatorPassword.empty())
+        args.insert(args.end(), {"+spectator_password", options_.spectatorPassword});
     for (std::size_t i = 0; i + 1 < options_.extraCommands.size(); i += 2)
         args.insert(args.end(), {"+" + options_.extraCommands[i], options_.extraCommands[i + 1]});
     return args;
@@ -154,8 +165,9 @@ std::string LocalServer::serverFailure()
 void LocalServer::joinPlayers()
 {
     int qport = kFirstQport;
-    for (const auto& player : options_.players) {
+    for (PlayerSetup player : options_.players) {
         checkCancelled();
+        player.password = options_.password;
         try {
             players_.push_back(std::make_unique<FakePlayer>(options_.port, player, qport++));
         } catch (const QwLocalError&) {

@@ -30,6 +30,11 @@ struct ServerOptions {
     std::optional<int> timeLimit;
     // A master server (HOST:PORT) the server announces itself to.
     std::optional<std::string> master;
+    // The server's password and spectator password (its "password" and
+    // "spectator_password" settings; empty: none); the players join with
+    // the password.
+    std::string password;
+    std::string spectatorPassword;
     // Further console commands for the server's command line, e.g. {"timeout", "3"}.
     std::vector<std::string> extraCommands;
     // How often each player speaks up; the server drops a silent one after
@@ -64,6 +69,9 @@ public:
 
     // Stops the periodic packets of the players (they then time out).
     void stopKeepAlive();
+    // The player leaves the server (as a client that quits), which frees
+    // its slot at once; the players after it move up.
+    void removePlayer(std::size_t index);
 
 private:
     std::vector<std::string> commandLine(const ServerBinaries& binaries) const;
