@@ -61,6 +61,8 @@ def read_table(path):
                 continue
             if len(text) < 2:
                 sys.exit(f"{path}:{number}: a row needs a folder and its targets")
+            if text[0] in rows:
+                sys.exit(f"{path}:{number}: a second row of {text[0]} (the first on line {rows[text[0]].line})")
             rows[text[0]] = Row(text[0], text[1], text[2:], number)
     return rows
 

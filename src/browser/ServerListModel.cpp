@@ -3,8 +3,6 @@
 
 #include "browser/ServerListModel.h"
 
-#include "query/ReplyCounters.h"
-
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -28,14 +26,6 @@ QString stateText(ServerRow::State state)
     case ServerRow::State::Answered: break;
     }
     return {};
-}
-
-// As the main window's totals show it.
-QString maximumText(const ServerRow& server)
-{
-    if (!server.maxPlayers)
-        return QString::fromLatin1(kUnknownMaximum.data(), qsizetype(kUnknownMaximum.size()));
-    return QString::number(*server.maxPlayers);
 }
 
 }  // namespace
@@ -116,7 +106,7 @@ QVariant ServerListModel::display(const ServerRow& server, int column) const
     switch (column) {
     case Name: return readText(server.name);
     case Map: return readText(server.map);
-    case Players: return QString::number(server.players) + u'/' + maximumText(server);
+    case Players: return QString::number(server.players) + u'/' + server.maximumText();
     case Ping: return server.pingMs;
     }
     return {};

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "query/ReplyCounters.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -46,6 +48,13 @@ struct ServerRow {
     bool own = false;  // from the user's address list; set by the browser, not the source
 
     bool answered() const { return state == State::Answered; }
+    // The maximum as the main window's totals show it ("??" when unknown).
+    QString maximumText() const
+    {
+        if (!maxPlayers)
+            return QString::fromLatin1(kUnknownMaximum.data(), qsizetype(kUnknownMaximum.size()));
+        return QString::number(*maxPlayers);
+    }
 };
 
 // How one master's list went, as the window names it.

@@ -173,23 +173,31 @@ void FriendWatchTest::aCrowdOfMatchesCannotFlood()
 void FriendWatchTest::noticeWords_data()
 {
     QTest::addColumn<TextReading>("reading");
+    QTest::addColumn<bool>("maximumTold");
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("body");
     QTest::newRow("code page as sent")
-        << TextReading::CodePage << u"\u0010KT\u0011Ranger is playing"_qs
+        << TextReading::CodePage << true << u"\u0010KT\u0011Ranger is playing"_qs
         << kGameHostnameCodePage + u" \u00b7 dm4 \u00b7 3/16"_qs;
-    QTest::newRow("the game's characters") << TextReading::QuakeWorld << u"[KT]Ranger is playing"_qs
-                                           << kGameHostnameRead + u" \u00b7 dm4 \u00b7 3/16"_qs;
+    QTest::newRow("the game's characters")
+        << TextReading::QuakeWorld << true << u"[KT]Ranger is playing"_qs
+        << kGameHostnameRead + u" \u00b7 dm4 \u00b7 3/16"_qs;
+    QTest::newRow("no maximum told")
+        << TextReading::QuakeWorld << false << u"[KT]Ranger is playing"_qs
+        << kGameHostnameRead + u" \u00b7 dm4 \u00b7 3/??"_qs;
 }
 
 void FriendWatchTest::noticeWords()
 {
     QFETCH(TextReading, reading);
+    QFETCH(bool, maximumTold);
     QFETCH(QString, summary);
     QFETCH(QString, body);
     FriendWatch watch;
-    const std::vector<ServerRow> rows{answeredRow(u"127.0.0.1:27500"_qs, kGameHostname, "dm4", 3,
-                                                  16, 20, {player("\x10KT\x11Ranger")})};
+    std::vector<ServerRow> rows{answeredRow(u"127.0.0.1:27500"_qs, kGameHostname, "dm4", 3, 16, 20,
+                                            {player("\x10KT\x11Ranger")})};
+    if (!maximumTold)
+        rows.front().maxPlayers.reset();
     const WatchResult result =
         watch.afterRefresh(rows, FriendMatcher({QStringLiteral("*ranger*")}), reading);
     QCOMPARE(result.notices.size(), std::size_t(1));
