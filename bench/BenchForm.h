@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "info/TForm1.h"
+#include "mainwindow/TForm1.h"
 
 // The real main window, telling when the summary of a reply has ended:
 // the totals text is the last thing the summary writes.

@@ -17,9 +17,9 @@
 #include "bench/MadeUpSource.h"
 #include "bench/StallMeter.h"
 
-#include "Unit2info/TForm2.h"
 #include "browser/ServerBrowser.h"
-#include "info/TForm1.h"
+#include "listeditor/TForm2.h"
+#include "mainwindow/TForm1.h"
 #include "program/Program.h"
 #include "support/WorkFolder.h"
 

@@ -11,8 +11,8 @@
 #include "browser/ServerSource.h"
 #include "browser/StatusLine.h"
 
-#include "Unit2info/TForm2.h"
 #include "core/AddressListFile.h"
+#include "listeditor/TForm2.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "query/StatusExchange.h"

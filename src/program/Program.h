@@ -3,11 +3,11 @@
 
 #pragma once
 
-#include "Unit2info/TForm2.h"
-#include "Unit3in/TForm3.h"
+#include "about/TForm3.h"
 #include "browser/EngineSource.h"
 #include "browser/ServerBrowser.h"
-#include "info/TForm1.h"
+#include "listeditor/TForm2.h"
+#include "mainwindow/TForm1.h"
 
 // Sets the application title (the error report's caption), ties the
 // windows to the desktop entry (window class, desktop file name, icon) and

@@ -10,8 +10,8 @@
 #include "browser/ServerBrowser.h"
 #include "browser/StatusLine.h"
 
-#include "Unit2info/TForm2.h"
-#include "info/TForm1.h"
+#include "listeditor/TForm2.h"
+#include "mainwindow/TForm1.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"

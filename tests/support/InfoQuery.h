@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "info/TForm1.h"
+#include "mainwindow/TForm1.h"
 
 #include <QTest>
 

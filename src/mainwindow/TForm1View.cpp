@@ -3,7 +3,7 @@
 
 // The window's side of the reply: the scanner and summary write through
 // these operations; server bytes become widget text only here.
-#include "info/TForm1.h"
+#include "mainwindow/TForm1.h"
 
 #include "core/CodePage.h"
 #include "platform/TBitBtn.h"

@@ -3,11 +3,11 @@
 
 // Address and port entry: the fields keep the title, the Info button and
 // the address state in step with their text.
-#include "info/TForm1.h"
+#include "mainwindow/TForm1.h"
 
-#include "Unit2info/AddressListCombo.h"
 #include "core/CodePage.h"
 #include "core/ServerAddress.h"
+#include "listeditor/AddressListCombo.h"
 #include "platform/KeyPress.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // The status query through the main window against a UDP peer on 127.0.0.1.
-#include "info/PeerQuery.h"
+#include "mainwindow/PeerQuery.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // What a screen reader learns of the main window, before and after a reply.
-#include "info/PeerQuery.h"
+#include "mainwindow/PeerQuery.h"
 #include "platform/TStringGrid.h"
 
 #include <QAccessible>

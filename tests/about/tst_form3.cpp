@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "Unit3in/TForm3.h"
+#include "about/TForm3.h"
 #include "platform/Fonts.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"

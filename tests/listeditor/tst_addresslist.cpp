@@ -3,8 +3,8 @@
 
 // The address list file: its bytes, its safe replacement and the main
 // window's start-up step that loads or creates it.
-#include "Unit2info/AddressListCombo.h"
 #include "core/AddressListFile.h"
+#include "listeditor/AddressListCombo.h"
 #include "platform/ErrorReport.h"
 #include "platform/TComboBox.h"
 #include "support/Deadline.h"

@@ -3,7 +3,7 @@
 
 // Hostile and heavy traffic from the server into the open main window: a
 // flood of replies, datagrams too long to read, and empty datagrams.
-#include "info/PeerQuery.h"
+#include "mainwindow/PeerQuery.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"

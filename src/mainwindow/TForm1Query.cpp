@@ -3,7 +3,7 @@
 
 // The status query: Info, the countdown, and the client's data and error
 // events.
-#include "info/TForm1.h"
+#include "mainwindow/TForm1.h"
 
 #include "core/CodePage.h"
 #include "core/ServerAddress.h"

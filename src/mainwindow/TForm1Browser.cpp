@@ -3,7 +3,7 @@
 
 // The Server Browser's side of the main window: opening it, and a server
 // it sends here to be shown as if typed.
-#include "info/TForm1.h"
+#include "mainwindow/TForm1.h"
 
 #include "platform/ErrorReport.h"
 #include "platform/TBitBtn.h"

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "Unit2info/AddressListCombo.h"
+#include "listeditor/AddressListCombo.h"
 
 #include "core/AddressListFile.h"
 #include "core/PlatformErrors.h"

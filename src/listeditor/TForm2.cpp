@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "Unit2info/TForm2.h"
+#include "listeditor/TForm2.h"
 
-#include "Unit2info/AddressListCombo.h"
 #include "core/AddressListFile.h"
+#include "listeditor/AddressListCombo.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "info/TForm1.h"
+#include "mainwindow/TForm1.h"
 
-#include "Unit2info/AddressListCombo.h"
+#include "listeditor/AddressListCombo.h"
 #include "pictures/Pictures.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // The Address List Editor, driven through its real controls.
-#include "Unit2info/AddressListCombo.h"
-#include "Unit2info/TForm2.h"
 #include "core/AddressListFile.h"
+#include "listeditor/AddressListCombo.h"
+#include "listeditor/TForm2.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TPanel.h"

@@ -4,7 +4,7 @@
 // The pop-up menu's choice between the code page and the game's own
 // character set for the text a server sent.
 #include "core/CodePage.h"
-#include "info/PeerQuery.h"
+#include "mainwindow/PeerQuery.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
 #include "platform/TLabel.h"
