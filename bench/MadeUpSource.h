@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "browser/ServerSource.h"
+#include "serverlist/ServerSource.h"
 
 #include <QTimer>
 

@@ -3,8 +3,8 @@
 
 #include "browser/MastersEditor.h"
 
-#include "browser/MastersFile.h"
 #include "core/CodePage.h"
+#include "serverlist/MastersFile.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

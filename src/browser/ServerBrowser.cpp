@@ -4,8 +4,8 @@
 // The browser window's controls, their order and their names.
 #include "browser/ServerBrowser.h"
 
-#include "browser/ServerSource.h"
 #include "browser/StatusLine.h"
+#include "serverlist/ServerSource.h"
 
 #include <QAccessibleWidget>
 #include <QAction>

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "browser/BrowserSettings.h"
-#include "browser/MastersFile.h"
 #include "browser/PlayerListModel.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
 #include "browser/Throttle.h"
+#include "serverlist/MastersFile.h"
 
 #include <QWidget>
 

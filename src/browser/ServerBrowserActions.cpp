@@ -5,11 +5,11 @@
 // the selected server.
 #include "browser/ServerBrowser.h"
 
-#include "browser/JoinCommand.h"
 #include "browser/MastersEditor.h"
-#include "browser/ServerInfoTarget.h"
-#include "browser/ServerSource.h"
 #include "browser/StatusLine.h"
+#include "serverlist/JoinCommand.h"
+#include "serverlist/ServerInfoTarget.h"
+#include "serverlist/ServerSource.h"
 
 #include "core/AddressListFile.h"
 #include "listeditor/TForm2.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "browser/FoldedTexts.h"
-#include "browser/ServerSource.h"
 #include "core/QwCharset.h"
+#include "serverlist/ServerSource.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

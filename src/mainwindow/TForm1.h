@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "browser/ServerInfoTarget.h"
 #include "query/ReplyView.h"
 #include "query/StatusReply.h"
+#include "serverlist/ServerInfoTarget.h"
 
 #include "core/Checked.h"
 #include "platform/TForm.h"

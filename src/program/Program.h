@@ -4,10 +4,10 @@
 #pragma once
 
 #include "about/TForm3.h"
-#include "browser/EngineSource.h"
 #include "browser/ServerBrowser.h"
 #include "listeditor/TForm2.h"
 #include "mainwindow/TForm1.h"
+#include "serverlist/EngineSource.h"
 
 // Sets the application title (the error report's caption), ties the
 // windows to the desktop entry (window class, desktop file name, icon) and

@@ -3,12 +3,12 @@
 
 #include "serverlist/FriendList.h"
 
-#include "browser/ServerSource.h"
 #include "core/AtomicFile.h"
 #include "core/CodePage.h"
 #include "core/ListFile.h"
 #include "core/ListedAddresses.h"
 #include "core/QwCharset.h"
+#include "serverlist/ServerSource.h"
 #include "strings/FileMessages.h"
 
 #include <QLocale>

@@ -3,9 +3,9 @@
 
 #include "serverlist/FriendWatch.h"
 
-#include "browser/ServerSource.h"
 #include "core/ListedAddresses.h"
 #include "serverlist/FriendMatcher.h"
+#include "serverlist/ServerSource.h"
 
 #include <QObject>
 

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "browser/ServerSource.h"
 #include "serverlist/FriendWatch.h"
+#include "serverlist/ServerSource.h"
 
 #include <QByteArray>
 #include <QDateTime>

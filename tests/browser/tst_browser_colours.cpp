@@ -4,7 +4,7 @@
 // The players' colours: the game's palette for 0-13, the number otherwise.
 #include "browser/PlayerColours.h"
 #include "browser/PlayerListModel.h"
-#include "browser/Rows.h"
+#include "serverlist/Rows.h"
 
 #include <QtTest>
 

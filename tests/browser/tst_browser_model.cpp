@@ -4,11 +4,11 @@
 // The browser's server list and its order and filters, without a window.
 #include "browser/FoldedTexts.h"
 #include "browser/PlayerListModel.h"
-#include "browser/ReplyRow.h"
-#include "browser/Rows.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
 #include "engine/StatusQuery.h"
+#include "serverlist/ReplyRow.h"
+#include "serverlist/Rows.h"
 #include "support/SampleReply.h"
 
 #include <QPalette>

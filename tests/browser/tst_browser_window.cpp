@@ -5,10 +5,10 @@
 // loopback peers the main window's Info talks to), beside a real main
 // window and address list editor.
 #include "browser/MastersEditor.h"
-#include "browser/MastersFile.h"
-#include "browser/Rows.h"
 #include "browser/ServerBrowser.h"
 #include "browser/StatusLine.h"
+#include "serverlist/MastersFile.h"
+#include "serverlist/Rows.h"
 
 #include "listeditor/TForm2.h"
 #include "mainwindow/TForm1.h"

@@ -4,8 +4,8 @@
 // Who is a friend: the names of friends.txt against players' names in both
 // readings, the file read as every list of the program is, and "Add to
 // Friends", which writes only a file it read whole.
-#include "browser/Rows.h"
 #include "serverlist/FriendList.h"
+#include "serverlist/Rows.h"
 #include "support/Deadline.h"
 #include "support/OddFiles.h"
 

@@ -4,11 +4,11 @@
 // Whom to tell of after each refresh: a friend newly on a server, once an
 // hour for the same server, never a stranger; the notice's words in both
 // readings; and the "N ago" words of the last sightings.
-#include "browser/Rows.h"
 #include "serverlist/AgoText.h"
 #include "serverlist/FriendMatcher.h"
 #include "serverlist/FriendWatch.h"
 #include "serverlist/HistoryTypes.h"
+#include "serverlist/Rows.h"
 
 #include <QtTest>
 

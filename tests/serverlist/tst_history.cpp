@@ -6,8 +6,8 @@
 // a file that is damaged, read-only, locked by another program or no
 // regular file is told once, history is then off, and the file is left
 // as it was. The caller's thread never waits for the database.
-#include "browser/Rows.h"
 #include "serverlist/History.h"
+#include "serverlist/Rows.h"
 #include "support/Deadline.h"
 #include "support/OddFiles.h"
 

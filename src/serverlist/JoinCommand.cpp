@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "browser/JoinCommand.h"
+#include "serverlist/JoinCommand.h"
 
 #include "serverlist/JoinPlan.h"
 

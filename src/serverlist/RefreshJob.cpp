@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "browser/RefreshJob.h"
+#include "serverlist/RefreshJob.h"
 
-#include "browser/ReplyRow.h"
 #include "core/ServerAddress.h"
 #include "core/WinsockErrors.h"
 #include "engine/MasterProtocol.h"
 #include "query/StatusExchange.h"
+#include "serverlist/ReplyRow.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "browser/ServerSource.h"
+#include "serverlist/ServerSource.h"
 
 // A server name in the game's character set: gold brackets, the second
 // colour and a dot.

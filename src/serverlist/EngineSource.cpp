@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "browser/EngineSource.h"
+#include "serverlist/EngineSource.h"
 
-#include "browser/RefreshJob.h"
+#include "serverlist/RefreshJob.h"
 
 EngineSource::EngineSource(SweepOptions options, QObject* parent)
     : ServerSource(parent), options_(options)

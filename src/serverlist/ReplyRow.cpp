@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "browser/ReplyRow.h"
+#include "serverlist/ReplyRow.h"
 
 #include "engine/StatusQuery.h"
 #include "query/IntegerText.h"

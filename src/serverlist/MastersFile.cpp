@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-#include "browser/MastersFile.h"
+#include "serverlist/MastersFile.h"
 
 #include "core/AddressListFile.h"
 #include "core/AtomicFile.h"

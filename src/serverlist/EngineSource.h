@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "browser/ServerSource.h"
 #include "engine/ServerSweep.h"
+#include "serverlist/ServerSource.h"
 
 #include <QThread>
 

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "browser/ServerSource.h"
 #include "engine/ResolvedSweep.h"
+#include "serverlist/ServerSource.h"
 
 #include <QHash>
 #include <QObject>

@@ -9,9 +9,9 @@
 #include "support/PrivateNetwork.h"
 #include "support/SampleReply.h"
 
-#include "browser/EngineSource.h"
 #include "engine/MasterProtocol.h"
 #include "query/StatusExchange.h"
+#include "serverlist/EngineSource.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
