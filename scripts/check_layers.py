@@ -4,7 +4,9 @@
 
 """Checks the tree against its layer table (docs/layers.txt): every #include
 of every source file and every target a CMakeLists.txt links must be one the
-table allows its folder. Prints each crossing and exits 1 when there is one.
+table allows its folder, and no folder may use, directly or through others,
+a folder that may use it. Prints each crossing and each such cycle and exits
+1 when there is one.
 
     scripts/check_layers.py [--root DIR] [--qt-include DIR]
 """
@@ -15,6 +17,8 @@ import os
 import re
 import sys
 
+import cmake_reader
+
 EXTERNAL = {"std", "posix", "rapidjson", "benchmark", "Threads"}
 QT_MODULES = {"QtCore", "QtGui", "QtWidgets", "QtTest", "QtDBus", "QtSql"}
 # The libraries' CMake names as the table writes them.
@@ -24,6 +28,14 @@ LINK_NAMES = {
     "Threads::Threads": "Threads",
 }
 ALWAYS_LINKED = {"brannix_flags"}
+# target_link_libraries' words that are no library.
+LINK_KEYWORDS = {
+    "PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE",
+    "LINK_INTERFACE_LIBRARIES", "debug", "optimized", "general",
+}
+# Our own functions that link: the name, then lists after keywords.
+LINKING_FUNCTIONS = {"brannix_add_test", "brannix_add_fuzzer"}
+FUNCTION_KEYWORDS = {"SOURCES", "LIBS", "ENV"}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp")
 # Where quoted includes are looked up, in the build's order.
 INCLUDE_ROOTS = ("src", "tools", "tests", ".")
@@ -65,6 +77,48 @@ def read_table(path):
                 sys.exit(f"{path}:{number}: a second row of {text[0]} (the first on line {rows[text[0]].line})")
             rows[text[0]] = Row(text[0], text[1], text[2:], number)
     return rows
+
+
+def used_folders(row, rows, target_folder):
+    """The other folders a row may use: named, through one of their headers
+    or through one of their targets."""
+    used = set()
+    for use in row.uses:
+        folder = use if use in rows else folder_of(use, rows) or target_folder.get(use)
+        if folder and folder != row.folder:
+            used.add(folder)
+    return used
+
+
+def table_cycles(rows):
+    """Each set of folders that may use each other, directly or through
+    others, as one path from a folder back to it ("a -> b -> a")."""
+    target_folder = {t: row.folder for row in rows.values() for t in row.targets}
+    graph = {folder: used_folders(row, rows, target_folder) for folder, row in rows.items()}
+    cycles, seen = [], set()
+    for start in graph:  # in the table's order
+        path = path_back(graph, start)
+        if path and frozenset(path) not in seen:
+            seen.add(frozenset(path))
+            cycles.append(" -> ".join(path + [start]))
+    return cycles
+
+
+def path_back(graph, start):
+    """The shortest path of uses from start that leads back to it, or None."""
+    came_from = {start: None}
+    queue = [start]
+    for folder in queue:
+        for used in sorted(graph[folder]):
+            if used == start:
+                path = [folder]
+                while came_from[path[-1]] is not None:
+                    path.append(came_from[path[-1]])
+                return path[::-1]
+            if used not in came_from:
+                came_from[used] = folder
+                queue.append(used)
+    return None
 
 
 def folder_of(path, rows):
@@ -161,30 +215,44 @@ class Checker:
                         where, f'includes "{name}" ({used or header}), which {folder} may not use'
                     )
 
-    def defines_targets(self, cmake_file):
+    def read_listing(self, cmake_file):
         with open(os.path.join(self.root, cmake_file), encoding="utf-8") as listing:
-            return re.search(r"\b(add_library|add_executable|target_link_libraries)\(", listing.read())
+            try:
+                return cmake_reader.commands(listing.read())
+            except cmake_reader.CMakeError as error:
+                self.crossing(cmake_file, f"cannot be read: {error}")
+                return []
 
-    def check_links(self, cmake_file, folder):
-        with open(os.path.join(self.root, cmake_file), encoding="utf-8") as listing:
-            text = re.sub(r"#[^\n]*", "", listing.read())
-        row = self.rows[folder]
-        for match in re.finditer(r"\badd_library\(\s*([\w-]+)", text):
-            if match.group(1) not in row.targets:
-                self.crossing(cmake_file, f"defines {match.group(1)}, which the row of {folder} does not name")
+    def defines_targets(self, cmake_file):
+        names = {"add_library", "add_executable", "target_link_libraries"} | LINKING_FUNCTIONS
+        return any(name in names for name, _ in self.read_listing(cmake_file))
+
+    def links_of(self, listing):
+        """(target, item) for each library a listing links."""
         links = []
-        for match in re.finditer(r"\btarget_link_libraries\(([^)]*)\)", text):
-            args = match.group(1).split()
-            links += [(args[0], name) for name in args[1:]]
-        for match in re.finditer(r"\bbrannix_add_(?:test|fuzzer)\(([^)]*)\)", text):
-            args = match.group(1).split()
-            libs = args[args.index("LIBS") + 1 :] if "LIBS" in args else []
-            for name in libs:
-                if name in ("SOURCES", "ENV"):
-                    break
-                links.append((args[0], name))
-        for target, name in links:
-            if name in ("PUBLIC", "PRIVATE", "INTERFACE") or name.startswith("$") or name in ALWAYS_LINKED:
+        for name, words in listing:
+            if name == "target_link_libraries" and words:
+                links += [(words[0], item) for item in words[1:] if item not in LINK_KEYWORDS]
+            elif name in LINKING_FUNCTIONS and words:
+                libs = False
+                for word in words[1:]:
+                    if word in FUNCTION_KEYWORDS:
+                        libs = word == "LIBS"
+                    elif libs:
+                        links.append((words[0], word))
+        # A quoted list still links each of its elements.
+        return [(target, part) for target, item in links for part in cmake_reader.split_list(item)]
+
+    def check_link(self, cmake_file, folder, target, item):
+        row = self.rows[folder]
+        names = cmake_reader.linked_by_expression(item)
+        if names is None:
+            self.crossing(cmake_file, f"{target} links {item}, which names no library the check can read")
+            return
+        for name in names:
+            # What a variable holds is checked where it is given (the LIBS
+            # of brannix_add_test); the function's own body names it only.
+            if "${" in name or name in ALWAYS_LINKED:
                 continue
             name = LINK_NAMES.get(name, name)
             if name.startswith("Qt6::") or name in EXTERNAL:
@@ -196,6 +264,16 @@ class Checker:
                 self.crossing(cmake_file, f"{target} links {name}, which no row of the table names")
             elif not (owner == folder or owner in row.uses or name in row.uses):
                 self.crossing(cmake_file, f"{target} links {name} ({owner}), which {folder} may not use")
+
+    def check_links(self, cmake_file, folder):
+        listing = self.read_listing(cmake_file)
+        row = self.rows[folder]
+        for name, words in listing:
+            if name == "add_library" and words and "${" not in words[0]:
+                if not {"IMPORTED", "ALIAS"} & set(words) and words[0] not in row.targets:
+                    self.crossing(cmake_file, f"defines {words[0]}, which the row of {folder} does not name")
+        for target, item in self.links_of(listing):
+            self.check_link(cmake_file, folder, target, item)
 
     def run(self):
         for tree in SOURCE_TREES:
@@ -229,7 +307,8 @@ def main():
     if not qt_include or not os.path.isdir(os.path.join(qt_include, "QtCore")):
         sys.exit("check_layers: Qt's headers not found (give --qt-include)")
     rows = read_table(os.path.join(args.root, "docs", "layers.txt"))
-    crossings = Checker(args.root, rows, qt_headers(qt_include)).run()
+    crossings = [f"docs/layers.txt: a cycle of uses: {cycle}" for cycle in table_cycles(rows)]
+    crossings += Checker(args.root, rows, qt_headers(qt_include)).run()
     for crossing in crossings:
         print(crossing)
     if crossings:
