@@ -4,9 +4,9 @@
 
 """Checks the tree against its layer table (docs/layers.txt): every #include
 of every source file and every target a CMakeLists.txt links must be one the
-table allows its folder, and no folder may use, directly or through others,
-a folder that may use it. Prints each crossing and each such cycle and exits
-1 when there is one.
+table allows its folder; no folder may use, directly or through others, a
+folder that may use it, and the table lists the lowest layers first. Prints
+each crossing, cycle and row out of order, and exits 1 when there is one.
 
     scripts/check_layers.py [--root DIR] [--qt-include DIR]
 """
@@ -102,6 +102,20 @@ def table_cycles(rows):
             seen.add(frozenset(path))
             cycles.append(" -> ".join(path + [start]))
     return cycles
+
+
+def rows_out_of_order(rows):
+    """Each use of a folder whose row comes later: the rows go lowest first."""
+    target_folder = {t: row.folder for row in rows.values() for t in row.targets}
+    found = []
+    for row in rows.values():
+        for used in sorted(used_folders(row, rows, target_folder)):
+            if rows[used].line > row.line:
+                found.append(
+                    f"docs/layers.txt:{row.line}: {row.folder} may use {used}, whose row"
+                    f" (line {rows[used].line}) comes later; the rows go lowest layer first"
+                )
+    return found
 
 
 def path_back(graph, start):
@@ -308,6 +322,7 @@ def main():
         sys.exit("check_layers: Qt's headers not found (give --qt-include)")
     rows = read_table(os.path.join(args.root, "docs", "layers.txt"))
     crossings = [f"docs/layers.txt: a cycle of uses: {cycle}" for cycle in table_cycles(rows)]
+    crossings += rows_out_of_order(rows)
     crossings += Checker(args.root, rows, qt_headers(qt_include)).run()
     for crossing in crossings:
         print(crossing)

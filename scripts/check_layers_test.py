@@ -38,6 +38,10 @@ CASES = [
     ("a cycle through a third folder and a header", TABLE_HEAD
      + "src/a  a_lib  src/c/C.h std\nsrc/b  b_lib  src/a std\nsrc/c  c_lib  b_lib std\n",
      {}, 1, ["a cycle of uses: src/a -> src/c -> src/b -> src/a"], []),
+    ("a row above one it may use", TABLE_HEAD
+     + "src/high  high_lib  src/low std\nsrc/low   low_lib   std\n",
+     HIGH_SOURCE, 1, ["docs/layers.txt:2: src/high may use src/low, whose row (line 3) comes later"],
+     ["cycle"]),
     ("a second row of a folder", TWO_LAYERS + "src/low  -  std\n",
      HIGH_SOURCE, 1, ["a second row of src/low (the first on line 2)"], []),
     ("a link on a line of its own, after a keyword and a comment", TWO_LAYERS,
