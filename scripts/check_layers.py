@@ -79,6 +79,11 @@ def read_table(path):
     return rows
 
 
+def target_folders(rows):
+    """The folder of each target the table names."""
+    return {target: row.folder for row in rows.values() for target in row.targets}
+
+
 def used_folders(row, rows, target_folder):
     """The other folders a row may use: named, through one of their headers
     or through one of their targets."""
@@ -93,7 +98,7 @@ def used_folders(row, rows, target_folder):
 def table_cycles(rows):
     """Each set of folders that may use each other, directly or through
     others, as one path from a folder back to it ("a -> b -> a")."""
-    target_folder = {t: row.folder for row in rows.values() for t in row.targets}
+    target_folder = target_folders(rows)
     graph = {folder: used_folders(row, rows, target_folder) for folder, row in rows.items()}
     cycles, seen = [], set()
     for start in graph:  # in the table's order
@@ -106,7 +111,7 @@ def table_cycles(rows):
 
 def rows_out_of_order(rows):
     """Each use of a folder whose row comes later: the rows go lowest first."""
-    target_folder = {t: row.folder for row in rows.values() for t in row.targets}
+    target_folder = target_folders(rows)
     found = []
     for row in rows.values():
         for used in sorted(used_folders(row, rows, target_folder)):
@@ -185,7 +190,7 @@ class Checker:
         self.rows = rows
         self.qt = qt
         self.crossings = []
-        self.target_folder = {t: row.folder for row in rows.values() for t in row.targets}
+        self.target_folder = target_folders(rows)
 
     def crossing(self, where, what):
         self.crossings.append(f"{where}: {what}")

@@ -79,25 +79,30 @@ def read_unquoted(text, at):
     return at, text[start:at]
 
 
-def split_list(value):
-    """A list's elements: split at the semicolons outside generator
-    expressions, empty elements dropped."""
-    elements, start, depth, at = [], 0, 0, 0
-    while at < len(value):
-        if value.startswith("$<", at):
+def split_top(content, separator):
+    """content split at each separator outside generator expressions and
+    not escaped with a backslash."""
+    parts, start, depth, at = [], 0, 0, 0
+    while at < len(content):
+        if content.startswith("$<", at):
             depth, at = depth + 1, at + 2
             continue
-        if value[at] == "\\":
+        if content[at] == "\\":
             at += 2
             continue
-        if value[at] == ">" and depth:
+        if content[at] == ">" and depth:
             depth -= 1
-        elif value[at] == ";" and depth == 0:
-            elements.append(value[start:at])
+        elif content[at] == separator and depth == 0:
+            parts.append(content[start:at])
             start = at + 1
         at += 1
-    elements.append(value[start:])
-    return [element for element in elements if element]
+    parts.append(content[start:])
+    return parts
+
+
+def split_list(value):
+    """A list's elements, split at its semicolons; empty elements dropped."""
+    return [element for element in split_top(value, ";") if element]
 
 
 def read_arguments(text, at):
@@ -151,23 +156,6 @@ def commands(text):
 LINK_WRAPPERS = {"BUILD_INTERFACE", "BUILD_LOCAL_INTERFACE", "INSTALL_INTERFACE", "LINK_ONLY"}
 
 
-def split_top(content, separator):
-    """content split at the separators outside nested generator expressions."""
-    parts, start, depth, at = [], 0, 0, 0
-    while at < len(content):
-        if content.startswith("$<", at):
-            depth, at = depth + 1, at + 2
-            continue
-        if content[at] == ">" and depth:
-            depth -= 1
-        elif content[at] == separator and depth == 0:
-            parts.append(content[start:at])
-            start = at + 1
-        at += 1
-    parts.append(content[start:])
-    return parts
-
-
 def linked_by_expression(item):
     """The names a generator expression may link, or None when it is not
     one of those that pass names through ($<cond:names>, $<IF:c,a,b>,
@@ -181,9 +169,8 @@ def linked_by_expression(item):
         return None
     if head.startswith("$<") or head in ("0", "1") or head in LINK_WRAPPERS:
         names = split_list(value)
-    elif head == "IF":
-        names = [name for branch in split_top(value, ",")[1:] for name in split_list(branch)]
-    elif head in ("LINK_LIBRARY", "LINK_GROUP"):
+    elif head in ("IF", "LINK_LIBRARY", "LINK_GROUP"):
+        # After the condition or the feature: the names, comma-separated.
         names = [name for part in split_top(value, ",")[1:] for name in split_list(part)]
     else:
         return None
