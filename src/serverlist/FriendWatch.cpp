@@ -5,6 +5,7 @@
 
 #include "browser/ServerSource.h"
 #include "core/ListedAddresses.h"
+#include "query/ReplyCounters.h"
 #include "serverlist/FriendMatcher.h"
 
 #include <QObject>
@@ -27,7 +28,9 @@ FriendNotice noticeOf(const ServerRow& row, const QByteArray& player, TextReadin
     notice.body = QStringLiteral("%1 \u00B7 %2 \u00B7 %3/%4")
                       .arg(read(row.name, reading), read(row.map, reading))
                       .arg(row.players)
-                      .arg(row.maxPlayers);
+                      .arg(row.maxPlayers ? QString::number(*row.maxPlayers)
+                                          : QString::fromLatin1(kUnknownMaximum.data(),
+                                                                qsizetype(kUnknownMaximum.size())));
     return notice;
 }
 
