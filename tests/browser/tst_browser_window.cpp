@@ -590,6 +590,8 @@ void BrowserWindowTest::statusIsAnnouncedAtMostOnceASecond()
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(&line);
     QCOMPARE(bar->role(), QAccessible::StatusBar);
     QCOMPARE(bar->text(QAccessible::Name), line.text());
+    // The time since the last announcement is what is under test: a quiet
+    // interval has to pass for real before the next text goes out at once.
     QTest::qWait(StatusLine::kAnnounceIntervalMs + 100);
 
     QElapsedTimer clock;
