@@ -28,6 +28,7 @@
 #include "bench/UserInput.h"
 #include "browser/StatusLine.h"
 #include "program/Program.h"
+#include "tests/browser/BrowserParts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,7 +80,7 @@ void clickDuringRefresh(ServerBrowser& browser, int clicks)
 {
     for (int n = 0; n < clicks; ++n)
         QTimer::singleShot(kFirstClickMs + n * kClickSpacingMs, [&browser, n] {
-            clickHeader(*browser.serverView,
+            clickHeader(*BrowserParts(browser).serverView,
                         n % 2 == 0 ? QStringLiteral("Ping") : QStringLiteral("Players"));
         });
 }
@@ -107,7 +108,7 @@ void askTheAddressList(ServerBrowser& browser, TableWatch& table, StallMeter& st
 {
     stalls.start();
     const double startMs = double(since.nsecsElapsed()) / 1e6;
-    browser.addressList->setChecked(true);
+    BrowserParts(browser).addressList->setChecked(true);
     auto* poll = new QTimer(&browser);
     QElapsedTimer waited;
     waited.start();
@@ -143,7 +144,7 @@ int main(int argc, char** argv)
     ProgramWindows windows;
     ServerBrowser& browser = windows.browser;
     QElapsedTimer since;
-    TableWatch table(*browser.serverView, since);
+    TableWatch table(*BrowserParts(browser).serverView, since);
     StallMeter stalls;
     qint64 openedNs = 0;
     const QString rowsFile = qEnvironmentVariable("BRANNIX_PROBE_ROWS");
@@ -154,12 +155,12 @@ int main(int argc, char** argv)
         std::printf("%s%s descriptors %u\n", qPrintable(figures), qPrintable(more),
                     descriptors.most());
         if (environmentNumber("BRANNIX_PROBE_STATUS") != 0)
-            std::printf("status %s\n", qPrintable(browser.statusLine->text()));
+            std::printf("status %s\n", qPrintable(BrowserParts(browser).statusLine->text()));
         if (!rowsFile.isEmpty() && !table.writeRows(rowsFile))
             std::fprintf(stderr, "cannot write %s\n", qPrintable(rowsFile));
         QApplication::quit();
     };
-    RefreshEnd end(*browser.stopButton, [&] {
+    RefreshEnd end(*BrowserParts(browser).stopButton, [&] {
         stalls.stop();
         const double refreshStall = stalls.longestMs();
         const double endMs = double(since.nsecsElapsed()) / 1e6;
@@ -180,10 +181,11 @@ int main(int argc, char** argv)
             if (environmentNumber("BRANNIX_PROBE_ACTIONS") == 0)
                 return finish({});
             measured(
-                stalls, [&] { clickHeader(*browser.serverView, QStringLiteral("Ping")); },
+                stalls,
+                [&] { clickHeader(*BrowserParts(browser).serverView, QStringLiteral("Ping")); },
                 [&](double sortMs) {
                     measured(
-                        stalls, [&] { typeKey(*browser.filterEdit, 'd'); },
+                        stalls, [&] { typeKey(*BrowserParts(browser).filterEdit, 'd'); },
                         [&, sortMs](double filterMs) {
                             finish(QStringLiteral(" sort %1 filter %2")
                                        .arg(sortMs, 0, 'f', 1)

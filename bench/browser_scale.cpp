@@ -16,6 +16,7 @@
 //   brannix-browser-scale <servers>
 #include "bench/MadeUpSource.h"
 #include "bench/StallMeter.h"
+#include "tests/browser/BrowserParts.h"
 
 #include "browser/ServerBrowser.h"
 #include "listeditor/TForm2.h"
@@ -82,17 +83,17 @@ void settle(int ms)
 
 double clickHeader(ServerBrowser& browser, int column)
 {
-    QHeaderView& header = *browser.serverView->horizontalHeader();
+    QHeaderView& header = *BrowserParts(browser).serverView->horizontalHeader();
     const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
                         header.height() / 2);
-    return untilPainted(*browser.serverView->viewport(),
+    return untilPainted(*BrowserParts(browser).serverView->viewport(),
                         [&] { QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, centre); });
 }
 
 double typeKey(ServerBrowser& browser, Qt::Key key)
 {
-    return untilPainted(*browser.serverView->viewport(),
-                        [&] { QTest::keyClick(browser.filterEdit, key); });
+    return untilPainted(*BrowserParts(browser).serverView->viewport(),
+                        [&] { QTest::keyClick(BrowserParts(browser).filterEdit, key); });
 }
 
 double peakResidentMb()
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
     settle(100);
     const double keyBack = typeKey(browser, Qt::Key_Backspace);
     settle(100);
-    const double reading = untilPainted(*browser.serverView->viewport(),
+    const double reading = untilPainted(*BrowserParts(browser).serverView->viewport(),
                                         [&] { form.QuakeWorldCharacters1->trigger(); });
     std::printf("servers %d fill %.1f stall %.1f sort-name %.1f sort-ping %.1f sort-players %.1f "
                 "key %.1f key-back %.1f reading %.1f rss %.1f\n",

@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     ProgramWindows windows;
     QElapsedTimer clock;
     clock.start();
-    const qsizetype masters = windows.browser.masters().size();
+    const qsizetype masters = windows.browser.readMastersWarningOnce().size();
     const double read = msSince(clock);
 
     StallMeter stalls;

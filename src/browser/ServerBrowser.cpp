@@ -71,6 +71,7 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
     filter_.setSourceModel(&model_);
     createControls();
     createActions();
+    nameParts();
     connectSource();
     setTabOrder();
     nameForScreenReaders();
@@ -99,15 +100,15 @@ void ServerBrowser::createControls()
     layout->addWidget(createFilterRow());
     createViews();
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(serverView);
-    splitter->addWidget(playerView);
+    splitter->addWidget(serverView_);
+    splitter->addWidget(playerView_);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter, 1);
     layout->addWidget(createButtonRow());
-    statusLine = new StatusLine(this);
-    layout->addWidget(statusLine);
+    statusLine_ = new StatusLine(this);
+    layout->addWidget(statusLine_);
 }
 
 QWidget* ServerBrowser::createFilterRow()
@@ -116,72 +117,72 @@ QWidget* ServerBrowser::createFilterRow()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins({});
     auto* label = new QLabel(tr("&Filter:"), row);
-    filterEdit = new QLineEdit(row);
-    filterEdit->setPlaceholderText(tr("Name, map, address or player"));
-    filterEdit->setClearButtonEnabled(true);
-    label->setBuddy(filterEdit);
-    hideEmpty = new QCheckBox(tr("Hide &empty"), row);
-    hideFull = new QCheckBox(tr("Hide f&ull"), row);
+    filterEdit_ = new QLineEdit(row);
+    filterEdit_->setPlaceholderText(tr("Name, map, address or player"));
+    filterEdit_->setClearButtonEnabled(true);
+    label->setBuddy(filterEdit_);
+    hideEmpty_ = new QCheckBox(tr("Hide &empty"), row);
+    hideFull_ = new QCheckBox(tr("Hide f&ull"), row);
     auto* pingLabel = new QLabel(tr("Max &ping:"), row);
-    maxPing = new QSpinBox(row);
-    maxPing->setRange(0, 9999);
-    maxPing->setSingleStep(25);
-    maxPing->setSuffix(tr(" ms"));
-    maxPing->setSpecialValueText(tr("any"));
-    pingLabel->setBuddy(maxPing);
-    addressList = new QCheckBox(tr("&Address list"), row);
-    addressList->setToolTip(tr("Add the servers of your address list, marked in bold"));
-    for (QWidget* widget : std::initializer_list<QWidget*>{label, filterEdit, hideEmpty, hideFull,
-                                                           pingLabel, maxPing, addressList})
-        layout->addWidget(widget, widget == filterEdit ? 1 : 0);
+    maxPing_ = new QSpinBox(row);
+    maxPing_->setRange(0, 9999);
+    maxPing_->setSingleStep(25);
+    maxPing_->setSuffix(tr(" ms"));
+    maxPing_->setSpecialValueText(tr("any"));
+    pingLabel->setBuddy(maxPing_);
+    addressList_ = new QCheckBox(tr("&Address list"), row);
+    addressList_->setToolTip(tr("Add the servers of your address list, marked in bold"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             label, filterEdit_, hideEmpty_, hideFull_, pingLabel, maxPing_, addressList_})
+        layout->addWidget(widget, widget == filterEdit_ ? 1 : 0);
 
-    connect(filterEdit, &QLineEdit::textChanged, &filter_, &ServerFilter::setText);
-    connect(hideEmpty, &QCheckBox::toggled, &filter_, &ServerFilter::setHideEmpty);
-    connect(hideFull, &QCheckBox::toggled, &filter_, &ServerFilter::setHideFull);
-    connect(maxPing, &QSpinBox::valueChanged, &filter_, &ServerFilter::setMaxPingMs);
-    connect(addressList, &QCheckBox::toggled, this, &ServerBrowser::showOwnServers);
+    connect(filterEdit_, &QLineEdit::textChanged, &filter_, &ServerFilter::setText);
+    connect(hideEmpty_, &QCheckBox::toggled, &filter_, &ServerFilter::setHideEmpty);
+    connect(hideFull_, &QCheckBox::toggled, &filter_, &ServerFilter::setHideFull);
+    connect(maxPing_, &QSpinBox::valueChanged, &filter_, &ServerFilter::setMaxPingMs);
+    connect(addressList_, &QCheckBox::toggled, this, &ServerBrowser::showOwnServers);
     return row;
 }
 
 void ServerBrowser::createViews()
 {
-    serverView = tableView(this, tr("Servers"));
-    serverView->setModel(&filter_);
-    serverView->setSortingEnabled(true);
-    serverView->sortByColumn(ServerListModel::Players, Qt::DescendingOrder);
-    QHeaderView* header = serverView->horizontalHeader();
+    serverView_ = tableView(this, tr("Servers"));
+    serverView_->setModel(&filter_);
+    serverView_->setSortingEnabled(true);
+    serverView_->sortByColumn(ServerListModel::Players, Qt::DescendingOrder);
+    QHeaderView* header = serverView_->horizontalHeader();
     header->setSectionResizeMode(ServerListModel::Name, QHeaderView::Stretch);
     header->resizeSection(ServerListModel::Address, 160);
     header->resizeSection(ServerListModel::Map, 90);
     header->resizeSection(ServerListModel::Players, 70);
     header->resizeSection(ServerListModel::Ping, 70);
-    serverView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(serverView, &QTableView::activated, this, &ServerBrowser::showSelectedInfo);
-    connect(serverView->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    serverView_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(serverView_, &QTableView::activated, this, &ServerBrowser::showSelectedInfo);
+    connect(serverView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         showPlayersOfSelection();
         updateRowActions();
     });
     // The list shown is laid out again at once when it changes: a server
     // filtered out is no longer selected.
     connect(&filter_, &QAbstractItemModel::layoutChanged, this, [this] {
-        if (!serverView->currentIndex().isValid()) {
+        if (!serverView_->currentIndex().isValid()) {
             showPlayersOfSelection();
             updateRowActions();
         }
     });
     connect(&model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& first, const QModelIndex& last) {
-                const int selected = filter_.mapToSource(serverView->currentIndex()).row();
+                const int selected = filter_.mapToSource(serverView_->currentIndex()).row();
                 if (selected >= first.row() && selected <= last.row())
                     showPlayersOfSelection();
             });
 
-    playerView = tableView(this, tr("Players"));
-    playerView->setModel(&players_);
-    playerView->horizontalHeader()->setSectionResizeMode(PlayerListModel::Name,
-                                                         QHeaderView::Stretch);
+    playerView_ = tableView(this, tr("Players"));
+    playerView_->setModel(&players_);
+    playerView_->horizontalHeader()->setSectionResizeMode(PlayerListModel::Name,
+                                                          QHeaderView::Stretch);
     for (int column = PlayerListModel::Frags; column < PlayerListModel::ColumnCount; ++column)
-        playerView->horizontalHeader()->resizeSection(column, 60);
+        playerView_->horizontalHeader()->resizeSection(column, 60);
 }
 
 QWidget* ServerBrowser::createButtonRow()
@@ -189,30 +190,30 @@ QWidget* ServerBrowser::createButtonRow()
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins({});
-    refreshButton = new QPushButton(tr("&Refresh"), row);
-    refreshButton->setToolTip(tr("Ask the masters and every server again (F5)"));
-    stopButton = new QPushButton(tr("S&top"), row);
-    progressBar = new QProgressBar(row);
-    progressBar->setTextVisible(true);
-    mastersButton = new QPushButton(tr("&Masters..."), row);
-    mastersButton->setToolTip(tr("Edit the masters in %1").arg(QLatin1String(kMastersFile)));
+    refreshButton_ = new QPushButton(tr("&Refresh"), row);
+    refreshButton_->setToolTip(tr("Ask the masters and every server again (F5)"));
+    stopButton_ = new QPushButton(tr("S&top"), row);
+    progressBar_ = new QProgressBar(row);
+    progressBar_->setTextVisible(true);
+    mastersButton_ = new QPushButton(tr("&Masters..."), row);
+    mastersButton_->setToolTip(tr("Edit the masters in %1").arg(QLatin1String(kMastersFile)));
     auto* joinLabel = new QLabel(tr("&Join command:"), row);
-    joinCommandEdit =
+    joinCommandEdit_ =
         new QLineEdit(settings_.value(QStringLiteral("join/command")).toString(), row);
-    joinCommandEdit->setPlaceholderText(tr("ezquake"));
-    joinLabel->setBuddy(joinCommandEdit);
-    joinButton = new QPushButton(tr("Join"), row);
+    joinCommandEdit_->setPlaceholderText(tr("ezquake"));
+    joinLabel->setBuddy(joinCommandEdit_);
+    joinButton_ = new QPushButton(tr("Join"), row);
     for (QWidget* widget :
-         std::initializer_list<QWidget*>{refreshButton, stopButton, progressBar, mastersButton,
-                                         joinLabel, joinCommandEdit, joinButton})
-        layout->addWidget(widget, widget == progressBar ? 1 : 0);
+         std::initializer_list<QWidget*>{refreshButton_, stopButton_, progressBar_, mastersButton_,
+                                         joinLabel, joinCommandEdit_, joinButton_})
+        layout->addWidget(widget, widget == progressBar_ ? 1 : 0);
 
-    connect(refreshButton, &QPushButton::clicked, this, &ServerBrowser::refresh);
-    connect(stopButton, &QPushButton::clicked, this, &ServerBrowser::stop);
-    connect(mastersButton, &QPushButton::clicked, this, &ServerBrowser::editMasters);
-    connect(joinButton, &QPushButton::clicked, this, &ServerBrowser::joinSelected);
-    connect(joinCommandEdit, &QLineEdit::editingFinished, this, [this] {
-        settings_.setValue(QStringLiteral("join/command"), joinCommandEdit->text().trimmed());
+    connect(refreshButton_, &QPushButton::clicked, this, &ServerBrowser::refresh);
+    connect(stopButton_, &QPushButton::clicked, this, &ServerBrowser::stop);
+    connect(mastersButton_, &QPushButton::clicked, this, &ServerBrowser::editMasters);
+    connect(joinButton_, &QPushButton::clicked, this, &ServerBrowser::joinSelected);
+    connect(joinCommandEdit_, &QLineEdit::editingFinished, this, [this] {
+        settings_.setValue(QStringLiteral("join/command"), joinCommandEdit_->text().trimmed());
         updateRowActions();
     });
     return row;
@@ -229,19 +230,44 @@ void ServerBrowser::createActions()
         addAction(item);
         return item;
     };
-    refreshAction = action(tr("Refresh"), QKeySequence(Qt::Key_F5), &ServerBrowser::refresh);
-    refreshServerAction = action(tr("Refresh Server"), QKeySequence(Qt::CTRL | Qt::Key_R),
-                                 &ServerBrowser::refreshSelected);
-    addToListAction = action(tr("Add to Address List"), {}, &ServerBrowser::addSelectedToList);
-    joinAction = action(tr("Join"), {}, &ServerBrowser::joinSelected);
-    serverView->addActions({refreshServerAction, addToListAction, joinAction});
+    refreshAction_ = action(tr("Refresh"), QKeySequence(Qt::Key_F5), &ServerBrowser::refresh);
+    refreshServerAction_ = action(tr("Refresh Server"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                                  &ServerBrowser::refreshSelected);
+    addToListAction_ = action(tr("Add to Address List"), {}, &ServerBrowser::addSelectedToList);
+    joinAction_ = action(tr("Join"), {}, &ServerBrowser::joinSelected);
+    serverView_->addActions({refreshServerAction_, addToListAction_, joinAction_});
     auto* find = new QAction(this);
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {
-        filterEdit->setFocus(Qt::ShortcutFocusReason);
-        filterEdit->selectAll();
+        filterEdit_->setFocus(Qt::ShortcutFocusReason);
+        filterEdit_->selectAll();
     });
     addAction(find);
+}
+
+// The views are named by their titles (tableView); the rest by role.
+void ServerBrowser::nameParts()
+{
+    const std::initializer_list<std::pair<QObject*, const char*>> parts = {
+        {filterEdit_, "filterEdit"},
+        {hideEmpty_, "hideEmpty"},
+        {hideFull_, "hideFull"},
+        {maxPing_, "maxPing"},
+        {addressList_, "addressList"},
+        {refreshButton_, "refreshButton"},
+        {stopButton_, "stopButton"},
+        {progressBar_, "progressBar"},
+        {mastersButton_, "mastersButton"},
+        {joinCommandEdit_, "joinCommandEdit"},
+        {joinButton_, "joinButton"},
+        {statusLine_, "statusLine"},
+        {refreshAction_, "refreshAction"},
+        {refreshServerAction_, "refreshServerAction"},
+        {addToListAction_, "addToListAction"},
+        {joinAction_, "joinAction"},
+    };
+    for (const auto& [part, name] : parts)
+        part->setObjectName(QLatin1String(name));
 }
 
 void ServerBrowser::connectSource()
@@ -266,8 +292,8 @@ void ServerBrowser::connectSource()
                 updateStatus();
             });
     connect(&source_, &ServerSource::progress, this, [this](int done, int total) {
-        progressBar->setRange(0, std::max(total, 1));
-        progressBar->setValue(done);
+        progressBar_->setRange(0, std::max(total, 1));
+        progressBar_->setValue(done);
         updateStatus();
     });
     connect(&source_, &ServerSource::finished, this, [this] {
@@ -278,9 +304,9 @@ void ServerBrowser::connectSource()
 
 void ServerBrowser::setTabOrder()
 {
-    const QList<QWidget*> order = {filterEdit,  hideEmpty,     hideFull,        maxPing,
-                                   addressList, serverView,    playerView,      refreshButton,
-                                   stopButton,  mastersButton, joinCommandEdit, joinButton};
+    const QList<QWidget*> order = {filterEdit_,  hideEmpty_,     hideFull_,        maxPing_,
+                                   addressList_, serverView_,    playerView_,      refreshButton_,
+                                   stopButton_,  mastersButton_, joinCommandEdit_, joinButton_};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous)
@@ -291,14 +317,14 @@ void ServerBrowser::setTabOrder()
 
 void ServerBrowser::nameForScreenReaders()
 {
-    filterEdit->setAccessibleName(tr("Filter"));
-    filterEdit->setAccessibleDescription(filterEdit->placeholderText());
-    maxPing->setAccessibleName(tr("Maximum ping"));
-    joinCommandEdit->setAccessibleName(tr("Join command"));
-    progressBar->setAccessibleName(tr("Refresh progress"));
-    for (QAbstractButton* button :
-         std::initializer_list<QAbstractButton*>{hideEmpty, hideFull, addressList, refreshButton,
-                                                 stopButton, mastersButton, joinButton})
+    filterEdit_->setAccessibleName(tr("Filter"));
+    filterEdit_->setAccessibleDescription(filterEdit_->placeholderText());
+    maxPing_->setAccessibleName(tr("Maximum ping"));
+    joinCommandEdit_->setAccessibleName(tr("Join command"));
+    progressBar_->setAccessibleName(tr("Refresh progress"));
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             hideEmpty_, hideFull_, addressList_, refreshButton_, stopButton_, mastersButton_,
+             joinButton_})
         button->setAccessibleName(button->text().remove(u'&'));
 }
 

@@ -55,32 +55,14 @@ public:
     void editMasters();
 
     // The masters of this run: BRANNIX_MASTERS, else masters.txt (created
-    // when missing); a file that cannot be used is reported once.
-    QStringList masters();
+    // when missing). A file that cannot be used is warned about in a
+    // dialog, once a run.
+    QStringList readMastersWarningOnce();
     QString selectedAddress() const;
 
     ServerListModel* model() { return &model_; }
     ServerFilter* filter() { return &filter_; }
     PlayerListModel* players() { return &players_; }
-
-    QLineEdit* filterEdit;
-    QCheckBox* hideEmpty;
-    QCheckBox* hideFull;
-    QSpinBox* maxPing;
-    QCheckBox* addressList;
-    QTableView* serverView;
-    QTableView* playerView;
-    QPushButton* refreshButton;
-    QPushButton* stopButton;
-    QProgressBar* progressBar;
-    QPushButton* mastersButton;
-    QLineEdit* joinCommandEdit;
-    QPushButton* joinButton;
-    StatusLine* statusLine;
-    QAction* refreshAction;
-    QAction* refreshServerAction;
-    QAction* addToListAction;
-    QAction* joinAction;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -92,6 +74,7 @@ private:
     QWidget* createButtonRow();
     void createViews();
     void createActions();
+    void nameParts();
     void connectSource();
     void setTabOrder();
     void nameForScreenReaders();
@@ -101,9 +84,31 @@ private:
     QStringList ownAddresses() const;
     void showPlayersOfSelection();
     void updateStatus();
-    void countServers();
+    void writeStatus();
     void updateRowActions();
-    QStringList joinCommand() const;
+    // The client Join starts: the join command's, or the one found.
+    QStringList clientCommand() const;
+
+    // The controls and actions, each with an object name for the tests
+    // and for tools that find them as a screen reader does.
+    QLineEdit* filterEdit_ = nullptr;
+    QCheckBox* hideEmpty_ = nullptr;
+    QCheckBox* hideFull_ = nullptr;
+    QSpinBox* maxPing_ = nullptr;
+    QCheckBox* addressList_ = nullptr;
+    QTableView* serverView_ = nullptr;
+    QTableView* playerView_ = nullptr;
+    QPushButton* refreshButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* mastersButton_ = nullptr;
+    QLineEdit* joinCommandEdit_ = nullptr;
+    QPushButton* joinButton_ = nullptr;
+    StatusLine* statusLine_ = nullptr;
+    QAction* refreshAction_ = nullptr;
+    QAction* refreshServerAction_ = nullptr;
+    QAction* addToListAction_ = nullptr;
+    QAction* joinAction_ = nullptr;
 
     ServerSource& source_;
     ServerInfoTarget& mainWindow_;
@@ -121,5 +126,5 @@ private:
     bool refreshedOnce_ = false;
     // A flood of answers rewrites the status line a few times a second.
     static constexpr int kCountIntervalMs = 100;
-    Throttle count_{kCountIntervalMs, [this] { countServers(); }};
+    Throttle count_{kCountIntervalMs, [this] { writeStatus(); }};
 };

@@ -54,20 +54,20 @@ QStringList told(const MasterList& list)
 
 }  // namespace
 
-QStringList ServerBrowser::masters()
+QStringList ServerBrowser::readMastersWarningOnce()
 {
     return told(loadMasters(QString::fromLatin1(kMastersFile)));
 }
 
 void ServerBrowser::refresh()
 {
-    const QStringList asked = told(mastersToAsk(masters()));
+    const QStringList asked = told(mastersToAsk(readMastersWarningOnce()));
     model_.clear();
     failedMasters_.clear();
     cap_.reset();
     setRunning(true);
     updateStatus();
-    source_.refresh(asked, addressList->isChecked() ? ownAddresses() : QStringList());
+    source_.refresh(asked, addressList_->isChecked() ? ownAddresses() : QStringList());
 }
 
 void ServerBrowser::stop() { source_.stop(); }
@@ -75,10 +75,10 @@ void ServerBrowser::stop() { source_.stop(); }
 void ServerBrowser::setRunning(bool running)
 {
     running_ = running;
-    stopButton->setEnabled(running);
-    progressBar->setVisible(running);
+    stopButton_->setEnabled(running);
+    progressBar_->setVisible(running);
     if (running)
-        progressBar->setRange(0, 0);  // busy until the first count
+        progressBar_->setRange(0, 0);  // busy until the first count
 }
 
 // A list that cannot be read gives none: the user has no servers of their
@@ -116,14 +116,13 @@ void ServerBrowser::showOwnServers(bool show)
 
 void ServerBrowser::updateStatus() { count_.request(); }
 
-void ServerBrowser::countServers()
+void ServerBrowser::writeStatus()
 {
-    const int shown =
-        model_.listedCount() + (addressList->isChecked() ? model_.ownUnlistedCount() : 0);
+    const ServerListModel::Counts counts = model_.counts(addressList_->isChecked());
     const QLocale locale;
     QString text = tr("%1 of %2 servers answered · %3 players")
-                       .arg(locale.toString(model_.answeredCount()), locale.toString(shown),
-                            locale.toString(model_.playerCount()));
+                       .arg(locale.toString(counts.answered), locale.toString(counts.shown),
+                            locale.toString(counts.players));
     if (cap_)
         text += tr(" · %1 servers kept, %2 entries left out")
                     .arg(locale.toString(cap_->first), locale.toString(cap_->second));
@@ -131,13 +130,13 @@ void ServerBrowser::countServers()
     if (failed > 0)
         text += tr(" · master failed: %1", nullptr, failed)
                     .arg(firstOf(failedMasters_, kFailedMastersShown).join(tr(", ")));
-    statusLine->setText(text);
-    statusLine->setToolTip(firstOf(failedMasters_, kFailedMastersListed).join(u'\n'));
+    statusLine_->setText(text);
+    statusLine_->setToolTip(firstOf(failedMasters_, kFailedMastersListed).join(u'\n'));
 }
 
 QString ServerBrowser::selectedAddress() const
 {
-    const QModelIndex current = serverView->currentIndex();
+    const QModelIndex current = serverView_->currentIndex();
     if (!current.isValid())
         return {};
     const ServerRow* row = model_.row(filter_.mapToSource(current).row());
@@ -146,24 +145,24 @@ QString ServerBrowser::selectedAddress() const
 
 void ServerBrowser::showPlayersOfSelection()
 {
-    const ServerRow* row = model_.row(filter_.mapToSource(serverView->currentIndex()).row());
+    const ServerRow* row = model_.row(filter_.mapToSource(serverView_->currentIndex()).row());
     players_.setPlayers(row ? row->playerList : std::vector<PlayerInfo>());
 }
 
-QStringList ServerBrowser::joinCommand() const { return ::joinCommand(joinCommandEdit->text()); }
+QStringList ServerBrowser::clientCommand() const { return joinCommand(joinCommandEdit_->text()); }
 
 void ServerBrowser::updateRowActions()
 {
     const bool selected = !selectedAddress().isEmpty();
-    refreshServerAction->setEnabled(selected);
-    addToListAction->setEnabled(selected);
-    const bool client = !joinCommand().isEmpty();
-    joinButton->setEnabled(selected && client);
-    joinAction->setEnabled(selected && client);
+    refreshServerAction_->setEnabled(selected);
+    addToListAction_->setEnabled(selected);
+    const bool client = !clientCommand().isEmpty();
+    joinButton_->setEnabled(selected && client);
+    joinAction_->setEnabled(selected && client);
     const QString why = client ? tr("Start the game on the selected server") : noClientText();
-    joinButton->setToolTip(why);
-    joinButton->setAccessibleDescription(why);
-    joinAction->setToolTip(why);
+    joinButton_->setToolTip(why);
+    joinButton_->setAccessibleDescription(why);
+    joinAction_->setToolTip(why);
 }
 
 void ServerBrowser::refreshSelected()
@@ -187,7 +186,7 @@ void ServerBrowser::addSelectedToList()
     if (address.isEmpty())
         return;
     ErrorReport::guard([&] { listEditor_.addAddress(address); });
-    if (addressList->isChecked())
+    if (addressList_->isChecked())
         showOwnServers(true);
 }
 
@@ -196,14 +195,14 @@ void ServerBrowser::joinSelected()
     const QString address = selectedAddress();
     if (address.isEmpty())
         return;
-    const QStringList command = joinCommand();
+    const QStringList command = clientCommand();
     if (!startJoin(command, address))
         Dialogs::messageDlg(tr("Cannot start %1").arg(command.value(0)), DialogType::Error);
 }
 
 void ServerBrowser::editMasters()
 {
-    MastersEditor editor(masters(), this);
+    MastersEditor editor(readMastersWarningOnce(), this);
     if (editor.exec() != QDialog::Accepted)
         return;
     if (!saveMasters(QString::fromLatin1(kMastersFile), editor.masters()))

@@ -63,6 +63,19 @@ public:
     QStringView searchText(int index) const;
 
     // Running totals over all rows.
+    // What the status line tells: the servers answered, their players, and
+    // the servers shown (the listed ones, and the user's own that no list
+    // named when those are shown too).
+    struct Counts {
+        int answered = 0;
+        int players = 0;
+        int shown = 0;
+    };
+    Counts counts(bool withOwnUnlisted) const
+    {
+        return {totals_.answered, totals_.players,
+                totals_.listed + (withOwnUnlisted ? totals_.ownUnlisted : 0)};
+    }
     int answeredCount() const { return totals_.answered; }
     int playerCount() const { return totals_.players; }
     int listedCount() const { return totals_.listed; }

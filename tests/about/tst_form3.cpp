@@ -129,12 +129,14 @@ void Form3Test::closingStopsTheArrowsForGood()
     QVERIFY(!form->TimerZ->Enabled());
 
     const QPoint stopped = arrows();
+    // The arrows step on a 140 ms timer: three steps' time must pass for
+    // real to show that they no longer move.
     QTest::qWait(3 * 140);
     QCOMPARE(arrows(), stopped);
 
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTest::qWait(3 * 140);
+    QTest::qWait(3 * 140);  // as above: a timer started again would have stepped
     QVERIFY(!form->TimerZ->Enabled());
     QCOMPARE(arrows(), stopped);
     QVERIFY(stopped != QPoint(50, 152));

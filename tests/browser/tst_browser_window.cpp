@@ -4,6 +4,7 @@
 // The Server Browser window over a source of our own (no network but the
 // loopback peers the main window's Info talks to), beside a real main
 // window and address list editor.
+#include "browser/BrowserParts.h"
 #include "browser/MastersEditor.h"
 #include "browser/ServerBrowser.h"
 #include "browser/StatusLine.h"
@@ -128,6 +129,8 @@ struct BrowserFixture : Form1Fixture {
         dialogs.clear();
     }
 
+    BrowserParts parts() const { return BrowserParts(*browser); }
+
     ~BrowserFixture()
     {
         browser.reset();
@@ -148,7 +151,7 @@ struct BrowserFixture : Form1Fixture {
         const QModelIndex row = model.index(model.rowOf(address), 0);
         const QModelIndex shown = browser->filter()->mapFromSource(row);
         QVERIFY(shown.isValid());
-        browser->serverView->setCurrentIndex(shown);
+        parts().serverView->setCurrentIndex(shown);
     }
 
     QPoint centreOf(const QString& address) const
@@ -156,7 +159,7 @@ struct BrowserFixture : Form1Fixture {
         ServerListModel& model = *browser->model();
         const QModelIndex shown =
             browser->filter()->mapFromSource(model.index(model.rowOf(address), 0));
-        return browser->serverView->visualRect(shown).center();
+        return parts().serverView->visualRect(shown).center();
     }
 };
 
@@ -226,6 +229,7 @@ void BrowserWindowTest::firstOpeningRefreshes()
 {
     BrowserFixture f("  127.0.0.1:27000 \r\n# a comment\n\n127.0.0.2:27001\n127.0.0.3\n");
     ServerBrowser& b = *f.browser;
+    const BrowserParts parts(b);
     QCOMPARE(b.windowTitle(), u"Server Browser"_qs);
     QVERIFY(b.minimumSize() != b.maximumSize());
     QVERIFY(f.source.refreshes.empty());
@@ -234,17 +238,17 @@ void BrowserWindowTest::firstOpeningRefreshes()
     QCOMPARE(f.source.refreshes[0].masters,
              QStringList({u"127.0.0.1:27000"_qs, u"127.0.0.2:27001"_qs, u"127.0.0.3:27000"_qs}));
     QVERIFY(f.source.refreshes[0].extra.isEmpty());
-    QVERIFY(b.progressBar->isVisible());
-    QVERIFY(b.stopButton->isEnabled());
+    QVERIFY(parts.progressBar->isVisible());
+    QVERIFY(parts.stopButton->isEnabled());
 
     f.source.list({kAddress});
     emit f.source.progress(0, 1);
-    QCOMPARE(b.progressBar->maximum(), 1);
+    QCOMPARE(parts.progressBar->maximum(), 1);
     f.source.answer({answeredRow(kAddress, "one", "dm2", 1, 8, 20)});
     emit f.source.progress(1, 1);
-    b.stopButton->click();  // the fake ends at once
-    QVERIFY(!b.progressBar->isVisible());
-    QVERIFY(!b.stopButton->isEnabled());
+    parts.stopButton->click();  // the fake ends at once
+    QVERIFY(!parts.progressBar->isVisible());
+    QVERIFY(!parts.stopButton->isEnabled());
 
     // Opened again later, the window shows the last list.
     b.hide();
@@ -254,7 +258,7 @@ void BrowserWindowTest::firstOpeningRefreshes()
     QTest::keyClick(&b, Qt::Key_F5);
     QCOMPARE(f.source.refreshes.size(), std::size_t(2));
     QCOMPARE(b.filter()->rowCount(), 0);  // a refresh starts a new list
-    b.refreshButton->click();
+    parts.refreshButton->click();
     QCOMPARE(f.source.refreshes.size(), std::size_t(3));
     QVERIFY(f.dialogs.empty());
 }
@@ -325,8 +329,8 @@ void BrowserWindowTest::masters()
     const EnvironmentScope scope("BRANNIX_MASTERS", variable);
     {
         const Deadline deadline(Deadline::kGenerous, "reading masters.txt");
-        QTEST(f.browser->masters(), "expected");
-        QTEST(f.browser->masters(), "expected");
+        QTEST(f.browser->readMastersWarningOnce(), "expected");
+        QTEST(f.browser->readMastersWarningOnce(), "expected");
     }
     if (thing.isEmpty())
         QTEST(WorkFolder::read(u"masters.txt"_qs), "fileAfter");
@@ -404,7 +408,7 @@ void BrowserWindowTest::hundredThousandMasters()
             distinct << loopbackMaster(i);
     }
     BrowserFixture f(file);
-    const QStringList listed = f.browser->masters();
+    const QStringList listed = f.browser->readMastersWarningOnce();
     QCOMPARE(listed.size(), kLines);
     QCOMPARE(listed.first(), loopbackMaster(0));
     QCOMPARE(listed.last(), loopbackMaster(kLines - 10));
@@ -452,8 +456,9 @@ void BrowserWindowTest::settingsFileThatIsNoFile()
         FakeSource other;
         ServerBrowser next(other, *f.form, *f.editor);
         QCOMPARE(next.size(), QSize(760, 560));
-        next.joinCommandEdit->setText(u"ezquake -window"_qs);
-        emit next.joinCommandEdit->editingFinished();
+        QLineEdit* const joinCommand = BrowserParts(next).joinCommandEdit;
+        joinCommand->setText(u"ezquake -window"_qs);
+        emit joinCommand->editingFinished();
         next.show();
         QVERIFY(QTest::qWaitForWindowExposed(&next));
         next.resize(640, 430);
@@ -475,11 +480,12 @@ void BrowserWindowTest::mastersEditorSavesTheFile()
         editor->text->setPlainText(u"  127.0.0.1:27000 \n# local\n\n127.0.0.2\n"_qs);
         editor->accept();
     });
-    f.browser->mastersButton->click();
+    f.parts().mastersButton->click();
     QVERIFY(edited);
     QCOMPARE(WorkFolder::read(u"masters.txt"_qs),
              QByteArray("127.0.0.1:27000\r\n127.0.0.2:27000\r\n"));
-    QCOMPARE(f.browser->masters(), QStringList({u"127.0.0.1:27000"_qs, u"127.0.0.2:27000"_qs}));
+    QCOMPARE(f.browser->readMastersWarningOnce(),
+             QStringList({u"127.0.0.1:27000"_qs, u"127.0.0.2:27000"_qs}));
     QVERIFY(f.dialogs.empty());
 }
 
@@ -507,10 +513,9 @@ void BrowserWindowTest::statusLine()
             f.source.answer(std::exchange(rows, {}));
     }
     emit f.source.masterOutcome({u"127.0.0.1:27000"_qs, 1000, QString()});
-    QTRY_COMPARE(f.browser->statusLine->text(),
-                 u"812 of 1,000 servers answered · 2,431 players"_qs);
+    QTRY_COMPARE(f.parts().statusLine->text(), u"812 of 1,000 servers answered · 2,431 players"_qs);
     emit f.source.masterOutcome({u"127.0.0.9:27000"_qs, 0, u"timed out"_qs});
-    QTRY_COMPARE(f.browser->statusLine->text(),
+    QTRY_COMPARE(f.parts().statusLine->text(),
                  u"812 of 1,000 servers answered · 2,431 players · master failed: "
                  "127.0.0.9:27000 (timed out)"_qs);
     QLocale::setDefault(QLocale::c());
@@ -523,24 +528,24 @@ void BrowserWindowTest::manyFailedMasters()
     BrowserFixture f;
     f.browser->refresh();
     const QString none = u"0 of 0 servers answered · 0 players"_qs;
-    QTRY_COMPARE(f.browser->statusLine->text(), none);
-    QCOMPARE(f.browser->statusLine->toolTip(), QString());
+    QTRY_COMPARE(f.parts().statusLine->text(), none);
+    QCOMPARE(f.parts().statusLine->toolTip(), QString());
     QStringList failed;
     for (int i = 1; i <= 1200; ++i) {
         failed << u"127.0.%1.%2:27000 (timed out)"_qs.arg(i / 250).arg(i % 250);
         emit f.source.masterOutcome(
             {u"127.0.%1.%2:27000"_qs.arg(i / 250).arg(i % 250), 0, u"timed out"_qs});
         if (i == 2)
-            QTRY_COMPARE(f.browser->statusLine->toolTip(), failed.join(u'\n'));
+            QTRY_COMPARE(f.parts().statusLine->toolTip(), failed.join(u'\n'));
     }
-    QTRY_COMPARE(f.browser->statusLine->text(), none + u" · master failed: "_qs
-                                                    + failed.first(3).join(u", "_qs)
-                                                    + u", and 1,197 more"_qs);
-    QCOMPARE(f.browser->statusLine->toolTip(),
+    QTRY_COMPARE(f.parts().statusLine->text(), none + u" · master failed: "_qs
+                                                   + failed.first(3).join(u", "_qs)
+                                                   + u", and 1,197 more"_qs);
+    QCOMPARE(f.parts().statusLine->toolTip(),
              (failed.first(50) << u"and 1,150 more"_qs).join(u'\n'));
     f.browser->refresh();  // a new refresh starts with none failed
-    QTRY_COMPARE(f.browser->statusLine->text(), none);
-    QCOMPARE(f.browser->statusLine->toolTip(), QString());
+    QTRY_COMPARE(f.parts().statusLine->text(), none);
+    QCOMPARE(f.parts().statusLine->toolTip(), QString());
     QLocale::setDefault(QLocale::c());
 }
 
@@ -551,11 +556,11 @@ void BrowserWindowTest::theCapIsShown()
     BrowserFixture f;
     f.browser->refresh();
     emit f.source.serversCapped(65536, 1184464);
-    QTRY_COMPARE(f.browser->statusLine->text(),
+    QTRY_COMPARE(f.parts().statusLine->text(),
                  u"0 of 0 servers answered · 0 players · 65,536 servers kept, 1,184,464 entries "
                  u"left out"_qs);
     f.browser->refresh();
-    QTRY_COMPARE(f.browser->statusLine->text(), u"0 of 0 servers answered · 0 players"_qs);
+    QTRY_COMPARE(f.parts().statusLine->text(), u"0 of 0 servers answered · 0 players"_qs);
     QLocale::setDefault(QLocale::c());
 }
 
@@ -564,32 +569,35 @@ void BrowserWindowTest::statusCountsFollowTheRows()
     BrowserFixture f;
     f.write(u"adrlist.txt"_qs, "127.0.0.9:27501\r\n");
     ServerBrowser& b = *f.browser;
+    const BrowserParts parts(b);
     const QString other = u"127.0.0.1:27003"_qs;
     const QString own = u"127.0.0.9:27501"_qs;
     b.refresh();
     f.source.list({kAddress, other, u"127.0.0.1:27004"_qs});
     f.source.answer({answeredRow(kAddress, "two", "dm2", 3, 8, 20),
                      answeredRow(other, "three", "dm3", 2, 8, 20)});
-    QTRY_COMPARE(b.statusLine->text(), u"2 of 3 servers answered · 5 players"_qs);
+    QTRY_COMPARE(parts.statusLine->text(), u"2 of 3 servers answered · 5 players"_qs);
     f.source.answer({failedRow(other, ServerRow::State::NoAnswer)});
-    QTRY_COMPARE(b.statusLine->text(), u"1 of 3 servers answered · 3 players"_qs);
-    b.addressList->setChecked(true);  // the user's own server, not yet asked
-    QTRY_COMPARE(b.statusLine->text(), u"1 of 4 servers answered · 3 players"_qs);
+    QTRY_COMPARE(parts.statusLine->text(), u"1 of 3 servers answered · 3 players"_qs);
+    parts.addressList->setChecked(true);  // the user's own server, not yet asked
+    QTRY_COMPARE(parts.statusLine->text(), u"1 of 4 servers answered · 3 players"_qs);
     f.source.answer({answeredRow(own, "mine", "dm2", 4, 8, 20)});
-    QTRY_COMPARE(b.statusLine->text(), u"2 of 4 servers answered · 7 players"_qs);
+    QTRY_COMPARE(parts.statusLine->text(), u"2 of 4 servers answered · 7 players"_qs);
     b.refresh();  // a new list: the user's own stays, to be asked again
-    QTRY_COMPARE(b.statusLine->text(), u"0 of 1 servers answered · 0 players"_qs);
-    b.addressList->setChecked(false);
-    QTRY_COMPARE(b.statusLine->text(), u"0 of 0 servers answered · 0 players"_qs);
+    QTRY_COMPARE(parts.statusLine->text(), u"0 of 1 servers answered · 0 players"_qs);
+    parts.addressList->setChecked(false);
+    QTRY_COMPARE(parts.statusLine->text(), u"0 of 0 servers answered · 0 players"_qs);
 }
 
 void BrowserWindowTest::statusIsAnnouncedAtMostOnceASecond()
 {
     BrowserFixture f;
-    StatusLine& line = *f.browser->statusLine;
+    StatusLine& line = *f.parts().statusLine;
     QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(&line);
     QCOMPARE(bar->role(), QAccessible::StatusBar);
     QCOMPARE(bar->text(QAccessible::Name), line.text());
+    // The time since the last announcement is what is under test: a quiet
+    // interval has to pass for real before the next text goes out at once.
     QTest::qWait(StatusLine::kAnnounceIntervalMs + 100);
 
     QElapsedTimer clock;
@@ -621,9 +629,9 @@ void BrowserWindowTest::rowOpensInTheMainWindow()
     f.source.answer({answeredRow(address, "Peer one", "e1m1", 1, 16, 1)});
     f.select(address);
     if (byKey)
-        QTest::keyClick(f.browser->serverView, Qt::Key_Return);
+        QTest::keyClick(f.parts().serverView, Qt::Key_Return);
     else
-        doubleClick(f.browser->serverView->viewport(), f.centreOf(address));
+        doubleClick(f.parts().serverView->viewport(), f.centreOf(address));
 
     TForm1& w = *f.form;
     QVERIFY(w.isVisible());
@@ -666,7 +674,7 @@ void BrowserWindowTest::addGoesThroughTheEditor()
     BrowserFixture f;
     f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20)});
     f.select(kAddress);
-    f.browser->addToListAction->trigger();
+    f.parts().addToListAction->trigger();
     QCOMPARE(f.editor->ComboBox1->Text(), kAddress);
     QCOMPARE(f.editor->StatusBar1->SimpleText(), u"\"127.0.0.1:27002\" Added..."_qs);
     QVERIFY(WorkFolder::read(u"adrlist.txt"_qs).endsWith("127.0.0.1:27002\r\n"));
@@ -675,7 +683,7 @@ void BrowserWindowTest::addGoesThroughTheEditor()
 
     // The editor's failed save is reported by the editor's own rules.
     f.blockWithDirectory(u"adrlist.txt"_qs);
-    f.browser->addToListAction->trigger();
+    f.parts().addToListAction->trigger();
     QCOMPARE(f.dialogs.size(), std::size_t(1));
 }
 
@@ -684,13 +692,13 @@ void BrowserWindowTest::joinStartsTheClientWithoutAShell()
     RecordingClient client;
     BrowserFixture f;
     f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20)});
-    QVERIFY(!f.browser->joinButton->isEnabled());  // nothing selected
+    QVERIFY(!f.parts().joinButton->isEnabled());  // nothing selected
     const QString command = u"\"%1\" -name \"Big Guy\" \"$(touch owned)\""_qs.arg(client.program);
-    f.browser->joinCommandEdit->setText(command);
-    emit f.browser->joinCommandEdit->editingFinished();
+    f.parts().joinCommandEdit->setText(command);
+    emit f.parts().joinCommandEdit->editingFinished();
     f.select(kAddress);
-    QVERIFY(f.browser->joinButton->isEnabled());
-    f.browser->joinButton->click();
+    QVERIFY(f.parts().joinButton->isEnabled());
+    f.parts().joinButton->click();
     QTRY_COMPARE(client.arguments(),
                  QByteArray("-name\nBig Guy\n$(touch owned)\n+connect\n127.0.0.1:27002\n"));
     QVERIFY(!QFile::exists(u"owned"_qs));
@@ -700,7 +708,7 @@ void BrowserWindowTest::joinStartsTheClientWithoutAShell()
     QVERIFY(ServerBrowser::settingsFile().startsWith(f.config.path()));
     FakeSource other;
     ServerBrowser next(other, *f.form, *f.editor);
-    QCOMPARE(next.joinCommandEdit->text(), command);
+    QCOMPARE(BrowserParts(next).joinCommandEdit->text(), command);
 }
 
 void BrowserWindowTest::joinFindsEzquakeOnPath()
@@ -714,14 +722,14 @@ void BrowserWindowTest::joinFindsEzquakeOnPath()
     {
         const EnvironmentScope path("PATH", empty.path().toLocal8Bit());
         f.select(kAddress);
-        QVERIFY(!f.browser->joinButton->isEnabled());
-        QVERIFY(!f.browser->joinAction->isEnabled());
-        QVERIFY(f.browser->joinButton->toolTip().contains(u"No QuakeWorld client found"_qs));
+        QVERIFY(!f.parts().joinButton->isEnabled());
+        QVERIFY(!f.parts().joinAction->isEnabled());
+        QVERIFY(f.parts().joinButton->toolTip().contains(u"No QuakeWorld client found"_qs));
     }
     const EnvironmentScope path("PATH", client.dir.path().toLocal8Bit());
-    emit f.browser->joinCommandEdit->editingFinished();
-    QVERIFY(f.browser->joinButton->isEnabled());
-    f.browser->joinAction->trigger();
+    emit f.parts().joinCommandEdit->editingFinished();
+    QVERIFY(f.parts().joinButton->isEnabled());
+    f.parts().joinAction->trigger();
     QTRY_COMPARE(client.arguments(), QByteArray("+connect\n127.0.0.1:27002\n"));
 }
 
@@ -744,17 +752,17 @@ void BrowserWindowTest::keysAndContextMenu()
     f.showActive();
     f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20)});
     f.select(kAddress);
-    f.browser->serverView->setFocus();
+    f.parts().serverView->setFocus();
     QTest::keyClick(f.browser.get(), Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(f.browser->filterEdit->hasFocus());
-    QTest::keyClick(f.browser->filterEdit, Qt::Key_R, Qt::ControlModifier);
+    QVERIFY(f.parts().filterEdit->hasFocus());
+    QTest::keyClick(f.parts().filterEdit, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(f.source.askedAlone, QStringList{kAddress});
     QStringList menu;
-    for (const QAction* action : f.browser->serverView->actions())
+    for (const QAction* action : f.parts().serverView->actions())
         menu << action->text();
     QCOMPARE(menu, QStringList({u"Refresh Server"_qs, u"Add to Address List"_qs, u"Join"_qs}));
-    QCOMPARE(f.browser->serverView->contextMenuPolicy(), Qt::ActionsContextMenu);
-    f.browser->refreshServerAction->trigger();
+    QCOMPARE(f.parts().serverView->contextMenuPolicy(), Qt::ActionsContextMenu);
+    f.parts().refreshServerAction->trigger();
     QCOMPARE(f.source.askedAlone.size(), 2);
 }
 
@@ -764,7 +772,7 @@ void BrowserWindowTest::playersOfTheSelectedServer()
     f.source.answer({answeredRow(kAddress, "two", "dm2", 2, 8, 20,
                                  {player("Ranger", 4, 13), player("Sarge", 1, 99)})});
     f.source.answer({answeredRow(u"127.0.0.1:27003"_qs, "three", "dm3", 0, 8, 20)});
-    QAbstractItemModel* players = f.browser->playerView->model();
+    QAbstractItemModel* players = f.parts().playerView->model();
     QCOMPARE(players->rowCount(), 0);
     f.select(kAddress);
     QCOMPARE(players->rowCount(), 2);
@@ -784,22 +792,23 @@ void BrowserWindowTest::selectionStaysWithItsServer()
 {
     BrowserFixture f;
     ServerBrowser& b = *f.browser;
+    const BrowserParts parts(b);
     const QString other = u"127.0.0.1:27003"_qs;
     f.source.answer({answeredRow(kAddress, "two", "dm2", 2, 8, 20, {player("Ranger")}),
                      answeredRow(other, "three", "dm3", 1, 8, 20)});
     f.select(kAddress);
-    QCOMPARE(b.serverView->currentIndex().row(), 0);
+    QCOMPARE(parts.serverView->currentIndex().row(), 0);
     f.source.answer({answeredRow(other, "three", "dm3", 5, 8, 20),
                      answeredRow(u"127.0.0.1:27004"_qs, "four", "dm4", 4, 8, 20)});
     QCOMPARE(b.selectedAddress(), kAddress);
-    QCOMPARE(b.serverView->currentIndex().row(), 2);
-    QCOMPARE(b.playerView->model()->index(0, 0).data().toString(), u"Ranger"_qs);
-    b.filterEdit->setText(u"three"_qs);
+    QCOMPARE(parts.serverView->currentIndex().row(), 2);
+    QCOMPARE(parts.playerView->model()->index(0, 0).data().toString(), u"Ranger"_qs);
+    parts.filterEdit->setText(u"three"_qs);
     QCOMPARE(b.filter()->rowCount(), 1);
     QCOMPARE(b.selectedAddress(), QString());
-    QCOMPARE(b.playerView->model()->rowCount(), 0);
-    QVERIFY(!b.refreshServerAction->isEnabled());
-    b.filterEdit->clear();
+    QCOMPARE(parts.playerView->model()->rowCount(), 0);
+    QVERIFY(!parts.refreshServerAction->isEnabled());
+    parts.filterEdit->clear();
     QCOMPARE(b.filter()->rowCount(), 3);
 }
 
@@ -811,7 +820,7 @@ void BrowserWindowTest::followsQuakeWorldCharacters()
                                  {player("\x10\xf4\xe8\xe5\x11")})});
     f.select(kAddress);
     const QModelIndex name = f.browser->filter()->index(0, ServerListModel::Name);
-    QAbstractItemModel* players = f.browser->playerView->model();
+    QAbstractItemModel* players = f.parts().playerView->model();
     QCOMPARE(name.data().toString(), kGameHostnameCodePage);
     f.form->QuakeWorldCharacters1->trigger();
     QCOMPARE(name.data().toString(), kGameHostnameRead);
@@ -825,7 +834,8 @@ void BrowserWindowTest::addressListBox()
     BrowserFixture f;
     f.write(u"adrlist.txt"_qs, "127.0.0.9:27501\r\nlocalhost\r\n\r\n");
     ServerBrowser& b = *f.browser;
-    b.addressList->setChecked(true);
+    const BrowserParts parts(b);
+    parts.addressList->setChecked(true);
     const QStringList own = {u"127.0.0.9:27501"_qs, u"localhost:27500"_qs};
     QCOMPARE(f.source.askedAlone, own);
     QCOMPARE(f.source.aloneRuns, 1);  // the whole list at once
@@ -835,7 +845,7 @@ void BrowserWindowTest::addressListBox()
     QCOMPARE(f.source.refreshes.back().extra, own);
     f.source.answer({answeredRow(u"localhost:27500"_qs, "mine", "dm2", 4, 8, 20)});
     QCOMPARE(b.filter()->index(0, ServerListModel::Name).data().toString(), u"mine"_qs);
-    b.addressList->setChecked(false);
+    parts.addressList->setChecked(false);
     b.refresh();
     QVERIFY(f.source.refreshes.back().extra.isEmpty());
 }
@@ -844,14 +854,15 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
 {
     BrowserFixture f;
     ServerBrowser& b = *f.browser;
+    const BrowserParts parts(b);
     f.showActive();
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&b);
     QCOMPARE(window->text(QAccessible::Name), u"Server Browser"_qs);
     QCOMPARE(window->role(), QAccessible::Window);  // a frame to a reader, as the others
-    const QList<QWidget*> order = {b.filterEdit,    b.hideEmpty,       b.hideFull,
-                                   b.maxPing,       b.addressList,     b.serverView,
-                                   b.playerView,    b.refreshButton,   b.stopButton,
-                                   b.mastersButton, b.joinCommandEdit, b.joinButton};
+    const QList<QWidget*> order = {parts.filterEdit,    parts.hideEmpty,       parts.hideFull,
+                                   parts.maxPing,       parts.addressList,     parts.serverView,
+                                   parts.playerView,    parts.refreshButton,   parts.stopButton,
+                                   parts.mastersButton, parts.joinCommandEdit, parts.joinButton};
     QStringList names;
     for (QWidget* widget : order)
         names << QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
@@ -859,12 +870,13 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
              QStringList({u"Filter"_qs, u"Hide empty"_qs, u"Hide full"_qs, u"Maximum ping"_qs,
                           u"Address list"_qs, u"Servers"_qs, u"Players"_qs, u"Refresh"_qs,
                           u"Stop"_qs, u"Masters..."_qs, u"Join command"_qs, u"Join"_qs}));
-    QVERIFY(
-        !QAccessible::queryAccessibleInterface(b.progressBar)->text(QAccessible::Name).isEmpty());
+    QVERIFY(!QAccessible::queryAccessibleInterface(parts.progressBar)
+                 ->text(QAccessible::Name)
+                 .isEmpty());
 
     // Tab walks the controls in that order (a spin box's own field counts as the box).
     QList<QWidget*> reached;
-    QWidget* at = b.filterEdit;
+    QWidget* at = parts.filterEdit;
     for (int step = 0; step < 500 && reached.size() < order.size();
          ++step, at = at->nextInFocusChain())
         for (QWidget* widget : order)
@@ -876,7 +888,7 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
     // The table's cells are read with their column headers.
     f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20)});
     QAccessibleTableInterface* table =
-        QAccessible::queryAccessibleInterface(b.serverView)->tableInterface();
+        QAccessible::queryAccessibleInterface(parts.serverView)->tableInterface();
     QVERIFY(table);
     QCOMPARE(table->columnDescription(ServerListModel::Players), u"Players"_qs);
     QCOMPARE(table->cellAt(0, ServerListModel::Players)->text(QAccessible::Name), u"1/8"_qs);

@@ -12,6 +12,7 @@
 #include "platform/TTimer.h"
 #include "support/Form1Fixture.h"
 #include "support/InfoQuery.h"
+#include "support/LoopRoundTrip.h"
 
 #include <QTest>
 
@@ -35,6 +36,6 @@ struct WindowFixture : Form1Fixture {
         return QTest::qWaitFor([this] { return !form->Timer2->Enabled(); }, 5000);
     }
 
-    // Gives a datagram or dialog that should not come the time to come anyway.
-    static void settle() { QTest::qWait(300); }
+    // Once true, a datagram or dialog that should not come would have come.
+    [[nodiscard]] static bool settled() { return laterRoundTripHandled(); }
 };

@@ -109,7 +109,7 @@ void E2eWindowTest::realReply()
     const QString port = QString::number(arena.server->port());
     f.query(QStringLiteral("127.0.0.1"), port);
     QVERIFY(f.waitForReply());
-    f.settle();
+    QVERIFY(f.settled());
     TForm1& w = *f.form;
 
     const int keys = static_cast<int>(reply.settings.size());
@@ -157,7 +157,7 @@ void E2eWindowTest::replyInTwoDatagrams()
     TForm1& w = *f.form;
     // The players of the second datagram are added when it arrives.
     QTRY_COMPARE_WITH_TIMEOUT(w.StringGrid1->RowCount(), 33, 10000);
-    f.settle();
+    QVERIFY(f.settled());
     QCOMPARE(w.StringGrid1->RowCount(), 33);
     for (int i = 0; i < 32; ++i)
         QCOMPARE(shownRow(*w.StringGrid1, i + 1), expectedRow(i + 1, options.players[i]));
@@ -200,7 +200,7 @@ void E2eWindowTest::failure()
     WindowFixture f;
     f.query(host, QString::number(freePort ? pickFreeUdpPort() : kDefaultPort));
     QVERIFY(QTest::qWaitFor([&f] { return !f.dialogs.empty(); }, 5000));
-    f.settle();
+    QVERIFY(f.settled());
     QVERIFY2(f.dialogs.size() == 1, qPrintable(f.joinedDialogTexts()));
     QCOMPARE(f.dialogs[0].type, DialogType::Error);
     QCOMPARE(f.dialogs[0].caption, QStringLiteral("Error"));

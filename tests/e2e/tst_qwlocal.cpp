@@ -23,7 +23,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 using namespace qwlocal;
 using namespace udppeer;
@@ -106,7 +105,6 @@ private slots:
     void statusReply_data();
     void statusReply();
     void longReplyComesInTwoDatagrams();
-    void playersNeedKeepAlive_data();
     void playersNeedKeepAlive();
     void stopRemovesServerAndFolder();
     void failedStartLeavesNothing_data();
@@ -209,31 +207,31 @@ void QwLocalTest::longReplyComesInTwoDatagrams()
           replies[1].size());
 }
 
-void QwLocalTest::playersNeedKeepAlive_data()
-{
-    QTest::addColumn<bool>("keepAlive");
-    QTest::addColumn<std::size_t>("listedLater");
-    QTest::newRow("kept alive") << true << std::size_t{2};
-    QTest::newRow("silent") << false << std::size_t{0};
-}
-
+// Two servers that drop a player after 2 s of silence: one whose players
+// keep speaking up, and one started later whose players fall silent. Once
+// the later one has dropped its players, the first one's have been there
+// longer than the timeout, and must still be listed.
 void QwLocalTest::playersNeedKeepAlive()
 {
-    QFETCH(bool, keepAlive);
-    QFETCH(std::size_t, listedLater);
     ServerOptions options;
     options.players = defaultPlayers(2, false);
     options.extraCommands = {"timeout", "2"};  // seconds of silence before a drop
     options.keepAliveInterval = 500ms;
     std::string error;
-    const auto server = startServer(options, error);
-    QVERIFY2(server, error.c_str());
-    if (!keepAlive)
-        server->stopKeepAlive();
+    const auto keptAlive = startServer(options, error);
+    QVERIFY2(keptAlive, error.c_str());
+    const auto silent = startServer(options, error);
+    QVERIFY2(silent, error.c_str());
+    silent->stopKeepAlive();
 
-    QCOMPARE(playersListed(server->port()), std::size_t{2});
-    std::this_thread::sleep_for(4s);
-    QCOMPARE(playersListed(server->port()), listedLater);
+    QCOMPARE(playersListed(keptAlive->port()), std::size_t{2});
+    QCOMPARE(playersListed(silent->port()), std::size_t{2});
+    const auto answersEmpty = [port = silent->port()] {
+        const auto replies = queryStatus(port);
+        return !replies.empty() && splitReply(replies.front(), true).playerLines.empty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(answersEmpty(), 30000);
+    QCOMPARE(playersListed(keptAlive->port()), std::size_t{2});
 }
 
 void QwLocalTest::stopRemovesServerAndFolder()

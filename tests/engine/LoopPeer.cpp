@@ -6,6 +6,8 @@
 #include "engine/MasterProtocol.h"
 #include "udppeer/UdpPeer.h"
 
+#include <QTest>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -67,6 +69,14 @@ void LoopPeer::readAll()
 }
 
 quint16 unusedLoopbackPort() { return udppeer::UdpPeer::unusedPort(); }
+
+bool eventLoopRoundTrip()
+{
+    LoopPeer from;
+    LoopPeer to;
+    from.sendTo(to.endpoint(), QByteArrayLiteral("later"));
+    return QTest::qWaitFor([&to] { return to.received() == 1; }, 10000);
+}
 
 QByteArray masterListDatagram(const std::vector<Endpoint>& servers, bool prefix)
 {

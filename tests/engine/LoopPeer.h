@@ -49,6 +49,11 @@ private:
 // A port on 127.0.0.1 that nothing listens on at the moment of the call.
 quint16 unusedLoopbackPort();
 
+// One peer sends a datagram to another, and this waits until the loop has
+// given it to the second: every socket notice that was due before has had
+// its turn by then, so a check that nothing more came is sound.
+[[nodiscard]] bool eventLoopRoundTrip();
+
 // A datagram of a master's list naming these servers, with or without the
 // four 0xFF bytes before its header.
 QByteArray masterListDatagram(const std::vector<Endpoint>& servers, bool prefix = true);

@@ -696,7 +696,7 @@ void EngineMasterTest::nothingAfterCancel()
     QCOMPARE(sweep.start(), 0);
     QTRY_COMPARE(masters + servers, 1);
     // Whatever else was due is given its turns: nothing more comes.
-    QTest::qWait(50);
+    QVERIFY(eventLoopRoundTrip());
     QCOMPARE(masters + servers, 1);
     QCOMPARE(finished.count(), 0);
 }

@@ -6,11 +6,11 @@
 // resolver abandoned while its lookups hang.
 #include "support/HungNameServer.h"
 #include "support/PrivateNetwork.h"
+#include "support/ThreadCount.h"
 
 #include "core/WinsockErrors.h"
 #include "engine/HostResolver.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -22,14 +22,6 @@ namespace {
 constexpr int kNames = HostResolver::kMaxLookups + 2;
 // Far below the hung lookups' kHungLookupSeconds.
 constexpr int kAtOnceMs = 3000;
-
-// The threads of this process, the lookup threads among them.
-qsizetype threadCount()
-{
-    return QDir(QStringLiteral("/proc/self/task"))
-        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-        .size();
-}
 
 // The names asked, in any order: the threads race to ask them.
 QStringList sorted(QStringList names)
@@ -95,7 +87,8 @@ void HostResolverTest::lookupsAtOnce()
     }
     if (abandoned) {
         QCOMPARE(threadCount(), threadsBefore);
-        QTest::qWait(100);
+        // The lookups have ended: what they sent on is delivered now.
+        QCoreApplication::sendPostedEvents();
         // A name that was not found may be asked again with the search
         // domain appended; the waiting ones are never asked.
         for (const QString& name : names.sliced(HostResolver::kMaxLookups))
@@ -137,7 +130,8 @@ void HostResolverTest::abandonedWhileLookingUp()
            && clock.elapsed() < privatenetwork::kHungLookupSeconds * 1000)
         nameServer.answerAll(50);
     QCOMPARE(threadCount(), threadsBefore);
-    QTest::qWait(100);
+    // The lookup has ended: what it sent on is delivered now.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(told, 0);
 }
 

@@ -5,6 +5,7 @@
 // and masters asked in one sweep, each result led back to its spellings.
 #include "engine/LoopPeer.h"
 #include "support/SampleReply.h"
+#include "support/ThreadCount.h"
 
 #include "engine/MasterProtocol.h"
 #include "engine/ResolvedSweep.h"
@@ -113,10 +114,13 @@ void ResolvedSweepTest::nothingAfterCancelDuringLookup()
     run->addServer(target(u"localhost"_qs, server.endpoint().port));
     QSignalSpy ready(run.get(), &ResolvedSweep::ready);
     QSignalSpy finished(run.get(), &ResolvedSweep::finished);
+    const qsizetype threadsBefore = threadCount();
     run->start();
     run->cancel();
-    // The lookup of localhost ends within this wait; its result is dropped.
-    QTest::qWait(200);
+    // Once the lookup of localhost has ended, its result is delivered and
+    // must be dropped.
+    QTRY_COMPARE_WITH_TIMEOUT(threadCount(), threadsBefore, 30000);
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(ready.count(), 0);
     QCOMPARE(finished.count(), 0);
     QCOMPARE(server.received(), 0);

@@ -14,6 +14,7 @@
 #include "platform/UdpClient.h"
 #include "query/StatusExchange.h"
 #include "support/Fixtures.h"
+#include "support/LoopRoundTrip.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -160,9 +161,10 @@ void Form1FloodTest::floodAfterReply()
     });
     QTRY_VERIFY_WITH_TIMEOUT(sent.load(), 60000);
     // Drained: the loopback keeps what its receive buffer holds, the rest
-    // of the flood is dropped there.
+    // of the flood is dropped there. A datagram left in the buffer would be
+    // announced within a round trip through the loop.
     for (int quiet = events.dataEvents;; quiet = events.dataEvents) {
-        QTest::qWait(300);
+        QVERIFY(laterRoundTripHandled());
         if (events.dataEvents == quiet)
             break;
     }

@@ -11,6 +11,7 @@
 #include "platform/TStringGrid.h"
 #include "platform/TTimer.h"
 #include "platform/UdpClient.h"
+#include "support/LoopRoundTrip.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -107,7 +108,7 @@ void Form1QueryTest::otherSendersNeverArrive()
     UdpPeer stranger;
     QVERIFY(queryPeer(f, peer));
     stranger.sendTo(peer.lastSender(), kReply);
-    QTest::qWait(100);
+    QVERIFY(laterRoundTripHandled());
     QVERIFY(w.Timer2->Enabled());
     QCOMPARE(w.StringGrid2->Cell(0, 1), QString());
     peer.reply(kReply);
@@ -139,7 +140,7 @@ void Form1QueryTest::unresolvableHost()
     QVERIFY(!w.Timer2->Enabled());
     QVERIFY(w.Gauge1->isHidden());
     QVERIFY(w.BitBtn1->isEnabled() && w.addr->isEnabled() && w.cp->isEnabled());
-    QTest::qWait(50);
+    QVERIFY(laterRoundTripHandled());
     QCOMPARE(f.dialogs.size(), std::size_t(1));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/UdpClient.h"
 #include "query/StatusExchange.h"
+#include "support/LoopRoundTrip.h"
 #include "support/UdpPeer.h"
 
 #include <QtTest>
@@ -206,7 +207,7 @@ void UdpClientTest::unreachablePortResetsAtRead()
     QCOMPARE(reads.front(), QByteArray());
     QCOMPARE(failures, Failures{connectionReset});
     QVERIFY(!client->isOpen());
-    QTest::qWait(50);
+    QVERIFY(laterRoundTripHandled());
     QCOMPARE(reads.size(), 1);
 }
 
@@ -219,7 +220,7 @@ void UdpClientTest::otherSendersAreFilteredOut()
     server.reply("from the server");
     QTRY_COMPARE(reads.size(), 1);
     QCOMPARE(reads.front(), QByteArray("from the server"));
-    QTest::qWait(50);
+    QVERIFY(laterRoundTripHandled());
     QCOMPARE(reads.size(), 1);
 }
 
@@ -234,7 +235,7 @@ void UdpClientTest::closeDropsArrivedDatagrams()
     for (const char* text : {"one", "two", "three"})
         peer.reply(text);
     QTRY_COMPARE(reads.size(), 1);
-    QTest::qWait(50);
+    QVERIFY(laterRoundTripHandled());
     QCOMPARE(reads.size(), 1);
     QCOMPARE(failures, Failures());
 }
@@ -264,7 +265,7 @@ void UdpClientTest::closeFromAnotherHandlerDropsPendingNotice()
     peer.reply("to the second");
     peer.sendTo(firstClient, "to the first");
     QTRY_COMPARE(dataEvents, 1);
-    QTest::qWait(50);
+    QVERIFY(laterRoundTripHandled());
     QCOMPARE(dataEvents, 1);
     QVERIFY(!client->isOpen() || !second.isOpen());
 }
@@ -279,7 +280,7 @@ void UdpClientTest::handlerThatDoesNotReadIsNotCalledAgain()
     client->OnData = [&dataEvents] { ++dataEvents; };
     peer.reply("first");
     QTRY_COMPARE(dataEvents, 1);
-    QTest::qWait(50);
+    QVERIFY(laterRoundTripHandled());
     QCOMPARE(dataEvents, 1);
 
     char buffer[16] = {};
@@ -319,7 +320,8 @@ void UdpClientTest::destroyInsideDataEvent()
     peer.reply("bye");
     QTRY_VERIFY(called);
     QVERIFY(!client);
-    QTest::qWait(20);  // lets the deferred deletion of the notifier run
+    // The notifier's deletion was deferred; it must run clean.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void UdpClientTest::closeAndDestroyReleaseThePort_data()

@@ -270,19 +270,30 @@ struct WaitingRefresh {
     }
 };
 
+// Asks the server alone and waits for its answer. The engine runs its jobs
+// one after the other and the source is told their results in the order
+// they come, so whatever an ended job still had to tell comes before this
+// answer: what was told before it is all there will ever be.
+[[nodiscard]] bool laterAnswerTold(EngineSource& source, Told& told, const LoopPeer& peer)
+{
+    const std::size_t before = told.answered.size();
+    source.refreshAlone({textOf(peer.endpoint())});
+    return QTest::qWaitFor([&] { return told.answered.size() == before + 1; }, 10000);
+}
+
 void BrowserEngineTest::stopEndsTheRefresh()
 {
     WaitingRefresh f;
     QVERIFY(f.start());
     f.source.stop();
     QCOMPARE(f.told.finished, 1);
-    QTest::qWait(200);
-    QCOMPARE(f.told.order, QStringList({u"progress"_qs, u"finished"_qs}));
+    QVERIFY(laterAnswerTold(f.source, f.told, *f.peer));
+    QCOMPARE(f.told.order, QStringList({u"progress"_qs, u"finished"_qs, u"answered"_qs}));
 
     // The source is free for the next refresh.
     f.source.refresh({}, {textOf(f.peer->endpoint())});
     QTRY_COMPARE(f.told.finished, 2);
-    QCOMPARE(f.told.answered.size(), std::size_t(1));
+    QCOMPARE(f.told.answered.size(), std::size_t(2));  // the one asked alone, and this one's
 }
 
 void BrowserEngineTest::aNewRefreshReplacesTheRunningOne()
@@ -291,8 +302,10 @@ void BrowserEngineTest::aNewRefreshReplacesTheRunningOne()
     QVERIFY(f.start());
     f.source.refresh({}, {textOf(f.peer->endpoint())});
     QTRY_COMPARE(f.told.finished, 1);
-    QTest::qWait(200);
+    QVERIFY(laterAnswerTold(f.source, f.told, *f.peer));
     QCOMPARE(f.told.finished, 1);
+    QCOMPARE(f.told.order.sliced(f.told.order.size() - 2),
+             QStringList({u"finished"_qs, u"answered"_qs}));
     QVERIFY(f.told.masters.empty());  // the first refresh's master is never told
     QCOMPARE(f.told.listed, QStringList{textOf(f.peer->endpoint())});
 }
@@ -335,8 +348,9 @@ void BrowserEngineTest::aRefreshFromInsideATellingIsSafe()
     source.refresh({}, {firstAddress, byName});
     QTRY_VERIFY(told.row(secondAddress) != nullptr);
     QTRY_COMPARE(told.finished, (onFinished || stopFirst) ? 2 : 1);
-    QTest::qWait(200);
+    QVERIFY(laterAnswerTold(source, told, *second));
     QCOMPARE(told.finished, (onFinished || stopFirst) ? 2 : 1);
+    told.order.removeLast();  // the later answer's
     QVERIFY(told.row(secondAddress)->answered());
     QCOMPARE(told.order.back(), u"finished"_qs);
 }
@@ -352,8 +366,8 @@ void BrowserEngineTest::refreshAloneTellsTheAnswersAlone()
     source.refreshAlone({textOf(peer->endpoint()), closed, u"127.0.0.1:no-such-service"_qs});
     QTRY_COMPARE(told.answered.size(), std::size_t(3));
     // Nothing else follows: the run ends, and its end is not a refresh's.
-    QTest::qWait(100);
-    QCOMPARE(told.order, QStringList(3, u"answered"_qs));
+    QVERIFY(laterAnswerTold(source, told, *peer));
+    QCOMPARE(told.order, QStringList(4, u"answered"_qs));
     QCOMPARE(told.row(textOf(peer->endpoint()))->name, QByteArray("My Srv"));
     QCOMPARE(told.row(closed)->state, ServerRow::State::NoAnswer);
     QCOMPARE(told.row(u"127.0.0.1:no-such-service"_qs)->state, ServerRow::State::NoAnswer);

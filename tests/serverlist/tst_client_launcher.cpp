@@ -143,6 +143,8 @@ void ClientLauncherTest::earlyOrKeptNeverBoth()
     for (int run = 0; run < 3; ++run)
         f.launch({kStandIn, u"--fail"_qs, u"0"_qs, u"bye"_qs});
     QTRY_COMPARE_WITH_TIMEOUT(exited.size(), 3, 10000);
+    // Each run's settle timer tells it kept running unless it ended early:
+    // every one of those timers has fired after twice the settle time.
     QTest::qWait(2 * quick().settle.count());
     int early = 0;
     for (const QList<QVariant>& signal : exited)
@@ -201,7 +203,10 @@ void ClientLauncherTest::cannotStart()
         f.launch({program}, folder.isEmpty() ? QString() : f.dir.filePath(folder));
     QVERIFY(!result.started());
     QCOMPARE(result.error, error.contains(u"%1"_qs) ? error.arg(f.dir.path()) : error);
-    QTest::qWait(50);
+    // No child was started, so nothing watches one: an exit told anyway
+    // could only be on its way in the event queue.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(exited.isEmpty());
 }
 
@@ -230,6 +235,8 @@ void ClientLauncherTest::runsOnInASessionOfItsOwn()
 
     // The launcher goes; the client runs on, and is reaped once it ends.
     f.launcher.reset();
+    // A signal the launcher sent on its way out would have ended the
+    // client within this time; that it did not is what is checked.
     QTest::qWait(200);
     QVERIFY(isRunning(pid));
     f.clients.stopAll();
@@ -250,6 +257,8 @@ void ClientLauncherTest::outlivesTheApplication()
     QVERIFY(pid > 0);
     const int pidfd = pidfdOpen(pid);
     QVERIFY(pidfd >= 0);
+    // A hang-up or signal from the program's end would have ended the
+    // client within this time; that it did not is what is checked.
     QTest::qWait(300);
     QVERIFY(isRunning(pid));
     QCOMPARE(linkOf(u"/proc/%1/exe"_qs.arg(pid)), QFileInfo(kStandIn).canonicalFilePath());

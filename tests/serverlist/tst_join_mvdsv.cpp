@@ -241,6 +241,8 @@ void JoinMvdsvTest::fullServerWaitedOn()
     const SlotStatus full = changed.first().value(0).value<SlotStatus>();
     QCOMPARE(waitingText(QString::fromLatin1(full.name), full),
              u"Waiting for a free slot on Brannix local test server (2/2)\u2026"_qs);
+    // A free slot would be told at a poll: two polls' time with the server
+    // full must pass for real to show that none is.
     QTest::qWait(500);
     QVERIFY(free.isEmpty());
 

@@ -91,6 +91,8 @@ void SlotWaiterTest::freeAsSoonAsOneIs()
     QCOMPARE(changed[1].value(0).value<SlotStatus>(), counted(15, 16));
     QCOMPARE(free.first().value(0).value<SlotStatus>(), counted(15, 16));
     QVERIFY(!waiter.isWaiting());
+    // Polls go out on a timer: three polls' time must pass for real to show
+    // that no more come.
     QTest::qWait(3 * quick().poll.count());
     QCOMPARE(peer.receivedOf(kRequest), 3);  // one a poll, none after
     QCOMPARE(free.size(), 1);
@@ -164,6 +166,7 @@ void SlotWaiterTest::nothingAfterCancel()
     waiter.start();
     QTRY_VERIFY(!waiter.isWaiting());
     const int asked = peer.receivedOf(kRequest);
+    // Polls go out on a timer: three polls' time shows that no more come.
     QTest::qWait(3 * quick().poll.count());
     QCOMPARE(peer.receivedOf(kRequest), asked);
     QVERIFY(ended.isEmpty());

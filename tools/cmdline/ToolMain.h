@@ -3,49 +3,14 @@
 
 #pragma once
 
-// What the tools' command lines and main functions share. Error is the
-// tool's own exception type, built from one line of text.
+// The main function the tools share. Error is the tool's own exception
+// type, built from one line of text.
 
 #include <iostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace cmdline {
-
-// The words of a command line, taken one at a time.
-template <class Error>
-class Arguments {
-public:
-    explicit Arguments(std::vector<std::string> words) : words_(std::move(words)) {}
-
-    bool done() const { return next_ >= words_.size(); }
-    const std::string& next() { return words_[next_++]; }
-    // The word after an option; throws Error when there is none.
-    const std::string& value(const std::string& option)
-    {
-        if (done())
-            throw Error(option + " needs a value");
-        return next();
-    }
-
-private:
-    std::vector<std::string> words_;
-    std::size_t next_ = 0;
-};
-
-// The options every tool takes: --no-stdin (stop at a signal only) and
-// --help (-h); any other name is unknown. Command has watchStdin and help.
-template <class Error, class Command>
-void sharedOption(const std::string& name, Command& command)
-{
-    if (name == "--no-stdin")
-        command.watchStdin = false;
-    else if (name == "--help" || name == "-h")
-        command.help = true;
-    else
-        throw Error("unknown option " + name);
-}
 
 // Reads the command line (a bad one: exit 2 with the usage), prints the
 // usage for --help (the command's help flag), else runs the tool and

@@ -3,8 +3,7 @@
 
 #include "peerfarm/CommandLine.h"
 
-#include "cmdline/OptionValues.h"
-#include "cmdline/ToolMain.h"
+#include "cmdline/OptionTable.h"
 #include "peerfarm/FarmError.h"
 #include "udppeer/UdpPeer.h"
 
@@ -22,12 +21,6 @@ constexpr int kMostIndex = 1 << 20;
 constexpr int kLongestDelayMs = 60000;
 constexpr std::uint32_t kLoopbackNet = 0x7F000000, kLoopbackMask = 0xFF000000;
 
-template <class Number>
-Number number(const std::string& option, const std::string& text, Number low, Number high)
-{
-    return cmdline::number<FarmError>(option, text, low, high);
-}
-
 // A numeric address of 127.0.0.0/8: the farm serves loopback only.
 std::uint32_t loopbackAddress(const std::string& option, const std::string& text)
 {
@@ -38,69 +31,52 @@ std::uint32_t loopbackAddress(const std::string& option, const std::string& text
     return ntohl(address.s_addr);
 }
 
-class Parser {
-public:
-    explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+template <class Target>
+cmdline::Option numberOption(std::string name, std::string value, Target& target, Target low,
+                             Target high)
+{
+    return cmdline::numberOption<FarmError>(std::move(name), std::move(value), target, low, high);
+}
 
-    FarmOptions run()
-    {
-        while (!args_.done())
-            option(args_.next());
-        check();
-        return result_;
-    }
+std::vector<cmdline::Option> optionTable(FarmOptions& options)
+{
+    auto& plan = options.plan;
+    return cmdline::joined(
+        {
+            cmdline::valueOption("--first-address", "A",
+                                 [&options](const std::string& name, const std::string& text) {
+                                     options.firstAddress = loopbackAddress(name, text);
+                                 }),
+            numberOption("--first-port", "P", options.firstPort, 0, 65535),
+            numberOption("--ports-per-address", "K", options.portsPerAddress, 1, 65535),
+            numberOption("--first-index", "I", options.firstIndex, 0, kMostIndex),
+            numberOption("--count", "N", options.count, 1, kMostServers),
+            numberOption<std::uint64_t>("--seed", "S", plan.seed, 0, UINT64_MAX),
+            numberOption("--min-delay", "MS", plan.minDelayMs, 0, kLongestDelayMs),
+            numberOption("--max-delay", "MS", plan.maxDelayMs, 0, kLongestDelayMs),
+            numberOption("--split-every", "K", plan.splitEvery, 0, kMostServers),
+            numberOption("--silent-percent", "P", plan.silentPercent, 0, 100),
+            cmdline::textOption("--expected", "FILE", options.expectedFile),
+            cmdline::textOption("--timing", "FILE", options.timingFile),
+        },
+        cmdline::sharedOptions(options));
+}
 
-private:
-    void option(const std::string& name)
-    {
-        auto& plan = result_.plan;
-        if (name == "--first-port")
-            result_.firstPort = number(name, args_.value(name), 0, 65535);
-        else if (name == "--first-address")
-            result_.firstAddress = loopbackAddress(name, args_.value(name));
-        else if (name == "--ports-per-address")
-            result_.portsPerAddress = number(name, args_.value(name), 1, 65535);
-        else if (name == "--first-index")
-            result_.firstIndex = number(name, args_.value(name), 0, kMostIndex);
-        else if (name == "--count")
-            result_.count = number(name, args_.value(name), 1, kMostServers);
-        else if (name == "--seed")
-            plan.seed = number<std::uint64_t>(name, args_.value(name), 0, UINT64_MAX);
-        else if (name == "--min-delay")
-            plan.minDelayMs = number(name, args_.value(name), 0, kLongestDelayMs);
-        else if (name == "--max-delay")
-            plan.maxDelayMs = number(name, args_.value(name), 0, kLongestDelayMs);
-        else if (name == "--split-every")
-            plan.splitEvery = number(name, args_.value(name), 0, kMostServers);
-        else if (name == "--silent-percent")
-            plan.silentPercent = number(name, args_.value(name), 0, 100);
-        else if (name == "--expected")
-            result_.expectedFile = args_.value(name);
-        else if (name == "--timing")
-            result_.timingFile = args_.value(name);
-        else
-            cmdline::sharedOption<FarmError>(name, result_);
-    }
-
-    void check() const
-    {
-        if (result_.plan.minDelayMs > result_.plan.maxDelayMs)
-            throw FarmError("--min-delay is above --max-delay");
-        const long last = long(result_.firstIndex) + result_.count - 1;
-        const long perAddress = result_.portsPerAddress;
-        const long ports = perAddress == 0 ? last + 1 : std::min(perAddress, last + 1);
-        if (result_.firstPort > 0 && result_.firstPort + ports - 1 > 65535)
-            throw FarmError(perAddress == 0 ? "--first-port and --count go past port 65535"
-                                            : "--first-port and --ports-per-address go past "
-                                              "port 65535");
-        const long lastAddress = long(result_.firstAddress) + (perAddress ? last / perAddress : 0);
-        if ((std::uint32_t(lastAddress) & kLoopbackMask) != kLoopbackNet)
-            throw FarmError("the servers go past 127.255.255.255");
-    }
-
-    cmdline::Arguments<FarmError> args_;
-    FarmOptions result_;
-};
+void check(const FarmOptions& options)
+{
+    if (options.plan.minDelayMs > options.plan.maxDelayMs)
+        throw FarmError("--min-delay is above --max-delay");
+    const long last = long(options.firstIndex) + options.count - 1;
+    const long perAddress = options.portsPerAddress;
+    const long ports = perAddress == 0 ? last + 1 : std::min(perAddress, last + 1);
+    if (options.firstPort > 0 && options.firstPort + ports - 1 > 65535)
+        throw FarmError(perAddress == 0 ? "--first-port and --count go past port 65535"
+                                        : "--first-port and --ports-per-address go past "
+                                          "port 65535");
+    const long lastAddress = long(options.firstAddress) + (perAddress ? last / perAddress : 0);
+    if ((std::uint32_t(lastAddress) & kLoopbackMask) != kLoopbackNet)
+        throw FarmError("the servers go past 127.255.255.255");
+}
 
 }  // namespace
 
@@ -114,32 +90,35 @@ sockaddr_in placeOf(const FarmOptions& options, int index)
                                   static_cast<std::uint16_t>(port));
 }
 
-FarmOptions parseCommandLine(const std::vector<std::string>& args) { return Parser(args).run(); }
+FarmOptions parseCommandLine(const std::vector<std::string>& args)
+{
+    FarmOptions options;
+    cmdline::parseOptions<FarmError>(optionTable(options), args);
+    check(options);
+    return options;
+}
 
 std::string usage()
 {
-    return "usage: brannix-peerfarm [--first-address A] [--first-port P] [--ports-per-address K]\n"
-           "                        [--first-index I] [--count N] [--seed S]\n"
-           "                        [--min-delay MS] [--max-delay MS] [--split-every K]\n"
-           "                        [--silent-percent P] [--expected FILE] [--timing FILE]\n"
-           "                        [--no-stdin]\n"
-           "Answers the QuakeWorld status request with made-up servers: servers I to\n"
-           "I+N-1 of a farm whose server i is on address A + i / K (A of 127.0.0.0/8,\n"
-           "default 127.0.0.1; K default: all on A), port P + i % K (P 0, the default:\n"
-           "ports the system picks), each after its own delay from MS to MS milliseconds\n"
-           "(default 20 to 250). Server i with i % K == 0 (default K 10; 0: none) has 32\n"
-           "long-named players and answers in two datagrams, every other one cut between\n"
-           "a line and its newline. P of every 100 servers (--silent-percent, default 0)\n"
-           "read their requests and never answer. The seed (default 1) decides delays,\n"
-           "players and names; a server's plan depends on its index alone, however the\n"
-           "farm is split over processes. --expected writes a line \"ADDR:PORT PLAYERS\n"
-           "DELAY_MS answering|silent\" per server. --timing writes a line per request,\n"
-           "\"ADDR:PORT ATTEMPT ARRIVAL_NS DEPARTURE_NS\": the requests from that sender\n"
-           "in a row, the kernel's receive time and the time the reply's last datagram\n"
-           "left (\"-\" for a silent server), both CLOCK_REALTIME in nanoseconds; it is\n"
-           "written whenever no reply is due and at the exit. Prints \"ready <first port>\n"
-           "<N>\" once every port is bound, and runs until SIGINT, SIGTERM or the end of\n"
-           "standard input (--no-stdin: signals only).\n";
+    FarmOptions shown;
+    return cmdline::synopsis("brannix-peerfarm", optionTable(shown))
+           + "Answers the QuakeWorld status request with made-up servers: servers I to\n"
+             "I+N-1 of a farm whose server i is on address A + i / K (A of 127.0.0.0/8,\n"
+             "default 127.0.0.1; K default: all on A), port P + i % K (P 0, the default:\n"
+             "ports the system picks), each after its own delay from MS to MS milliseconds\n"
+             "(default 20 to 250). Server i with i % K == 0 (default K 10; 0: none) has 32\n"
+             "long-named players and answers in two datagrams, every other one cut between\n"
+             "a line and its newline. P of every 100 servers (--silent-percent, default 0)\n"
+             "read their requests and never answer. The seed (default 1) decides delays,\n"
+             "players and names; a server's plan depends on its index alone, however the\n"
+             "farm is split over processes. --expected writes a line \"ADDR:PORT PLAYERS\n"
+             "DELAY_MS answering|silent\" per server. --timing writes a line per request,\n"
+             "\"ADDR:PORT ATTEMPT ARRIVAL_NS DEPARTURE_NS\": the requests from that sender\n"
+             "in a row, the kernel's receive time and the time the reply's last datagram\n"
+             "left (\"-\" for a silent server), both CLOCK_REALTIME in nanoseconds; it is\n"
+             "written whenever no reply is due and at the exit. Prints \"ready <first port>\n"
+             "<N>\" once every port is bound, and runs until SIGINT, SIGTERM or the end of\n"
+             "standard input (--no-stdin: signals only).\n";
 }
 
 }  // namespace peerfarm

@@ -3,18 +3,12 @@
 
 #include "qwlocal/CommandLine.h"
 
-#include "cmdline/OptionValues.h"
-#include "cmdline/ToolMain.h"
+#include "cmdline/OptionTable.h"
 #include "query/StatusExchange.h"
 #include "qwlocal/QwLocalError.h"
 
 namespace qwlocal {
 namespace {
-
-int number(const std::string& option, const std::string& text, int low, int high)
-{
-    return cmdline::number<QwLocalError>(option, text, low, high);
-}
 
 // Backslashes and quotes would break the connect request's user info.
 std::string checkedName(const std::string& option, const std::string& name)
@@ -52,17 +46,14 @@ std::string checkedMaster(const std::string& option, const std::string& master)
     return master;
 }
 
+// The command line as it is read, with what only the whole of it decides.
 class Parser {
 public:
-    explicit Parser(const std::vector<std::string>& args) : args_(args)
-    {
-        result_.server.port = kDefaultPort;
-    }
+    Parser() { result_.server.port = kDefaultPort; }
 
-    CommandLine run()
+    CommandLine run(const std::vector<std::string>& args)
     {
-        while (!args_.done())
-            option(args_.next());
+        cmdline::parseOptions<QwLocalError>(table(), args);
         if (!named_.empty() && count_ >= 0)
             throw QwLocalError("--players and --player exclude each other");
         result_.server.players =
@@ -70,37 +61,50 @@ public:
         return result_;
     }
 
-private:
-    void option(const std::string& name)
+    std::vector<cmdline::Option> table()
     {
         auto& s = result_.server;
-        if (name == "--port")
-            s.port = static_cast<uint16_t>(number(name, args_.value(name), 0, 65535));
-        else if (name == "--hostname")
-            s.hostname = checkedName(name, args_.value(name));
-        else if (name == "--map")
-            s.map = checkedMap(name, args_.value(name));
-        else if (name == "--players")
-            count_ = number(name, args_.value(name), 0, 32);
-        else if (name == "--player")
-            named_.push_back(checkedName(name, args_.value(name)));
-        else if (name == "--maxclients")
-            s.maxClients = number(name, args_.value(name), 1, 32);
-        else if (name == "--timelimit")
-            s.timeLimit = number(name, args_.value(name), 0, 999);
-        else if (name == "--master")
-            s.master = checkedMaster(name, args_.value(name));
-        else if (name == "--password")
-            s.password = checkedWord(name, args_.value(name));
-        else if (name == "--spectator-password")
-            s.spectatorPassword = checkedWord(name, args_.value(name));
-        else if (name == "--long-names")
-            longNames_ = true;
-        else
-            cmdline::sharedOption<QwLocalError>(name, result_);
+        cmdline::Option player = checked(
+            "--player", "NAME", [this](const std::string& name) { named_.push_back(name); },
+            checkedName);
+        player.repeats = player.orPrevious = true;
+        return cmdline::joined(
+            {
+                cmdline::numberOption<QwLocalError>("--port", "P", s.port, 0, 65535),
+                checked("--hostname", "NAME", into(s.hostname), checkedName),
+                checked("--map", "NAME", into(s.map), checkedMap),
+                cmdline::numberOption<QwLocalError>("--players", "N", count_, 0, 32),
+                std::move(player),
+                cmdline::switchOption({"--long-names"}, longNames_),
+                cmdline::numberOption<QwLocalError>("--maxclients", "N", s.maxClients, 1, 32),
+                cmdline::numberOption<QwLocalError>("--timelimit", "T", s.timeLimit, 0, 999),
+                checked(
+                    "--master", "HOST:PORT", [&s](const std::string& m) { s.master = m; },
+                    checkedMaster),
+                checked("--password", "WORD", into(s.password), checkedWord),
+                checked("--spectator-password", "WORD", into(s.spectatorPassword), checkedWord),
+            },
+            cmdline::sharedOptions(result_));
     }
 
-    cmdline::Arguments<QwLocalError> args_;
+private:
+    using Keep = std::function<void(const std::string&)>;
+    using Check = std::string (*)(const std::string& option, const std::string& text);
+
+    static Keep into(std::string& target)
+    {
+        return [&target](const std::string& text) { target = text; };
+    }
+
+    static cmdline::Option checked(std::string name, std::string value, Keep keep, Check check)
+    {
+        return cmdline::valueOption(
+            std::move(name), std::move(value),
+            [keep = std::move(keep), check](const std::string& option, const std::string& text) {
+                keep(check(option, text));
+            });
+    }
+
     CommandLine result_;
     std::vector<std::string> named_;
     int count_ = -1;
@@ -109,17 +113,13 @@ private:
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) { return Parser(args).run(); }
+CommandLine parseCommandLine(const std::vector<std::string>& args) { return Parser().run(args); }
 
 std::string usage()
 {
-    return "usage: brannix-qwlocal [--port P] [--hostname NAME] [--map NAME]\n"
-           "                       [--players N | --player NAME...] [--long-names]\n"
-           "                       [--maxclients N] [--timelimit T] [--no-stdin]\n"
-           "                       [--master HOST:PORT] [--password WORD]\n"
-           "                       [--spectator-password WORD]\n"
-           "Runs a local QuakeWorld server (mvdsv + ktx) with joined players on UDP port P\n"
-           "(default "
+    return cmdline::synopsis("brannix-qwlocal", Parser().table())
+           + "Runs a local QuakeWorld server (mvdsv + ktx) with joined players on UDP port P\n"
+             "(default "
            + std::to_string(kDefaultPort)
            + "; 0 picks a free one from 27600 to 32599), prints \"ready <port>\"\n"
              "once it answers, and runs until SIGINT, SIGTERM or the end of standard input\n"

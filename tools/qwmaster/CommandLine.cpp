@@ -3,8 +3,7 @@
 
 #include "qwmaster/CommandLine.h"
 
-#include "cmdline/OptionValues.h"
-#include "cmdline/ToolMain.h"
+#include "cmdline/OptionTable.h"
 #include "qwmaster/MasterError.h"
 
 #include <arpa/inet.h>
@@ -15,11 +14,6 @@ namespace qwmaster {
 namespace {
 
 constexpr int kLongestExpiry = 86400;
-
-int number(const std::string& option, const std::string& text, int low, int high)
-{
-    return cmdline::number<MasterError>(option, text, low, high);
-}
 
 // A numeric IPv4 address, host order.
 std::uint32_t addressOf(const std::string& where, const std::string& host)
@@ -53,61 +47,62 @@ void readList(const std::string& file, std::vector<engine::MasterEntry>& servers
     }
 }
 
-class Parser {
-public:
-    explicit Parser(const std::vector<std::string>& args) : args_(args) {}
-
-    CommandLine run()
-    {
-        while (!args_.done())
-            option(args_.next());
-        return result_;
-    }
-
-private:
-    void option(const std::string& name)
-    {
-        auto& m = result_.master;
-        if (name == "--port")
-            m.port = static_cast<std::uint16_t>(number(name, args_.value(name), 0, 65535));
-        else if (name == "--address")
-            m.address = addressOf(name, args_.value(name));
-        else if (name == "--expiry")
-            m.expiry = std::chrono::seconds(number(name, args_.value(name), 1, kLongestExpiry));
-        else if (name == "--per-datagram")
-            m.entriesPerDatagram =
-                std::size_t(number(name, args_.value(name), 1, int(kMostEntriesPerDatagram)));
-        else if (name == "--one-datagram")
-            m.entriesPerDatagram = kMostEntriesPerDatagram;
-        else if (name == "--max-servers")
-            m.capacity = std::size_t(number(name, args_.value(name), 1, int(kDefaultCapacity)));
-        else if (name == "--static")
-            m.staticServers.push_back(serverAt(name, args_.value(name)));
-        else if (name == "--list")
-            readList(args_.value(name), m.staticServers);
-        else if (name == "--timing")
-            m.timingFile = args_.value(name);
-        else if (name == "--verbose" || name == "-v")
-            m.verbose = true;
-        else
-            cmdline::sharedOption<MasterError>(name, result_);
-    }
-
-    cmdline::Arguments<MasterError> args_;
-    CommandLine result_;
-};
+std::vector<cmdline::Option> optionTable(CommandLine& line)
+{
+    auto& m = line.master;
+    return cmdline::joined(
+        {
+            cmdline::valueOption("--address", "A.B.C.D",
+                                 [&m](const std::string& name, const std::string& text) {
+                                     m.address = addressOf(name, text);
+                                 }),
+            cmdline::numberOption<MasterError>("--port", "P", m.port, 0, 65535),
+            cmdline::valueOption("--expiry", "SECONDS",
+                                 [&m](const std::string& name, const std::string& text) {
+                                     m.expiry = std::chrono::seconds(cmdline::number<MasterError>(
+                                         name, text, 1, kLongestExpiry));
+                                 }),
+            cmdline::numberOption<MasterError>("--per-datagram", "N", m.entriesPerDatagram,
+                                               std::size_t{1}, kMostEntriesPerDatagram),
+            {.names = {"--one-datagram"},
+             .handle = [&m](auto&, auto&) { m.entriesPerDatagram = kMostEntriesPerDatagram; },
+             .orPrevious = true},
+            cmdline::numberOption<MasterError>("--max-servers", "N", m.capacity, std::size_t{1},
+                                               kDefaultCapacity),
+            {.names = {"--static"},
+             .values = {"A.B.C.D:PORT"},
+             .handle =
+                 [&m](const std::string& name, const std::vector<std::string>& values) {
+                     m.staticServers.push_back(serverAt(name, values.front()));
+                 },
+             .repeats = true},
+            {.names = {"--list"},
+             .values = {"FILE"},
+             .handle =
+                 [&m](auto&, const std::vector<std::string>& values) {
+                     readList(values.front(), m.staticServers);
+                 },
+             .repeats = true},
+            cmdline::textOption("--timing", "FILE", m.timingFile),
+            cmdline::switchOption({"--verbose", "-v"}, m.verbose),
+        },
+        cmdline::sharedOptions(line));
+}
 
 }  // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args) { return Parser(args).run(); }
+CommandLine parseCommandLine(const std::vector<std::string>& args)
+{
+    CommandLine line;
+    cmdline::parseOptions<MasterError>(optionTable(line), args);
+    return line;
+}
 
 std::string usage()
 {
-    return "usage: brannix-qwmaster [--address A.B.C.D] [--port P] [--expiry SECONDS]\n"
-           "                        [--per-datagram N | --one-datagram]\n"
-           "                        [--max-servers N] [--static A.B.C.D:PORT...] [--list FILE...]\n"
-           "                        [--timing FILE] [--verbose] [--no-stdin]\n"
-           "A QuakeWorld master server on A.B.C.D (default 127.0.0.1), UDP port P (default "
+    CommandLine shown;
+    return cmdline::synopsis("brannix-qwmaster", optionTable(shown))
+           + "A QuakeWorld master server on A.B.C.D (default 127.0.0.1), UDP port P (default "
            + std::to_string(engine::kDefaultMasterPort)
            + "; 0 picks a free\n"
              "one). It lists the servers whose heartbeats it hears until they shut down or\n"
