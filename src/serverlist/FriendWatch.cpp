@@ -27,7 +27,7 @@ FriendNotice noticeOf(const ServerRow& row, const QByteArray& player, TextReadin
     notice.body = QStringLiteral("%1 \u00B7 %2 \u00B7 %3/%4")
                       .arg(read(row.name, reading), read(row.map, reading))
                       .arg(row.players)
-                      .arg(row.maxPlayers);
+                      .arg(row.maxPlayers.value_or(0));
     return notice;
 }
 
