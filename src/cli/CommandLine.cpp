@@ -9,6 +9,7 @@
 #include "cli/Messages.h"
 #include "core/ListedAddresses.h"
 #include "engine/MasterProtocol.h"
+#include "query/StatusExchange.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -44,6 +45,10 @@ struct Options {
                                QStringLiteral("List the players under each server.")};
     QCommandLineOption settings{QStringList{QStringLiteral("R"), QStringLiteral("settings")},
                                 QStringLiteral("List the server settings under each server.")};
+    QCommandLineOption spectators{
+        QStringLiteral("spectators"),
+        QStringLiteral("Ask for the spectators and teams too: players show their team, "
+                       "spectators are marked and not counted as players.")};
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("Write one JSON document instead of lines.")};
     QCommandLineOption text{
@@ -187,8 +192,9 @@ std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& e
     const QCommandLineOption version = parser.addVersionOption();
     const Options options;
     parser.addOptions({options.timeout, options.retries, options.inFlight, options.players,
-                       options.settings, options.json, options.text, options.file, options.master,
-                       options.list, options.notEmpty, options.find, options.sort, options.quiet});
+                       options.settings, options.spectators, options.json, options.text,
+                       options.file, options.master, options.list, options.notEmpty, options.find,
+                       options.sort, options.quiet});
     parser.addPositionalArgument(QStringLiteral("ADDRESS"),
                                  QStringLiteral("host or host:port (default port 27500)."),
                                  QStringLiteral("[ADDRESS...]"));
@@ -208,6 +214,10 @@ std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& e
     QueryRequest request;
     request.report.players = parser.isSet(options.players);
     request.report.settings = parser.isSet(options.settings);
+    if (parser.isSet(options.spectators)) {
+        request.report.spectators = Spectators::Asked;
+        request.sweep.statusRequest = kSpectatorStatusRequest;
+    }
     request.json = parser.isSet(options.json);
     request.quiet = parser.isSet(options.quiet);
     if (!readNumbers(parser, options, request.sweep)

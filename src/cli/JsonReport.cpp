@@ -27,7 +27,8 @@ std::string_view statusName(ServerResult::Status status)
 
 }  // namespace
 
-JsonReport::JsonReport(TextReading reading) : reading_(reading)
+JsonReport::JsonReport(TextReading reading, Spectators spectators)
+    : reading_(reading), spectators_(spectators)
 {
     writer_.SetIndent(' ', 4);
     writer_.StartArray();
@@ -85,6 +86,10 @@ void JsonReport::writeReply(const ReplyContent& reply)
     serverTextOrNull(reply.fragLimit);
     key("player_count");
     writer_.Int(reply.players);
+    if (spectators_ == Spectators::Asked) {
+        key("spectators");
+        writer_.Int(reply.spectators);
+    }
     key("maximum");
     number(reply.maximum);
     key("empty");
@@ -107,11 +112,19 @@ void JsonReport::writePlayer(const PlayerFields& fields)
     numberField("time", fields[TimeField]);
     numberField("ping", fields[PingField]);
     key("name");
-    serverTextOrNull(fields[NameField]);
+    serverTextOrNull(spectators_ == Spectators::Asked
+                         ? playerName(fields)
+                         : std::optional<std::string_view>(fields[NameField]));
     key("skin");
     serverTextOrNull(fields[SkinField]);
     numberField("top_colour", fields[TopColourField]);
     numberField("bottom_colour", fields[BottomColourField]);
+    if (spectators_ == Spectators::Asked) {
+        key("team");
+        serverTextOrNull(fields[TeamField]);
+        key("spectator");
+        writer_.Bool(isSpectator(fields));
+    }
     writer_.EndObject();
 }
 

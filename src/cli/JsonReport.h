@@ -34,7 +34,9 @@
 // opened and closed whatever the elements do.
 class JsonReport {
 public:
-    explicit JsonReport(TextReading reading);
+    // Asked for spectators, each player tells its team and whether it is a
+    // spectator, and each server its spectators.
+    explicit JsonReport(TextReading reading, Spectators spectators = Spectators::NotAsked);
 
     QByteArray element(const ServerResult& result);
 
@@ -56,6 +58,7 @@ private:
     void endString(const char* start, const char* end, std::size_t mostBytes);
 
     TextReading reading_;
+    Spectators spectators_;
     rapidjson::StringBuffer out_;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer_{out_};
 };

@@ -226,7 +226,7 @@ void QueryRun::deliverFor(qint64 budgetNs)
         if (entry.leftOut || (entry.repeat && request_.selection.addressesOnly))
             continue;
         if (entry.server && request_.sweep.askServers)
-            takeOutcome(entry.result, outcomeOf(*entry.server));
+            takeOutcome(entry.result, outcomeOf(*entry.server), request_.report.spectators);
         else if (entry.server)
             entry.result.status = ServerResult::Status::Ok;  // listed, not asked
         report_.take(entry.result);

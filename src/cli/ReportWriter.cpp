@@ -22,6 +22,11 @@ QString shown(std::string_view bytes, TextReading reading)
 constexpr qsizetype kPlayersWidth = 5;
 constexpr qsizetype kMapWidth = 8;
 constexpr qsizetype kPingWidth = 8;
+constexpr qsizetype kColoursWidth = 5;
+constexpr qsizetype kTeamWidth = 4;
+
+// After the team of a spectator's line.
+constexpr QLatin1String kSpectatorNote{"spectator"};
 
 QString playersText(const ReplyContent& reply, TextReading reading)
 {
@@ -69,15 +74,35 @@ QString coloursText(const PlayerFields& fields, TextReading reading)
            + fieldText(fields[BottomColourField], reading).rightJustified(2);
 }
 
-QString playerLine(const PlayerFields& fields, TextReading reading)
+// The fields up to the skin and the space after it, the name as given.
+QString playerStart(const PlayerFields& fields, std::string_view name, TextReading reading)
 {
     return QStringLiteral("    ") + fieldText(fields[UserIdField], reading).rightJustified(4) + u' '
            + fieldText(fields[FragsField], reading).rightJustified(5) + u' '
            + fieldText(fields[TimeField], reading).rightJustified(4) + u' '
            + fieldText(fields[PingField], reading).rightJustified(4) + QStringLiteral("  ")
-           + fieldText(fields[NameField], reading).leftJustified(16) + QStringLiteral("  ")
-           + fieldText(fields[SkinField], reading).leftJustified(8) + QStringLiteral("  ")
+           + shown(name, reading).leftJustified(16) + QStringLiteral("  ")
+           + fieldText(fields[SkinField], reading).leftJustified(8) + QStringLiteral("  ");
+}
+
+QString playerLine(const PlayerFields& fields, TextReading reading)
+{
+    return playerStart(fields, fields[NameField].value_or(""), reading)
            + coloursText(fields, reading);
+}
+
+// The name without the spectator's mark; after the colours the team, and
+// the note on a spectator's line. The padding is not left at the end.
+QString playerLineWithTeam(const PlayerFields& fields, TextReading reading)
+{
+    QString line =
+        playerStart(fields, playerName(fields).value_or(""), reading)
+        + coloursText(fields, reading).leftJustified(kColoursWidth) + QStringLiteral("  ")
+        + fieldText(fields[TeamField], reading).leftJustified(kTeamWidth) + QStringLiteral("  ")
+        + (isSpectator(fields) ? kSpectatorNote : QLatin1String());
+    while (line.endsWith(u' '))
+        line.chop(1);
+    return line;
 }
 
 }  // namespace
@@ -85,7 +110,8 @@ QString playerLine(const PlayerFields& fields, TextReading reading)
 Report::Report(Form form, const ReportOptions& options, const QStringList& addresses)
     : form_(form),
       options_(options),
-      json_(form == Form::Json ? std::make_unique<JsonReport>(options.reading) : nullptr)
+      json_(form == Form::Json ? std::make_unique<JsonReport>(options.reading, options.spectators)
+                               : nullptr)
 {
     for (const QString& address : addresses)
         addressWidth_ = std::max(addressWidth_, TerminalText::visible(address).size());
@@ -119,7 +145,9 @@ QByteArray Report::textEntry(const ServerResult& result) const
         out += QStringLiteral("    ") + Messages::truncatedNote() + u'\n';
     if (options_.players)
         for (const PlayerFields& fields : result.reply->playerFields)
-            out += playerLine(fields, reading) + u'\n';
+            out += (options_.spectators == Spectators::Asked ? playerLineWithTeam(fields, reading)
+                                                             : playerLine(fields, reading))
+                   + u'\n';
     if (options_.settings)
         for (const auto& [key, value] : result.reply->settings)
             out += QStringLiteral("    ") + shown(key, reading) + QStringLiteral(" = ")
@@ -158,9 +186,10 @@ QByteArray writeText(const std::vector<ServerResult>& results, const ReportOptio
     return writeWhole(Report(Report::Form::Text, options, addressesIn(results)), results);
 }
 
-QByteArray writeJson(const std::vector<ServerResult>& results, TextReading reading)
+QByteArray writeJson(const std::vector<ServerResult>& results, TextReading reading,
+                     Spectators spectators)
 {
-    return writeWhole(
-        Report(Report::Form::Json, ReportOptions{reading, false, false}, addressesIn(results)),
-        results);
+    return writeWhole(Report(Report::Form::Json, ReportOptions{reading, false, false, spectators},
+                             addressesIn(results)),
+                      results);
 }

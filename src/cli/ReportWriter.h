@@ -19,6 +19,8 @@ struct ReportOptions {
     TextReading reading = TextReading::CodePage;
     bool players = false;   // -P: the players under each server line
     bool settings = false;  // -R: the settings under each server line
+    // --spectators: the players' teams, the spectators marked and counted
+    Spectators spectators = Spectators::NotAsked;
 };
 
 // The report in pieces, so that each server is written as soon as it is
@@ -54,4 +56,5 @@ private:
 
 // The whole report of these results at once.
 QByteArray writeText(const std::vector<ServerResult>& results, const ReportOptions& options);
-QByteArray writeJson(const std::vector<ServerResult>& results, TextReading reading);
+QByteArray writeJson(const std::vector<ServerResult>& results, TextReading reading,
+                     Spectators spectators = Spectators::NotAsked);

@@ -40,7 +40,7 @@ void takeError(ServerResult& result, int winsockError)
     result.errorText = Winsock::errorText(winsockError);
 }
 
-void takeOutcome(ServerResult& result, const ServerOutcome& outcome)
+void takeOutcome(ServerResult& result, const ServerOutcome& outcome, Spectators spectators)
 {
     result.attempts = outcome.attempts;
     switch (outcome.state) {
@@ -49,7 +49,7 @@ void takeOutcome(ServerResult& result, const ServerOutcome& outcome)
         result.pingMs = outcome.pingMs;
         result.afterRetry = outcome.afterRetry;
         result.truncated = outcome.truncated;
-        result.reply = readReply(outcome.datagrams);
+        result.reply = readReply(outcome.datagrams, spectators);
         return;
     case ServerOutcome::State::Failed: takeError(result, outcome.winsockError); return;
     case ServerOutcome::State::NotAStatusReply:

@@ -49,4 +49,5 @@ std::optional<AddressParts> checkAddress(const QString& address, quint16 default
 // A failed lookup or a socket that could not open: the Winsock error.
 void takeError(ServerResult& result, int winsockError);
 // What the engine made of the server's query.
-void takeOutcome(ServerResult& result, const ServerOutcome& outcome);
+void takeOutcome(ServerResult& result, const ServerOutcome& outcome,
+                 Spectators spectators = Spectators::NotAsked);

@@ -369,7 +369,7 @@ void ServerSweep::sendServer(std::uint64_t key)
     if (found == asking_.end())
         return;
     const Endpoint to = servers_[found->second.server];
-    const DatagramSocket::SendResult result = send(to, kStatusRequest);
+    const DatagramSocket::SendResult result = send(to, options_.statusRequest);
     // An error read meanwhile may have ended this query or the sweep.
     const auto still = asking_.find(key);
     if (!running_ || still == asking_.end())

@@ -10,6 +10,7 @@
 #include "engine/Moment.h"
 #include "engine/SendPacer.h"
 #include "engine/StatusQuery.h"
+#include "query/StatusExchange.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -50,6 +51,8 @@ struct SweepOptions {
     // queue allows (SendPacer::forReceiveBuffer).
     double sendsPerSecond = 0;
     double sendBurst = 0;
+    // What each server is asked (one of query/StatusExchange.h's requests).
+    std::string_view statusRequest = kStatusRequest;
 };
 
 // Queries many game servers at once from one unconnected UDP socket, after

@@ -26,3 +26,19 @@ PlayerFields readPlayerLine(std::string_view line)
     }
     return fields;
 }
+
+bool isSpectator(const PlayerFields& fields)
+{
+    return (fields[NameField] && fields[NameField]->starts_with(kSpectatorNameMark))
+           || fields[FragsField] == kSpectatorFrags;
+}
+
+std::optional<std::string_view> playerName(const PlayerFields& fields)
+{
+    if (!fields[NameField])
+        return std::nullopt;
+    std::string_view name = *fields[NameField];
+    if (name.starts_with(kSpectatorNameMark))
+        name.remove_prefix(kSpectatorNameMark.size());
+    return name;
+}

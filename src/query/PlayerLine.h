@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-// The fields of a status reply's player line, in the line's order. A field
-// that servers add after the colours (a team) goes on the end.
+// The fields of a status reply's player line, in the line's order. Asked
+// for teams, servers add the team after the colours (quoted, "" for none).
 enum PlayerField : std::size_t {
     UserIdField,
     FragsField,
@@ -20,8 +20,9 @@ enum PlayerField : std::size_t {
     SkinField,
     TopColourField,
     BottomColourField,
+    TeamField,
 };
-inline constexpr std::size_t kPlayerFields = BottomColourField + 1;
+inline constexpr std::size_t kPlayerFields = TeamField + 1;
 
 // Each field's text as the server sent it, nothing for a field the line
 // ends before.
@@ -33,3 +34,15 @@ using PlayerFields = std::array<std::optional<std::string>, kPlayerFields>;
 // them; any other field runs to the next space. Fields after the last one
 // known are left out.
 PlayerFields readPlayerLine(std::string_view line);
+
+// How a server asked for spectators marks a spectator's line: its name
+// begins with this (and its frags are -9999, its ping negated).
+inline constexpr std::string_view kSpectatorNameMark{"\\s\\"};
+// How a server asked to list spectators as players marks them: these frags.
+inline constexpr std::string_view kSpectatorFrags{"S"};
+
+// Whether the line is a spectator's, by either mark.
+bool isSpectator(const PlayerFields& fields);
+
+// The name without the spectator's mark; nothing when the line has none.
+std::optional<std::string_view> playerName(const PlayerFields& fields);

@@ -46,6 +46,8 @@ public:
     // The latest player line of a row, as the scanner told it.
     std::optional<std::string_view> playerLine(int row) const;
     const LineMap& playerLines() const { return playerLines_; }
+    // A reply of its own begins: the lines of the one before are no more its.
+    void forgetPlayerLines() { playerLines_.clear(); }
 
     std::optional<std::string> labelText(ReplyLabel label) const;
     bool shown(ReplyLabel label) const { return labelOf(label).shown; }

@@ -37,6 +37,24 @@ void readPlayers(const RecordingView& view, ReplyContent& content)
         content.playerFields.push_back(readPlayerLine(view.playerLine(row).value_or("")));
 }
 
+// Every spectator's line and, of the other lines, as many as the window
+// lists players.
+void readPlayersAndSpectators(const RecordingView& view, ReplyContent& content)
+{
+    int playersLeft = content.players;
+    for (const auto& rowAndLine : view.playerLines()) {
+        PlayerFields fields = readPlayerLine(rowAndLine.second);
+        const bool spectator = isSpectator(fields);
+        if (!spectator && playersLeft == 0)
+            continue;
+        spectator ? ++content.spectators : --playersLeft;
+        content.playerFields.push_back(std::move(fields));
+    }
+    content.players -= playersLeft;
+    content.full = content.maximum == content.players;
+    content.empty = !content.full && content.players == 0;
+}
+
 void readSettings(const RecordingView& view, ReplyContent& content)
 {
     for (int row = 1; row < view.rowCount(ReplyGrid::Settings); ++row) {
@@ -49,13 +67,16 @@ void readSettings(const RecordingView& view, ReplyContent& content)
 
 }  // namespace
 
-ReplyContent readReply(const std::vector<std::string>& datagrams)
+ReplyContent readReply(const std::vector<std::string>& datagrams, Spectators spectators)
 {
     RecordingView view;
     StatusReply reply;
     reply.startQuery();
-    for (const std::string& datagram : datagrams)
+    for (const std::string& datagram : datagrams) {
+        if (!reply.continues(datagram))
+            view.forgetPlayerLines();
         reply.receive(datagram, view);
+    }
 
     ReplyContent content;
     content.name = view.shownText(ReplyLabel::ServerName);
@@ -65,7 +86,10 @@ ReplyContent readReply(const std::vector<std::string>& datagrams)
     readTotals(view.shownText(ReplyLabel::Totals).value_or(""), content);
     content.empty = view.titleMark() == TitleMark::Empty;
     content.full = view.titleMark() == TitleMark::Full;
-    readPlayers(view, content);
+    if (spectators == Spectators::Asked)
+        readPlayersAndSpectators(view, content);
+    else
+        readPlayers(view, content);
     readSettings(view, content);
     return content;
 }

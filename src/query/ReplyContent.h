@@ -27,9 +27,18 @@ struct ReplyContent {
     bool empty = false;
     bool full = false;
     std::vector<PlayerFields> playerFields;  // the players the window lists, in order
+    int spectators = 0;  // of playerFields, the spectators' lines (only when asked for)
     std::vector<std::pair<std::string, std::string>> settings;  // key, value, in order
 };
 
+// Whether the request asked for the spectators (kSpectatorStatusRequest).
+enum class Spectators : bool { NotAsked, Asked };
+
 // Runs the datagrams of one reply, in order, through the status reply into
-// the recording view and reads the result back.
-ReplyContent readReply(const std::vector<std::string>& datagrams);
+// the recording view and reads the result back. Asked for spectators, the
+// reply's spectator lines are listed too, also past the window's rows (the
+// window counts them against the maximum of players; they take no
+// player's place), and the count, empty and full are those of the players
+// alone, by the window's rules.
+ReplyContent readReply(const std::vector<std::string>& datagrams,
+                       Spectators spectators = Spectators::NotAsked);

@@ -14,6 +14,14 @@ inline constexpr std::string_view kStatusRequest{"\xFF\xFF\xFF\xFF"
                                                  "status",
                                                  10};
 
+// The status request that also lists the spectators and each player's
+// team: "status" and the sum of the server's flags for its settings (1),
+// players (2), spectators (4) and teams (16). A server that does not know
+// the number answers as to the plain request.
+inline constexpr std::string_view kSpectatorStatusRequest{"\xFF\xFF\xFF\xFF"
+                                                          "status 23",
+                                                          13};
+
 // What every datagram of a status reply begins with: four 0xFF bytes and
 // "n"; a continuation of a split reply has nothing else before its text.
 inline constexpr std::string_view kReplyHeader{"\xFF\xFF\xFF\xFF"

@@ -177,6 +177,7 @@ private slots:
     void emptyList();
     void tenThousandLines();
     void realServer();
+    void realServerSpectators();
     void refusals_data();
     void refusals();
     void notAStatusReply();
@@ -544,6 +545,58 @@ void CliProgramTest::realServer()
     const QJsonArray settings = reply[u"settings"_qs].toArray();
     QVERIFY(settings.contains(
         QJsonObject{{u"key"_qs, u"hostname"_qs}, {u"value"_qs, u"CLI test server"_qs}}));
+}
+
+// A spectator joined over the real protocol: the plain request does not
+// list it; --spectators lists it marked, with the teams, and counts the
+// players without it.
+void CliProgramTest::realServerSpectators()
+{
+    if (const std::string missing = serverMissing(); !missing.empty())
+        QSKIP(missing.c_str());
+    qwlocal::ServerOptions options;
+    options.players = qwlocal::playersNamed({"Ranger", "Big Guy", "watcher"});
+    options.players[0].team = "red";
+    options.players[2].team = "blue";
+    options.players[2].spectator = true;
+    options.maxClients = 8;
+    std::string error;
+    const auto server = startServer(options, error);
+    QVERIFY2(server, error.c_str());
+    const QString address = local(server->port());
+
+    const Run plain = runQuery({u"-P"_qs, address});
+    QCOMPARE(plain.exitCode, 0);
+    QCOMPARE(linesOf(plain.out).size(), 3);
+    QVERIFY2(plain.out.contains("    2/8  ") && !plain.out.contains("watcher"),
+             plain.out.constData());
+
+    const Run text = runQuery({u"--spectators"_qs, u"-P"_qs, address});
+    QCOMPARE(text.exitCode, 0);
+    const QStringList lines = linesOf(text.out);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[0].contains(u"    2/8  "_qs), qPrintable(lines[0]));
+    QVERIFY2(lines.filter(QRegularExpression(u"  Ranger .*  red$"_qs)).size() == 1,
+             text.out.constData());
+    QVERIFY2(lines.filter(QRegularExpression(u" -9999 .*  watcher .*  blue  spectator$"_qs)).size()
+                 == 1,
+             text.out.constData());
+
+    const Run json = runQuery({u"--spectators"_qs, u"--json"_qs, address});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject reply = jsonOf(json.out).at(0).toObject();
+    QCOMPARE(reply[u"player_count"_qs], QJsonValue(2));
+    QCOMPARE(reply[u"spectators"_qs], QJsonValue(1));
+    QMap<QString, QJsonObject> byName;
+    for (const QJsonValue& player : reply[u"players"_qs].toArray())
+        byName.insert(player[u"name"_qs].toString(), player.toObject());
+    QCOMPARE(byName.keys(), (QStringList{u"Big Guy"_qs, u"Ranger"_qs, u"watcher"_qs}));
+    QCOMPARE(byName[u"Ranger"_qs][u"team"_qs], QJsonValue(u"red"_qs));
+    QCOMPARE(byName[u"Ranger"_qs][u"spectator"_qs], QJsonValue(false));
+    QCOMPARE(byName[u"Big Guy"_qs][u"team"_qs], QJsonValue(u""_qs));
+    QCOMPARE(byName[u"watcher"_qs][u"team"_qs], QJsonValue(u"blue"_qs));
+    QCOMPARE(byName[u"watcher"_qs][u"spectator"_qs], QJsonValue(true));
+    QCOMPARE(byName[u"watcher"_qs][u"frags"_qs], QJsonValue(-9999));
 }
 
 namespace {

@@ -24,13 +24,14 @@ using namespace clitest;
 
 namespace {
 
-ServerResult answered(const std::vector<QByteArray>& datagrams)
+ServerResult answered(const std::vector<QByteArray>& datagrams,
+                      Spectators spectators = Spectators::NotAsked)
 {
     ServerResult result;
     result.address = QStringLiteral("srv");
     result.status = ServerResult::Status::Ok;
     result.pingMs = 7;
-    result.reply = readReply(asStdStrings(datagrams));
+    result.reply = readReply(asStdStrings(datagrams), spectators);
     return result;
 }
 
@@ -78,6 +79,7 @@ private slots:
     void playerFieldsAsSent();
     void serverLinesShareTheirColumns();
     void textAndQuakeWorldReadings();
+    void spectatorsAndTeamsInTheReports();
     void hostileServerText_data();
     void hostileServerText();
     void visibleControls_data();
@@ -343,6 +345,49 @@ void CliUnitsTest::playerFieldsAsSent()
     while (text.endsWith(u' '))
         text.chop(1);
     QVERIFY2(text.endsWith(lineEnd), qPrintable(text));
+}
+
+// Asked for spectators: the team and the spectator's mark in each player's
+// line and object, the name without the mark, the count without the
+// spectators; the plain report of the same reply stays as it was.
+void CliUnitsTest::spectatorsAndTeamsInTheReports()
+{
+    const QByteArray reply = kHeader + "\\hostname\\h\\map\\dm2\\maxclients\\2\n"
+                             + R"(1 11 2 25 "Ranger" "base" 4 4 "red")" + "\n"
+                             + R"(3 -9999 0 -56 "\s\watcher" "base" 1 2 "")" + "\n"
+                             + R"(2 0 0 999 "Sarge Lee" "base" 13 13)" + "\n";
+    const ServerResult result = answered({reply}, Spectators::Asked);
+    QCOMPARE(QString::fromUtf8(
+                 writeText({result}, {TextReading::CodePage, true, false, Spectators::Asked})),
+             u"srv    2/2  dm2         7.0 ms  h\n"
+             "       1    11    2   25  Ranger            base      4   4  red\n"
+             "       3 -9999    0  -56  watcher           base      1   2        spectator\n"
+             "       2     0    0  999  Sarge Lee         base      13 13\n"_qs);
+
+    const QJsonObject server =
+        jsonOf(writeJson({result}, TextReading::CodePage, Spectators::Asked)).at(0).toObject();
+    QCOMPARE(server[u"player_count"_qs], QJsonValue(2));
+    QCOMPARE(server[u"spectators"_qs], QJsonValue(1));
+    QCOMPARE(server[u"full"_qs], QJsonValue(true));
+    const QJsonArray players = server[u"players"_qs].toArray();
+    QCOMPARE(players.size(), 3);
+    const QJsonObject spectator = players.at(1).toObject();
+    QCOMPARE(spectator[u"name"_qs], QJsonValue(u"watcher"_qs));
+    QCOMPARE(spectator[u"frags"_qs], QJsonValue(-9999));
+    QCOMPARE(spectator[u"ping"_qs], QJsonValue(-56));
+    QCOMPARE(spectator[u"team"_qs], QJsonValue(u""_qs));
+    QCOMPARE(spectator[u"spectator"_qs], QJsonValue(true));
+    QCOMPARE(players.at(0).toObject()[u"team"_qs], QJsonValue(u"red"_qs));
+    QCOMPARE(players.at(0).toObject()[u"spectator"_qs], QJsonValue(false));
+    QCOMPARE(players.at(2).toObject()[u"team"_qs], QJsonValue(QJsonValue::Null));
+
+    const QJsonObject plain = jsonFor({reply});
+    QCOMPARE(plain[u"player_count"_qs], QJsonValue(2));
+    QVERIFY(!plain.contains(u"spectators"_qs));
+    const QJsonObject asSent = plain[u"players"_qs].toArray().at(1).toObject();
+    QCOMPARE(asSent[u"name"_qs], QJsonValue(u"\\s\\watcher"_qs));
+    QVERIFY(!asSent.contains(u"team"_qs));
+    QVERIFY(!asSent.contains(u"spectator"_qs));
 }
 
 void CliUnitsTest::textAndQuakeWorldReadings()

@@ -77,9 +77,9 @@ void ReplyContentTest::playerFieldsAsSent_data()
     QTest::newRow("extra spaces") << QByteArray(R"(  3   12 45  50   "Player"   "base"   4   13  )")
                                   << QByteArrayList{"3",      "12",   "45", "50",
                                                     "Player", "base", "4",  "13"};
-    QTest::newRow("extra fields") << QByteArray(R"(3 12 45 50 "Player" "base" 4 13 "red" more)")
-                                  << QByteArrayList{"3",      "12",   "45", "50",
-                                                    "Player", "base", "4",  "13"};
+    QTest::newRow("a team and fields past it")
+        << QByteArray(R"(3 12 45 50 "Player" "base" 4 13 "red" more)")
+        << QByteArrayList{"3", "12", "45", "50", "Player", "base", "4", "13", "red"};
     QTest::newRow("spaces inside quotes, an empty skin")
         << QByteArray(R"(7 0 2 999 " Big  Guy " "" 13 4)")
         << QByteArrayList{"7", "0", "2", "999", " Big  Guy ", "", "13", "4"};

@@ -32,6 +32,13 @@ std::string userInfo(const PlayerSetup& player)
                        + std::to_string(player.bottomColor) + "\\rate\\25000";
     if (!player.password.empty())
         info += "\\password\\" + player.password;
+    if (!player.team.empty())
+        info += "\\team\\" + player.team;
+    // A client asks to watch with "spectator" set to the spectator password,
+    // or to 1 when the server has none.
+    if (player.spectator)
+        info += "\\spectator\\"
+                + (player.spectatorPassword.empty() ? std::string("1") : player.spectatorPassword);
     return info;
 }
 

@@ -17,6 +17,12 @@ struct PlayerSetup {
     int bottomColor = 0;
     // The server's password, when it has one.
     std::string password;
+    // The team the player names in its user info; empty: none.
+    std::string team;
+    // Joins as a spectator, with the server's spectator password when it
+    // has one.
+    bool spectator = false;
+    std::string spectatorPassword;
 };
 
 // The user info the connect request carries: "\name\...\rate\25000".

@@ -60,7 +60,7 @@ std::vector<PlayerSetup> playersNamed(const std::vector<std::string>& names)
 {
     std::vector<PlayerSetup> players;
     for (int i = 0; i < static_cast<int>(names.size()); ++i)
-        players.push_back({names[i], "base", i % 14, (i * 5 + 4) % 14, {}});
+        players.push_back({names[i], "base", i % 14, (i * 5 + 4) % 14, {}, {}, false, {}});
     return players;
 }
 
@@ -168,6 +168,7 @@ void LocalServer::joinPlayers()
     for (PlayerSetup player : options_.players) {
         checkCancelled();
         player.password = options_.password;
+        player.spectatorPassword = options_.spectatorPassword;
         try {
             players_.push_back(std::make_unique<FakePlayer>(options_.port, player, qport++));
         } catch (const QwLocalError&) {
