@@ -70,8 +70,8 @@ void SpectatorReadingTest::spectatorsAndTeams_data()
 
     QTest::newRow("teams and a spectator")
         << std::vector{replyOf("24", {kPlayerWithTeam, kPlayerWithoutTeam, kSpectator})}
-        << QStringList{u"P Ranger [red]"_qs, u"P Sarge Lee []"_qs, u"S watcher [blue]"_qs} << 2
-        << 1 << false << false;
+        << QStringList{u"P Ranger [red]"_qs, u"P Sarge Lee []"_qs, u"S watcher [blue]"_qs} << 2 << 1
+        << false << false;
     QTest::newRow("a server that answers as to the plain request")
         << std::vector{replyOf("24", {R"(1 0 0 999 "Ranger" "base" 4 4)"})}
         << QStringList{u"P Ranger"_qs} << 1 << 0 << false << false;
@@ -90,20 +90,20 @@ void SpectatorReadingTest::spectatorsAndTeams_data()
     QTest::newRow("a spectator in the second datagram of a split reply")
         << std::vector{replyOf("8", {kPlayerWithTeam}), QByteArray(kHeader) + kSpectator + "\n"}
         << QStringList{u"P Ranger [red]"_qs, u"S watcher [blue]"_qs} << 1 << 1 << false << false;
-    QTest::newRow("huge numbers")
-        << std::vector{replyOf("8", {R"(99999999999 -99999999999 1e9 -4294967296 "\s\x" "" 0 0 "t")"})}
-        << QStringList{u"S x [t]"_qs} << 0 << 1 << true << false;
+    QTest::newRow("huge numbers") << std::vector{replyOf(
+        "8", {R"(99999999999 -99999999999 1e9 -4294967296 "\s\x" "" 0 0 "t")"})}
+                                  << QStringList{u"S x [t]"_qs} << 0 << 1 << true << false;
     QTest::newRow("fields missing")
-        << std::vector{replyOf("8", {"5 -9999", R"(6 -9999 0 -5 "\s\late")",
-                                     R"(7 0 0 5 "early" "base" 4)"})}
+        << std::vector{replyOf(
+               "8", {"5 -9999", R"(6 -9999 0 -5 "\s\late")", R"(7 0 0 5 "early" "base" 4)"})}
         << QStringList{u"P (none)"_qs, u"S late"_qs, u"P early"_qs} << 2 << 1 << false << false;
     QTest::newRow("quotes and marks")
         << std::vector{replyOf(
                "8", {R"(1 0 0 5 "\s\" "" 0 0 "two words")", R"(2 0 0 5 "\s" "" 0 0 "")",
                      R"(3 0 0 5 "a\s\b" "" 0 0 "")", R"(4 0 0 5 "x" "" 0 0 "blu)",
                      R"(5 -9999 0 -5 \s\bare base 0 0 bare)", R"(6 0 0 5 "" "" 0 0 "")"})}
-        << QStringList{u"S  [two words]"_qs, u"P \\s []"_qs, u"P a\\s\\b []"_qs, u"P x [blu]"_qs,
-                       u"S bare [bare]"_qs, u"P  []"_qs}
+        << QStringList{u"S  [two words]"_qs, u"P \\s []"_qs,      u"P a\\s\\b []"_qs,
+                       u"P x [blu]"_qs,      u"S bare [bare]"_qs, u"P  []"_qs}
         << 4 << 2 << false << false;
     QTest::newRow("frags -9999 alone mark no spectator")
         << std::vector{replyOf("8", {R"(1 -9999 0 -5 "neg" "base" 0 0 "")"})}
