@@ -5,7 +5,7 @@
 
 #include "mainwindow/TForm1.h"
 
-// The real main window, telling when the summary of a reply has ended:
+// The real main window, reporting when the summary of a reply has ended:
 // the totals text is the last thing the summary writes.
 class BenchForm : public TForm1 {
 public:

@@ -8,7 +8,7 @@
 # and answered in batches of 256 as the engine delivers them. Each run is
 # a process of its own, on Qt's offscreen platform and, where Xvfb is
 # installed, on X11 (xcb) under Xvfb, where painting reaches a real X
-# server. Per size: the time to take every answer, the longest event-loop
+# server. Per size: the time to receive every answer, the longest event-loop
 # stall meanwhile (the longest gap between the ticks of a 1 ms timer), a
 # click on the Server, Ping and Players headers, one letter typed into the
 # empty filter and the Backspace that empties it (each until the table has

@@ -17,7 +17,7 @@ that one run's requests are told from another's.
          nanoseconds of the last bytes read
   run    OUT ERR COMMAND...: runs the command with its output and errors to
          those files and prints "wall MS cpu S", the CPU time (user and
-         system) to the microsecond as the kernel tells it on wait4, which
+         system) to the microsecond as the kernel reports it on wait4, which
          GNU time rounds to 10 ms (its peak memory would count this
          script's own before the exec: GNU time's is the one to take)
 """

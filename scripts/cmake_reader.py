@@ -1,8 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The Brannix developers
 # SPDX-License-Identifier: MIT
 
-"""Reads a CMakeLists.txt as CMake does, far enough to tell its commands and
-their arguments: comments (# and #[[ ]]), quoted and bracket arguments,
+"""Reads a CMakeLists.txt as CMake does, far enough to pick out its commands
+and their arguments: comments (# and #[[ ]]), quoted and bracket arguments,
 arguments across lines, nested parentheses, lists split at their semicolons
 and generator expressions kept whole. scripts/check_layers.py uses it.
 """

@@ -33,7 +33,7 @@ private slots:
     void firstStartCreatesTheList();
     void laterStartsAreSilent();
     void quitDuringANameLookup();
-    void listThatIsNoFileIsToldOnce();
+    void listThatIsNoFileIsShownOnce();
 
 private:
     std::unique_ptr<WorkFolder> folder_;
@@ -150,7 +150,7 @@ void ProgramTest::quitDuringANameLookup()
 }
 
 // The main window and the editor both find it: one warning, no file made.
-void ProgramTest::listThatIsNoFileIsToldOnce()
+void ProgramTest::listThatIsNoFileIsShownOnce()
 {
     OddFiles::putInstead(u"adrlist.txt"_qs, u"fifo"_qs);
     const Deadline deadline(Deadline::kGenerous, "the program beside a list that is a pipe");

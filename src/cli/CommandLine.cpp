@@ -183,7 +183,7 @@ bool readSelection(const QCommandLineParser& parser, const Options& options,
 }  // namespace
 
 std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& exitCode,
-                                             QByteArray& toldOnOutput)
+                                             QByteArray& outputText)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -205,7 +205,7 @@ std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& e
     }
     if (parser.isSet(help) || parser.isSet(version)) {
         exitCode = ExitStatus::kAllAnswered;
-        toldOnOutput =
+        outputText =
             (parser.isSet(help) ? parser.helpText()
                                 : app.applicationName() + u' ' + app.applicationVersion() + u'\n')
                 .toLocal8Bit();

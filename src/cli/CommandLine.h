@@ -30,8 +30,8 @@ struct QueryRequest {
     bool quiet = false;  // no progress line
 };
 
-// The request the command line makes, or nothing after a usage error (told
+// The request the command line makes, or nothing after a usage error (reported
 // on standard error) or after --help and --version (their text, for
-// standard output, in `toldOnOutput`); exitCode says which.
+// standard output, in `outputText`); exitCode says which.
 std::optional<QueryRequest> parseCommandLine(const QCoreApplication& app, int& exitCode,
-                                             QByteArray& toldOnOutput);
+                                             QByteArray& outputText);

@@ -34,7 +34,7 @@
 // opened and closed whatever the elements do.
 class JsonReport {
 public:
-    // Asked for spectators, each player tells its team and whether it is a
+    // Asked for spectators, each player gives its team and whether it is a
     // spectator, and each server its spectators.
     explicit JsonReport(TextReading reading, Spectators spectators = Spectators::NotAsked);
 

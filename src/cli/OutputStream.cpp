@@ -101,7 +101,7 @@ void OutputStream::writeOut(const QByteArray& bytes)
     }
 }
 
-void OutputStream::tellFailure() const
+void OutputStream::reportFailure() const
 {
     Messages::complain(Messages::writeError(QString::fromLocal8Bit(std::strerror(error_))));
 }

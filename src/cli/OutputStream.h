@@ -37,7 +37,7 @@ public:
     void drain();
     bool failed() const { return error_ != 0; }
     // "brannix-query: write error: <reason>" on standard error.
-    void tellFailure() const;
+    void reportFailure() const;
 
     static constexpr qsizetype kMostQueuedBytes = qsizetype(64) << 20;
 

@@ -50,7 +50,7 @@ QueryRun::QueryRun(const QueryRequest& request, ReportRun& report)
     connect(&run_, &ResolvedSweep::serverFinished, this, &QueryRun::deliver);
     connect(&run_, &ResolvedSweep::finished, this, [this] {
         if (const std::uint32_t drops = run_.sweep()->receiveDrops(); drops > 0)
-            report_.tell(Messages::receiveDrops(drops));
+            report_.complain(Messages::receiveDrops(drops));
         deliverFor(std::numeric_limits<qint64>::max());
         end();
     });
@@ -78,25 +78,25 @@ void QueryRun::exec()
 
 void QueryRun::ready(int socketError)
 {
-    takeGiven();
-    tellMasterFailures();
+    readGiven();
+    reportMasterFailures();
     if (socketError != 0)
         failEverything(socketError);
     givenInOrder_ = run_.sweep()->order().size();
     deliver();
 }
 
-void QueryRun::takeGiven()
+void QueryRun::readGiven()
 {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const ResolvedSweep::Given& given = run_.given()[i];
         Entry& entry = entries_[i];
         ServerResult& result = entry.result;
         if (given.target.host.isEmpty())
-            continue;  // refused: its reason is told
+            continue;  // refused: its reason is reported
         result.port = given.target.port;
         if (given.lookupError != 0) {
-            takeError(result, given.lookupError);
+            recordError(result, given.lookupError);
             continue;
         }
         result.host = dotted(given.endpoint->address);
@@ -108,19 +108,19 @@ void QueryRun::takeGiven()
     }
 }
 
-void QueryRun::tellMasterFailures()
+void QueryRun::reportMasterFailures()
 {
     for (const ResolvedSweep::Master& master : run_.masters()) {
         if (master.lookupError != 0) {
-            report_.tell(Messages::masterFailed(master.target.spelling,
-                                                Winsock::errorText(master.lookupError)));
+            report_.complain(Messages::masterFailed(master.target.spelling,
+                                                    Winsock::errorText(master.lookupError)));
             mastersAnswered_ = false;
         }
         for (const ResolvedSweep::Master::Address& address : master.addresses)
             if (!address.sweepMaster) {
-                report_.tell(Messages::masterFailed(master.target.spelling + QStringLiteral(" (")
-                                                        + address.endpoint.text() + u')',
-                                                    Messages::notAServerAddress()));
+                report_.complain(Messages::masterFailed(
+                    master.target.spelling + QStringLiteral(" (") + address.endpoint.text() + u')',
+                    Messages::notAServerAddress()));
                 mastersAnswered_ = false;
             }
     }
@@ -131,12 +131,12 @@ void QueryRun::failEverything(int socketError)
 {
     for (Entry& entry : entries_)
         if (entry.server) {
-            takeError(entry.result, socketError);
+            recordError(entry.result, socketError);
             entry.server.reset();
         }
     for (std::size_t m = 0; m < run_.sweep()->masterCount(); ++m) {
-        report_.tell(Messages::masterFailed(run_.masters()[run_.masterOf(m)].target.spelling,
-                                            Winsock::errorText(socketError)));
+        report_.complain(Messages::masterFailed(run_.masters()[run_.masterOf(m)].target.spelling,
+                                                Winsock::errorText(socketError)));
         mastersAnswered_ = false;
     }
 }
@@ -144,8 +144,8 @@ void QueryRun::failEverything(int socketError)
 void QueryRun::masterFinished(std::size_t sweepMaster)
 {
     const MasterOutcome& outcome = run_.sweep()->masterOutcome(sweepMaster);
-    report_.tell(Messages::masterOutcome(run_.masters()[run_.masterOf(sweepMaster)].target.spelling,
-                                         outcome));
+    report_.complain(Messages::masterOutcome(
+        run_.masters()[run_.masterOf(sweepMaster)].target.spelling, outcome));
     mastersAnswered_ = mastersAnswered_ && outcome.state == MasterOutcome::State::Listed;
     deliver();  // the next master's servers may be in the order now
 }
@@ -154,7 +154,7 @@ void QueryRun::mastersFinished()
 {
     capped_ = run_.sweep()->capped();
     if (capped_)
-        report_.tell(Messages::serversCapped(request_.sweep.maxServers));
+        report_.complain(Messages::serversCapped(request_.sweep.maxServers));
     deliver();
 }
 
@@ -226,10 +226,10 @@ void QueryRun::deliverFor(qint64 budgetNs)
         if (entry.leftOut || (entry.repeat && request_.selection.addressesOnly))
             continue;
         if (entry.server && request_.sweep.askServers)
-            takeOutcome(entry.result, outcomeOf(*entry.server), request_.report.spectators);
+            recordOutcome(entry.result, outcomeOf(*entry.server), request_.report.spectators);
         else if (entry.server)
             entry.result.status = ServerResult::Status::Ok;  // listed, not asked
-        report_.take(entry.result);
+        report_.add(entry.result);
         entry.result = {};  // what is written is not kept
     }
     if ((nextIsFinal() || report_.hasPending()) && !flusher_.isActive())

@@ -45,8 +45,8 @@ private:
     };
 
     void ready(int socketError);
-    void takeGiven();
-    void tellMasterFailures();
+    void readGiven();
+    void reportMasterFailures();
     void failEverything(int socketError);
     void masterFinished(std::size_t sweepMaster);
     void mastersFinished();

@@ -15,12 +15,12 @@ ReportRun::ReportRun(Report& report, OutputStream& out, ProgressLine& progress,
 {
 }
 
-void ReportRun::take(const ServerResult& result)
+void ReportRun::add(const ServerResult& result)
 {
     allAnswered_ = allAnswered_ && result.status == ServerResult::Status::Ok;
     // An address list has no room for what went wrong with an address.
     if (selection_.addressesOnly && !selection_.filters() && listLine(result).isEmpty())
-        tell(Messages::notListed(result.address, result.errorText));
+        complain(Messages::notListed(result.address, result.errorText));
     if (!isSelected(result, selection_))
         return;
     if (selection_.sort) {
@@ -59,7 +59,7 @@ bool ReportRun::flush(const QueryProgress& progress)
     return true;
 }
 
-void ReportRun::tell(const QString& message)
+void ReportRun::complain(const QString& message)
 {
     progress_.clear();
     Messages::complain(message);

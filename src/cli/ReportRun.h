@@ -15,7 +15,7 @@ class ProgressLine;
 class Report;
 
 // Writes the report of a run as its results come, keeping those the
-// selection keeps; a sorted report is kept back until the end. Tells when
+// selection keeps; a sorted report is kept back until the end. Says when
 // the run should end: standard output failed, or Ctrl+C was pressed.
 class ReportRun {
 public:
@@ -23,12 +23,12 @@ public:
               const Selection& selection);
 
     // Each result once, in the order of the run.
-    void take(const ServerResult& result);
+    void add(const ServerResult& result);
     bool hasPending() const { return !pending_.isEmpty(); }
-    // Writes what was taken; false when the run is to end.
+    // Writes what was added; false when the run is to end.
     bool flush(const QueryProgress& progress);
     // One line on standard error, the progress line out of its way.
-    void tell(const QString& message);
+    void complain(const QString& message);
     // The sorted report, when sorted; then nothing more is written.
     void finish();
 

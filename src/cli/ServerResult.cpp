@@ -33,14 +33,14 @@ std::optional<AddressParts> checkAddress(const QString& address, quint16 default
     return AddressParts{split.parts->host, *port.number};
 }
 
-void takeError(ServerResult& result, int winsockError)
+void recordError(ServerResult& result, int winsockError)
 {
     result.status = ServerResult::Status::Error;
     result.errorCode = winsockError;
     result.errorText = Winsock::errorText(winsockError);
 }
 
-void takeOutcome(ServerResult& result, const ServerOutcome& outcome, Spectators spectators)
+void recordOutcome(ServerResult& result, const ServerOutcome& outcome, Spectators spectators)
 {
     result.attempts = outcome.attempts;
     switch (outcome.state) {
@@ -51,7 +51,7 @@ void takeOutcome(ServerResult& result, const ServerOutcome& outcome, Spectators 
         result.truncated = outcome.truncated;
         result.reply = readReply(outcome.datagrams, spectators);
         return;
-    case ServerOutcome::State::Failed: takeError(result, outcome.winsockError); return;
+    case ServerOutcome::State::Failed: recordError(result, outcome.winsockError); return;
     case ServerOutcome::State::NotAStatusReply:
         result.status = ServerResult::Status::NotAStatusReply;
         result.errorText = Messages::notAStatusReply();

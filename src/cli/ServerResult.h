@@ -47,7 +47,7 @@ struct AddressParts {
 std::optional<AddressParts> checkAddress(const QString& address, quint16 defaultPort, QString& why);
 
 // A failed lookup or a socket that could not open: the Winsock error.
-void takeError(ServerResult& result, int winsockError);
+void recordError(ServerResult& result, int winsockError);
 // What the engine made of the server's query.
-void takeOutcome(ServerResult& result, const ServerOutcome& outcome,
-                 Spectators spectators = Spectators::NotAsked);
+void recordOutcome(ServerResult& result, const ServerOutcome& outcome,
+                   Spectators spectators = Spectators::NotAsked);

@@ -73,15 +73,15 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(BRANNIX_VERSION));
     OutputStream out;
     int exitCode = ExitStatus::kUsageError;
-    QByteArray toldOnOutput;
-    const std::optional<QueryRequest> request = parseCommandLine(app, exitCode, toldOnOutput);
+    QByteArray outputText;
+    const std::optional<QueryRequest> request = parseCommandLine(app, exitCode, outputText);
     if (request)
         exitCode = run(*request, out);
     else
-        out.write(toldOnOutput);
+        out.write(outputText);
     out.drain();
     if (out.failed()) {
-        out.tellFailure();
+        out.reportFailure();
         return ExitStatus::kWriteError;
     }
     return exitCode;

@@ -13,7 +13,7 @@
 // few hundred kilobytes.
 inline constexpr qsizetype kMaxListBytes = qsizetype(16) << 20;
 
-// One version of a file, as the system tells it: another program's change
+// One version of a file, as the system reports it: another program's change
 // shows in its size or its modification time (to the nanosecond), a file
 // put in its place in its device and inode.
 struct FileStamp {
@@ -51,7 +51,7 @@ struct ListFile {
 // at most kMaxListBytes.
 ListFile readListFile(const QString& fileName);
 
-// Reads from fd to its end, at most limit + 1 bytes: one more tells that
+// Reads from fd to its end, at most limit + 1 bytes: one more shows that
 // the source is longer than limit. Empty, with failure set to errno, when
 // a read fails.
 std::optional<QByteArray> readAtMost(int fd, qsizetype limit, int& failure);

@@ -68,11 +68,12 @@ void HostResolver::Lookups::work(const std::shared_ptr<Lookups>& lookups)
         lock.unlock();
         const HostAddresses result = resolveAllHosts(host);
         lock.lock();
-        // Told under the lock, so that the owner cannot go meanwhile; the
+        // Reported under the lock, so that the owner cannot go meanwhile; the
         // call is queued to it and dropped if it goes before the call runs.
         if (HostResolver* owner = lookups->owner)
             QMetaObject::invokeMethod(
-                owner, [owner, host, result] { owner->tell(host, result); }, Qt::QueuedConnection);
+                owner, [owner, host, result] { owner->emitResolved(host, result); },
+                Qt::QueuedConnection);
     }
     --lookups->threads;
 }
@@ -85,7 +86,7 @@ void HostResolver::Lookups::addThread(const std::shared_ptr<Lookups>& self)
         std::thread([self] { work(self); }).detach();
         ++threads;
     } catch (const std::system_error&) {
-        // No thread now: a running one takes the name, or the next lookUp
+        // No thread now: a running one handles the name, or the next lookUp
         // tries again; with none at all, every waiting name fails.
         if (threads > 0)
             return;
@@ -93,7 +94,7 @@ void HostResolver::Lookups::addThread(const std::shared_ptr<Lookups>& self)
             QMetaObject::invokeMethod(
                 owner,
                 [owner = owner, host] {
-                    owner->tell(host, HostAddresses{Winsock::WSAENOBUFS, {}});
+                    owner->emitResolved(host, HostAddresses{Winsock::WSAENOBUFS, {}});
                 },
                 Qt::QueuedConnection);
         waiting.clear();
@@ -120,7 +121,7 @@ void HostResolver::lookUp(const QString& host)
     lookups_->addThread(lookups_);
 }
 
-void HostResolver::tell(const QString& host, const HostAddresses& result)
+void HostResolver::emitResolved(const QString& host, const HostAddresses& result)
 {
     --pending_;
     emit resolved(host, result);

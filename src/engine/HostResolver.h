@@ -33,7 +33,7 @@ public:
 
     explicit HostResolver(QObject* parent = nullptr);
     // Returns at once: waiting lookups are dropped, and those under way
-    // are neither waited for nor told.
+    // are neither waited for nor reported.
     ~HostResolver() override;
 
     // `resolved` follows in this object's thread, once for each call.
@@ -46,7 +46,7 @@ signals:
 private:
     struct Lookups;  // shared with the lookup threads, which may outlive this
 
-    void tell(const QString& host, const HostAddresses& result);
+    void emitResolved(const QString& host, const HostAddresses& result);
 
     std::shared_ptr<Lookups> lookups_;
     int pending_ = 0;

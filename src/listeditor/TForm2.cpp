@@ -94,9 +94,9 @@ void TForm2::remember(const AddressListRead& list)
 
 // The list a change applies to: the editor's own while the file is as the
 // editor last saw it, else the file's list now, which the editor then
-// shows (none when the file was removed). False, with the reason told,
+// shows (none when the file was removed). False, with the reason shown,
 // when the file is not to be written.
-bool TForm2::takeCurrentList()
+bool TForm2::readCurrentList()
 {
     const AddressListRead now = readAddressList(listFile());
     const ListFile::State state = now.file.state;
@@ -152,7 +152,7 @@ void TForm2::ComboBox1KeyPress(char& key)
 void TForm2::Button1Click()
 {
     const QString text = ComboBox1->Text();
-    if (!takeCurrentList())
+    if (!readCurrentList())
         return;
     ComboBox1->addItem(text);
     save();
@@ -168,7 +168,7 @@ void TForm2::addAddress(const QString& address)
 void TForm2::Button2Click()
 {
     const QString text = ComboBox1->Text();
-    if (text.isEmpty() || !takeCurrentList())
+    if (text.isEmpty() || !readCurrentList())
         return;
     const int position = indexIgnoringCase(ComboBox1->Items(), text);
     if (position < 0) {

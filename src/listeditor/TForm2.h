@@ -15,9 +15,9 @@ class TStatusBar;
 // after each change and reloads the main window's address box from it.
 // It lives for the whole run; closing it only hides it. A change goes to
 // the list the file holds: when another program changed the file since
-// the editor last read or wrote it, the editor takes the file's list first.
-// A file it may not write back whole (a zero byte in it, too large, not a
-// regular file) is left as it is, and the editor says why.
+// the editor last read or wrote it, the editor switches to the file's list
+// first. A file it may not write back whole (a zero byte in it, too large,
+// not a regular file) is left as it is, and the editor says why.
 class TForm2 : public TForm {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private:
     void connectHandlers();
     void reloadMainList();
     void remember(const AddressListRead& list);
-    bool takeCurrentList();
+    bool readCurrentList();
     void refuse(const QString& why);
     void save();
 

@@ -6,7 +6,7 @@
 class QWidget;
 
 // What a screen reader learns of the painted controls and the windows:
-// their roles, names and values, told through Qt's accessibility.
+// their roles, names and values, reported through Qt's accessibility.
 namespace Accessible {
 
 // Makes our own controls known to Qt's accessibility; every control that

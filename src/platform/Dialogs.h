@@ -33,7 +33,7 @@ void messageDlg(const QString& text, DialogType type);
 
 // A warning shown the first time this text comes in the run; the same text
 // again shows nothing, so that a fault found by several windows, or on every
-// refresh, is told once.
+// refresh, is shown once.
 void warnOnce(const QString& text);
 
 // Tests (and only tests) install a presenter that receives every dialog

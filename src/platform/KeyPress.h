@@ -30,6 +30,6 @@ enum class KeyVerdict {
 bool isTypedCharacter(const QKeyEvent& event);
 
 // Runs the handler (under the error report) for a key event that carries a
-// character. `wasEscape` tells whether the key typed was Escape itself.
+// character. `wasEscape` says whether the key typed was Escape itself.
 KeyVerdict runKeyPress(const KeyPressHandler& handler, const QKeyEvent& event,
                        bool* wasEscape = nullptr);

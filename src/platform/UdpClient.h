@@ -32,7 +32,7 @@ public:
     QString Host;
     QString Port;
 
-    // Raised for each arrived datagram, which the handler takes with Read.
+    // Raised for each arrived datagram, which the handler receives with Read.
     // Until something calls Read, no further OnData follows.
     std::function<void()> OnData;
     std::function<void(int error, const QString& msg)> OnError;

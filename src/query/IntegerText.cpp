@@ -29,7 +29,7 @@ IntegerText convertInteger(std::string_view text)
     if (hex)
         ++p;
 
-    // Hexadecimal takes any 32-bit pattern; decimal stays within the
+    // Hexadecimal accepts any 32-bit pattern; decimal stays within the
     // signed range.
     const unsigned base = hex ? 16 : 10;
     const std::uint32_t limit = hex ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
@@ -49,7 +49,7 @@ IntegerText convertInteger(std::string_view text)
 
 std::optional<std::int32_t> decimalInteger(std::string_view text)
 {
-    // from_chars takes a minus sign, not a plus sign.
+    // from_chars accepts a minus sign, not a plus sign.
     if (text.size() > 1 && text[0] == '+' && text[1] != '-')
         text.remove_prefix(1);
     std::int32_t value = 0;

@@ -43,7 +43,7 @@ public:
     std::optional<std::string> cell(ReplyGrid grid, int col, int row) const;
     CellMap cells(ReplyGrid grid) const;
     int rowCount(ReplyGrid grid) const { return gridOf(grid).rowCount; }
-    // The latest player line of a row, as the scanner told it.
+    // The latest player line of a row, as the scanner reported it.
     std::optional<std::string_view> playerLine(int row) const;
     const LineMap& playerLines() const { return playerLines_; }
     // A reply of its own begins: the lines of the one before are no more its.

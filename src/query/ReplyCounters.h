@@ -13,9 +13,9 @@ inline constexpr std::string_view kUnknownMaximum{"??"};
 
 // Where the reply stands with one settings key that the window shows.
 enum class Pending : std::uint8_t {
-    Absent,      // the key has not appeared
-    ValueNext,   // the key was the last field: the next field is its value
-    ValueTaken,  // a value was taken (a later key field awaits the next one again)
+    Absent,     // the key has not appeared
+    ValueNext,  // the key was the last field: the next field is its value
+    ValueRead,  // a value was read (a later key field awaits the next one again)
 };
 
 // What the scan of a reply leaves for the summary. A reply split over
@@ -35,7 +35,7 @@ struct ReplyCounters {
     // and a further datagram can continue them.
     bool PlayerLinesBegun = false;
 
-    // The server's player maximum, when the reply told one: a value with
+    // The server's player maximum, when the reply gave one: a value with
     // leading digits that is not negative. Without it nothing is clamped
     // and the server never shows as full.
     std::optional<std::int32_t> MaxClients;

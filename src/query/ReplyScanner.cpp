@@ -122,7 +122,7 @@ private:
     //
     // Most bytes only get stored into the field or token buffer. A run of
     // them is found and copied at once, which gives the same buffers and
-    // counters as their steps one by one; the scan takes the steps again
+    // counters as their steps one by one; the scan goes back to the steps
     // from the first byte that can end a field, a token or a line.
 
     std::size_t storeOrdinaryRun(std::size_t i)
@@ -222,7 +222,7 @@ private:
         }
         fieldBuffer_[end] = '\0';
         ++fieldPhase_;
-        takeValues(field);
+        readValues(field);
         recogniseKeys(field);
         if (fieldPhase_ > kValueField)
             fieldPhase_ = kKeyField;
@@ -252,32 +252,32 @@ private:
         return {fieldBuffer_.data(), zero < first + end ? zero - first : end};
     }
 
-    void takeValues(std::string_view field)
+    void readValues(std::string_view field)
     {
         if (counters_.PendingMaxClients == Pending::ValueNext) {
-            counters_.PendingMaxClients = Pending::ValueTaken;
-            takeMaxClients(field);
+            counters_.PendingMaxClients = Pending::ValueRead;
+            readMaxClients(field);
         }
-        takeLabel(counters_.PendingMap, ReplyLabel::Map, field);
-        takeLabel(counters_.PendingFraglimit, ReplyLabel::Fraglimit, field);
-        takeLabel(counters_.PendingTimelimit, ReplyLabel::Timelimit, field);
+        readLabel(counters_.PendingMap, ReplyLabel::Map, field);
+        readLabel(counters_.PendingFraglimit, ReplyLabel::Fraglimit, field);
+        readLabel(counters_.PendingTimelimit, ReplyLabel::Timelimit, field);
         if (counters_.PendingHostname == Pending::ValueNext) {
-            counters_.PendingHostname = Pending::ValueTaken;
+            counters_.PendingHostname = Pending::ValueRead;
             view_.setLabelText(ReplyLabel::ServerName, field);  // shown by the summary
         }
     }
 
-    void takeLabel(Pending& pending, ReplyLabel label, std::string_view field)
+    void readLabel(Pending& pending, ReplyLabel label, std::string_view field)
     {
         if (pending != Pending::ValueNext)
             return;
-        pending = Pending::ValueTaken;
+        pending = Pending::ValueRead;
         view_.setLabelText(label, field);
         view_.showLabel(label);
     }
 
     // A maximum without leading digits or below zero is not known.
-    void takeMaxClients(std::string_view field)
+    void readMaxClients(std::string_view field)
     {
         const IntegerText number = convertInteger(field);
         if (!number.hasDigits || number.value < 0) {

@@ -26,7 +26,7 @@ public:
 
     // A datagram that begins a reply: its settings line, then its players.
     // `counters` should hold their start values; afterwards their
-    // PlayerLinesBegun tells whether the scan got past the settings line.
+    // PlayerLinesBegun says whether the scan got past the settings line.
     void scanReply(std::string_view datagram, ReplyCounters& counters, ReplyView& view);
 
     // A datagram that carries further player lines of the reply right after

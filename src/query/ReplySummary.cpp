@@ -37,9 +37,9 @@ std::uint8_t clampedPlayerCount(const ReplyCounters& counters, ReplyView& view)
 void showReplySummary(const ReplyCounters& counters, ReplyView& view)
 {
     showFallbackCaptions(counters, view);
-    const bool maxTold = counters.PendingMaxClients != Pending::Absent;
+    const bool maxGiven = counters.PendingMaxClients != Pending::Absent;
     const std::string_view maxText =
-        maxTold ? std::string_view(counters.MaxClientsText) : kUnknownMaximum;
+        maxGiven ? std::string_view(counters.MaxClientsText) : kUnknownMaximum;
     view.showLabel(ReplyLabel::ServerName);
     view.showLabel(ReplyLabel::Totals);
     view.enableInputs();

@@ -66,7 +66,7 @@ public:
 
     // A player line ended: its bytes as the server sent them (without the
     // newline), whose cells the player grid's `row` shows. The window
-    // shows the cells only; a reader of the player's own fields takes the
+    // shows the cells only; a reader of the player's own fields uses the
     // line.
     virtual void endPlayerLine(int /*row*/, std::string_view /*line*/) {}
 };

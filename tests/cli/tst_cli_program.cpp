@@ -209,7 +209,7 @@ void CliProgramTest::failures_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("attempts");
 
-    static UdpPeer silent;  // takes the requests and never answers
+    static UdpPeer silent;  // receives the requests and never answers
     const QString quiet = local(silent.port());
     const QString closed = local(UdpPeer::unusedPort());
     const QString longHost = QString(81, u'h') + u":27500"_qs;

@@ -3,7 +3,7 @@
 
 // The reading of the programs' files of lines: only regular files are read,
 // never waiting on what stands in their place, and only up to the limit;
-// the stamps that tell another program's change; the atomic save, which
+// the stamps that show another program's change; the atomic save, which
 // gives the stamp of what it wrote and replaces nothing but a regular file.
 #include "core/AddressListFile.h"
 #include "core/AtomicFile.h"
@@ -79,8 +79,8 @@ private slots:
     void notRead_data();
     void notRead();
     void readAtMostStopsPastTheLimit();
-    void stampTellsAChange_data();
-    void stampTellsAChange();
+    void stampShowsAChange_data();
+    void stampShowsAChange();
     void saveGivesTheStampOfItsFile();
     void saveReplacesOnlyARegularFile_data();
     void saveReplacesOnlyARegularFile();
@@ -155,7 +155,7 @@ void ListFileTest::readAtMostStopsPastTheLimit()
     QCOMPARE(failure, 0);
 }
 
-void ListFileTest::stampTellsAChange_data()
+void ListFileTest::stampShowsAChange_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("appended") << "appended";
@@ -163,7 +163,7 @@ void ListFileTest::stampTellsAChange_data()
     QTest::newRow("replaced by a rename") << "replaced, same bytes and time";
 }
 
-void ListFileTest::stampTellsAChange()
+void ListFileTest::stampShowsAChange()
 {
     QFETCH(QString, how);
     Folder folder;

@@ -274,13 +274,13 @@ void EngineMasterTest::listsOnly()
     SweepOptions options = testOptions();
     options.askServers = false;
     ServerSweep sweep(options);
-    QSignalSpy serversTold(&sweep, &ServerSweep::serverFinished);
+    QSignalSpy serversFinished(&sweep, &ServerSweep::serverFinished);
     QVERIFY(sweep.addServer(farm.at(0)));
     QVERIFY(sweep.addMaster(master.endpoint()));
     QVERIFY(runToTheEnd(sweep));
     QCOMPARE(sweep.servers(), (std::vector<Endpoint>{farm.at(0), farm.at(1), farm.at(2)}));
     QCOMPARE(sweep.masterOutcome(0).servers, std::size_t(3));
-    QCOMPARE(serversTold.count(), 0);
+    QCOMPARE(serversFinished.count(), 0);
     for (std::size_t i = 0; i < farm.size(); ++i) {
         QCOMPARE(farm.requests(i), 0);
         QCOMPARE(sweep.outcome(i).attempts, 0);
@@ -358,9 +358,9 @@ void EngineMasterTest::mastersThatDoNotAnswer()
     sweep.addMaster(silent.endpoint());
     sweep.addMaster(closed);
     sweep.addMaster(answering.endpoint());
-    std::vector<std::size_t> told;
+    std::vector<std::size_t> emitted;
     connect(&sweep, &ServerSweep::masterFinished, this,
-            [&](std::size_t index) { told.push_back(index); });
+            [&](std::size_t index) { emitted.push_back(index); });
     QVERIFY(runToTheEnd(sweep));
     QCOMPARE(sweep.masterOutcome(0).state, MasterState::TimedOut);
     // A master is asked five times, whatever the servers' retries: its list
@@ -370,7 +370,7 @@ void EngineMasterTest::mastersThatDoNotAnswer()
     QCOMPARE(sweep.masterOutcome(1).state, MasterState::Failed);
     QCOMPARE(sweep.masterOutcome(1).winsockError, int(Winsock::WSAECONNRESET));
     QCOMPARE(sweep.masterOutcome(2).state, MasterState::Listed);
-    QCOMPARE(told.size(), std::size_t(3));
+    QCOMPARE(emitted.size(), std::size_t(3));
     QCOMPARE(sweep.servers(), std::vector<Endpoint>{farm.at(0)});
     QCOMPARE(sweep.outcome(0).state, State::Answered);
 }
@@ -524,7 +524,7 @@ void EngineMasterTest::slowList()
     options.masterQuietGapMs = 1000;
     ServerSweep sweep(options);
     sweep.addMaster(master.endpoint());
-    // Each datagram is told as it comes, while the list is still open.
+    // Each datagram is reported as it comes, while the list is still open.
     std::vector<std::size_t> grown;
     connect(&sweep, &ServerSweep::masterListGrew, this, [&](std::size_t index) {
         QCOMPARE(sweep.masterOutcome(index).state, MasterState::Pending);

@@ -51,12 +51,12 @@ private slots:
 void HostResolverTest::lookupsAtOnce_data()
 {
     QTest::addColumn<bool>("abandoned");
-    QTest::newRow("every name told") << false;
+    QTest::newRow("every name reported") << false;
     QTest::newRow("resolver gone, the waiting names never asked") << true;
 }
 
 // At most kMaxLookups names are asked at once, the rest in their turn; a
-// resolver that goes drops the names still waiting and tells nothing.
+// resolver that goes drops the names still waiting and reports nothing.
 void HostResolverTest::lookupsAtOnce()
 {
     BRANNIX_IN_HUNG_NETWORK();
@@ -65,10 +65,11 @@ void HostResolverTest::lookupsAtOnce()
     QVERIFY(nameServer.isListening());
     const qsizetype threadsBefore = threadCount();
     auto resolver = std::make_unique<HostResolver>();
-    std::map<QString, int> told;
-    connect(
-        resolver.get(), &HostResolver::resolved, this,
-        [&told](const QString& host, const HostAddresses& result) { told[host] = result.error; });
+    std::map<QString, int> emitted;
+    connect(resolver.get(), &HostResolver::resolved, this,
+            [&emitted](const QString& host, const HostAddresses& result) {
+                emitted[host] = result.error;
+            });
     const QStringList names = hungNames(kNames);
     for (const QString& name : names)
         resolver->lookUp(name);
@@ -80,7 +81,7 @@ void HostResolverTest::lookupsAtOnce()
     QElapsedTimer clock;
     clock.start();
     // Each lookup ends once its queries are answered (the name does not exist).
-    while ((abandoned ? threadCount() > threadsBefore : told.size() < std::size_t(kNames))
+    while ((abandoned ? threadCount() > threadsBefore : emitted.size() < std::size_t(kNames))
            && clock.elapsed() < privatenetwork::kHungLookupSeconds * 1000) {
         nameServer.answerAll(50);
         QCoreApplication::processEvents();
@@ -93,13 +94,13 @@ void HostResolverTest::lookupsAtOnce()
         // domain appended; the waiting ones are never asked.
         for (const QString& name : names.sliced(HostResolver::kMaxLookups))
             QVERIFY2(!nameServer.names().contains(name), qPrintable(name));
-        QVERIFY(told.empty());
+        QVERIFY(emitted.empty());
         return;
     }
     for (const QString& name : names)
         QVERIFY2(nameServer.names().contains(name), qPrintable(name));
-    QCOMPARE(told.size(), std::size_t(kNames));
-    for (const auto& [host, error] : told)
+    QCOMPARE(emitted.size(), std::size_t(kNames));
+    for (const auto& [host, error] : emitted)
         QCOMPARE(error, int(Winsock::WSAHOST_NOT_FOUND));
     QCOMPARE(resolver->pending(), 0);
 }
@@ -114,8 +115,8 @@ void HostResolverTest::abandonedWhileLookingUp()
     QVERIFY(nameServer.isListening());
     const qsizetype threadsBefore = threadCount();
     auto resolver = std::make_unique<HostResolver>();
-    int told = 0;
-    connect(resolver.get(), &HostResolver::resolved, this, [&told] { ++told; });
+    int emitted = 0;
+    connect(resolver.get(), &HostResolver::resolved, this, [&emitted] { ++emitted; });
     resolver->lookUp(QString::fromLatin1(privatenetwork::kHungName));
     QVERIFY(nameServer.waitForQuery(QString::fromLatin1(privatenetwork::kHungName)));
     QCOMPARE(threadCount(), threadsBefore + 1);
@@ -132,7 +133,7 @@ void HostResolverTest::abandonedWhileLookingUp()
     QCOMPARE(threadCount(), threadsBefore);
     // The lookup has ended: what it sent on is delivered now.
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(told, 0);
+    QCOMPARE(emitted, 0);
 }
 
 QTEST_GUILESS_MAIN(HostResolverTest)

@@ -530,7 +530,7 @@ void Form2Test::zeroByteListIsLeftAsItIs()
     QCOMPARE(WorkFolder::read(kFile), before);
     QCOMPARE(f.form->ComboBox1->Items(), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}));
     QCOMPARE(f.addr.Items(), kNotReloaded);
-    QCOMPARE(f.folder.dialogTexts(), QStringList{said});  // told once
+    QCOMPARE(f.folder.dialogTexts(), QStringList{said});  // shown once
     QCOMPARE(f.folder.dialogs[0].type, DialogType::Warning);
 }
 

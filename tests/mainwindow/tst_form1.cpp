@@ -246,12 +246,12 @@ void Form1Test::addressEntry_data()
     QTest::newRow("port edited after the address")
         << Steps{{'a', u"abc"_qs}, {'P', u"2"_qs}, {'p', u"01"_qs}} << u"abc"_qs << u"27501"_qs
         << u"abc:27501"_qs << true;
-    QTest::newRow("port field takes at most 5") << Steps{{'P', u"5"_qs}, {'p', u"1234567"_qs}}
-                                                << u""_qs << u"12345"_qs << u":12345"_qs << false;
+    QTest::newRow("port field accepts at most 5") << Steps{{'P', u"5"_qs}, {'p', u"1234567"_qs}}
+                                                  << u""_qs << u"12345"_qs << u":12345"_qs << false;
     QTest::newRow("a longer port from the address is kept whole")
         << Steps{{'a', u"srv:123456"_qs}} << u"srv:123456"_qs << u"123456"_qs << u"srv:123456"_qs
         << true;
-    QTest::newRow("a full port field takes no more")
+    QTest::newRow("a full port field accepts no more")
         << Steps{{'a', u"srv:123456"_qs}, {'p', u"7"_qs}} << u"srv:123456"_qs << u"123456"_qs
         << u"srv:123456"_qs << true;
     QTest::newRow("Delete removes, it is no character")

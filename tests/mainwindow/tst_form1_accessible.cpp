@@ -30,7 +30,7 @@ private slots:
     void controlsHaveRolesAndNames_data();
     void controlsHaveRolesAndNames();
     void windowIsAFrameNamedByItsTitle();
-    void gaugeTellsTheCountdown();
+    void gaugeReportsTheCountdown();
     void labelsReadTheReply();
     void gridsExposeCellsAndHeaders();
 };
@@ -87,7 +87,7 @@ void Form1AccessibleTest::windowIsAFrameNamedByItsTitle()
     QCOMPARE(window->text(QAccessible::Name), f.form->Caption());
 }
 
-void Form1AccessibleTest::gaugeTellsTheCountdown()
+void Form1AccessibleTest::gaugeReportsTheCountdown()
 {
     Form1Fixture f;
     f.form->Show();

@@ -115,7 +115,7 @@ void Form1FloodTest::floodAfterReply_data()
     QTest::newRow("as fast as the peer can send, window shown") << false << true;
     // At most kInFlight datagrams ahead of the window: every one arrives.
     // Hidden, so that ten thousand paints do not make the test slow.
-    QTest::newRow("as fast as the window takes them") << true << false;
+    QTest::newRow("as fast as the window handles them") << true << false;
 }
 
 // Every datagram runs the data event again without a reset, so each copy of
@@ -137,12 +137,12 @@ void Form1FloodTest::floodAfterReply()
 
     EventCounter events;
     events.onData();  // the reply itself
-    std::atomic<int> taken{0};
+    std::atomic<int> handled{0};
     const std::function<void()> dataEvent = w.UDPClient1->OnData;
     w.UDPClient1->OnData = [&] {
         events.onData();
         dataEvent();
-        ++taken;
+        ++handled;
     };
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
@@ -153,7 +153,7 @@ void Form1FloodTest::floodAfterReply()
     std::atomic<bool> sent{false};
     std::jthread flood([&] {
         for (int n = 0; n < kFloodSize; ++n) {
-            while (paced && n - taken.load() >= kInFlight)
+            while (paced && n - handled.load() >= kInFlight)
                 std::this_thread::yield();
             peer.reply(kReply);
         }

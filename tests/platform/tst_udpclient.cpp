@@ -44,8 +44,8 @@ private slots:
     void sendDeliversOneDatagram();
     void hostForms_data();
     void hostForms();
-    void readTakesOneDatagram_data();
-    void readTakesOneDatagram();
+    void readConsumesOneDatagram_data();
+    void readConsumesOneDatagram();
     void unreachablePortResetsAtRead();
     void otherSendersAreFilteredOut();
     void closeDropsArrivedDatagrams();
@@ -100,8 +100,8 @@ void UdpClientTest::wireRecorders()
 {
     client->OnData = [this] {
         QByteArray buffer(readSize > 0 ? readSize : 1, '\0');
-        const int taken = client->Read(buffer.data(), readSize);
-        reads.append(buffer.left(taken));
+        const int length = client->Read(buffer.data(), readSize);
+        reads.append(buffer.left(length));
     };
     client->OnError = [this](int error, const QString& msg) { failures.append({error, msg}); };
 }
@@ -158,11 +158,11 @@ void UdpClientTest::hostForms()
     QCOMPARE(peer.receive(), std::optional<QByteArray>(statusRequest));
 }
 
-void UdpClientTest::readTakesOneDatagram_data()
+void UdpClientTest::readConsumesOneDatagram_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("maximum");
-    QTest::addColumn<QByteArray>("taken");
+    QTest::addColumn<QByteArray>("received");
     QTest::addColumn<Failures>("expectedFailures");
     const QByteArray sixteen("\xff\xff\xff\xffn\\name\\x\n\0!", 16);
     QTest::newRow("short reply") << sixteen << kLargestRead << sixteen << Failures();
@@ -177,11 +177,11 @@ void UdpClientTest::readTakesOneDatagram_data()
 
 // Each reply is followed by a second datagram, which must arrive intact: a
 // failed read has consumed its datagram.
-void UdpClientTest::readTakesOneDatagram()
+void UdpClientTest::readConsumesOneDatagram()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, maximum);
-    QFETCH(QByteArray, taken);
+    QFETCH(QByteArray, received);
     QFETCH(Failures, expectedFailures);
     UdpPeer peer;
     QVERIFY(openAndGreet(peer));
@@ -189,7 +189,7 @@ void UdpClientTest::readTakesOneDatagram()
     peer.reply(reply);
     peer.reply("next");
     QTRY_COMPARE(reads.size(), 2);
-    QCOMPARE(reads, QList<QByteArray>({taken, "next"}));
+    QCOMPARE(reads, QList<QByteArray>({received, "next"}));
     QCOMPARE(failures, expectedFailures);
 }
 

@@ -18,7 +18,7 @@ public:
     Deadline(std::chrono::seconds limit, const char* what)
         : watcher_([this, limit, what] {
               std::unique_lock lock(mutex_);
-              if (!over_.wait_for(lock, limit, [this] { return done_; })) {
+              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
                   std::fprintf(stderr, "FAIL! %s: still blocked after %lld s\n", what,
                                static_cast<long long>(limit.count()));
                   std::_Exit(EXIT_FAILURE);
@@ -33,7 +33,7 @@ public:
             const std::lock_guard lock(mutex_);
             done_ = true;
         }
-        over_.notify_one();
+        ended_.notify_one();
         watcher_.join();
     }
 
@@ -46,7 +46,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable over_;
+    std::condition_variable ended_;
     bool done_ = false;
     std::thread watcher_;
 };

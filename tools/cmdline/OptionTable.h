@@ -113,7 +113,7 @@ inline Option helpOption(bool& help, std::vector<std::string> names = {"--help",
     return option;
 }
 
-// What every tool that runs until it is stopped takes: --no-stdin (stop at
+// What every tool that runs until it is stopped accepts: --no-stdin (stop at
 // a signal only) and --help. Command has watchStdin and help.
 template <class Command>
 std::vector<Option> sharedOptions(Command& command)

@@ -33,7 +33,7 @@ struct FarmOptions {
 // Where server `index` of the farm lives (port 0: the system picks one).
 sockaddr_in placeOf(const FarmOptions& options, int index);
 
-// What the tool takes and does, as --help prints it.
+// What the tool accepts and does, as --help prints it.
 std::string usage();
 
 // Throws FarmError for an unknown option or a bad value.

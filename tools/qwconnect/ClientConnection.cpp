@@ -117,7 +117,7 @@ std::string ClientConnection::sequencedPacket(std::string_view message)
 bool ClientConnection::keepAlive()
 {
     const std::string packet = sequencedPacket(std::string_view(&kNop, 1));
-    // A plain send: its error is the one that tells a closed port.
+    // A plain send: its error is the one that reports a closed port.
     if (::send(peer_.descriptor(), packet.data(), packet.size(), 0) < 0 && errno == ECONNREFUSED)
         return false;
     int error = 0;

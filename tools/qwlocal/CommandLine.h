@@ -16,7 +16,7 @@ struct CommandLine {
     bool help = false;
 };
 
-// What the tool takes and does, as --help prints it.
+// What the tool accepts and does, as --help prints it.
 std::string usage();
 
 // Throws QwLocalError for an unknown option or a bad value.

@@ -16,7 +16,7 @@ struct CommandLine {
     bool help = false;
 };
 
-// What the tool takes and does, as --help prints it.
+// What the tool accepts and does, as --help prints it.
 std::string usage();
 
 // Throws MasterError for an unknown option, a bad value or an unreadable list.

@@ -44,7 +44,7 @@ struct MasterOptions {
     std::string timingFile;
 };
 
-// A master server on 127.0.0.1 (or --address): takes the heartbeats and shutdowns of game
+// A master server on 127.0.0.1 (or --address): receives the heartbeats and shutdowns of game
 // servers, answers their pings and the clients' requests for the list.
 class MasterServer {
 public:
