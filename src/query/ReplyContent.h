@@ -28,6 +28,8 @@ struct ReplyContent {
     bool full = false;
     std::vector<PlayerFields> playerFields;  // the players the window lists, in order
     std::vector<std::pair<std::string, std::string>> settings;  // key, value, in order
+
+    bool operator==(const ReplyContent&) const = default;
 };
 
 // Runs the datagrams of one reply, in order, through the status reply into
