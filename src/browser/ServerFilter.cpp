@@ -49,12 +49,14 @@ void ServerFilter::reset()
     endResetModel();
 }
 
+// The rows waiting to follow take their places in the order shown first.
 void ServerFilter::sort(int column, Qt::SortOrder order)
 {
     sortColumn_ = column;
     sortOrder_ = order;
     if (!order_)
         return;
+    catchUp();
     order_->sortBy(column, order);
     std::vector<int> rows;
     rows.reserve(std::size_t(shown_.size()));
@@ -103,16 +105,24 @@ void ServerFilter::unplace(int first, int last)
         unplaced_.push_back(row);
 }
 
-// The rows of the batch take their places in the order, and those that
-// pass the filters their places among the rows shown.
 void ServerFilter::settle()
 {
     if (unplaced_.empty())
         return;
-    std::vector<int> rows = std::exchange(unplaced_, {});
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    order_->reorder(rows);
+    if (servers_->rowCount() <= kAtOnceRows)
+        catchUp();
+    else
+        catchUpLater_.request();
+}
+
+// The rows changed since the rows shown last followed take their places in
+// the order, and those that pass the filters their places among the rows
+// shown.
+void ServerFilter::catchUp()
+{
+    if (unplaced_.empty())
+        return;
+    const std::vector<int> rows = placeUnplaced();
     std::vector<int> passing;
     std::copy_if(rows.begin(), rows.end(), std::back_inserter(passing),
                  [this](int row) { return accepts(row); });
@@ -120,10 +130,24 @@ void ServerFilter::settle()
     tellChanged(rows);
 }
 
+// The rows new or changed since the last time, each once, in the order.
+std::vector<int> ServerFilter::placeUnplaced()
+{
+    std::vector<int> rows = std::exchange(unplaced_, {});
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (!rows.empty())
+        order_->reorder(rows);
+    return rows;
+}
+
 void ServerFilter::refilter()
 {
-    if (order_)
-        show(passingRows());
+    if (!order_)
+        return;
+    const std::vector<int> changed = placeUnplaced();
+    show(passingRows());
+    tellChanged(changed);
 }
 
 std::vector<int> ServerFilter::passingRows() const

@@ -5,6 +5,7 @@
 
 #include "browser/ServerOrder.h"
 #include "browser/ShownRows.h"
+#include "browser/Throttle.h"
 
 #include <QAbstractProxyModel>
 
@@ -21,16 +22,21 @@ struct ServerRow;
 //
 // The source is a ServerListModel, whose rows and folded text the filters
 // read directly; its rows are only added, changed or reset. The rows shown
-// follow each batch once it is over (ShownRows merges it in): rows that
-// come after every row shown are inserted there, and a batch that moved
-// rows, or took them in or out of the filters, is one layout change that
-// moves the persistent indexes (the selection among them) with their rows.
-// A change of the filters or a sort goes over every row again, as one
-// layout change.
+// follow a batch once it is over (ShownRows merges it in): rows that come
+// after every row shown are inserted there, and a batch that moved rows,
+// or took them in or out of the filters, is one layout change that moves
+// the persistent indexes (the selection among them) with their rows. A
+// long list (more than kAtOnceRows) follows at most once every
+// kCatchUpIntervalMs while batches keep coming, as each layout change has
+// the view lay out and paint the table again; a change of the filters or
+// a sort shows at once, over every row, as one layout change.
 class ServerFilter : public QAbstractProxyModel {
     Q_OBJECT
 
 public:
+    static constexpr int kAtOnceRows = 5000;
+    static constexpr int kCatchUpIntervalMs = 100;
+
     explicit ServerFilter(QObject* parent = nullptr);
 
     // A ServerListModel.
@@ -59,6 +65,8 @@ private:
     bool passesNumbers(const ServerRow& server) const;
     void unplace(int first, int last);
     void settle();
+    void catchUp();
+    std::vector<int> placeUnplaced();
     void refilter();
     std::vector<int> passingRows() const;
     void reset();
@@ -70,7 +78,8 @@ private:
     std::optional<ServerOrder> order_;
     ShownRows shown_;
     std::vector<QMetaObject::Connection> connections_;
-    std::vector<int> unplaced_;  // rows new or changed since the last batch
+    std::vector<int> unplaced_;  // rows new or changed since the rows shown followed
+    Throttle catchUpLater_{kCatchUpIntervalMs, [this] { catchUp(); }};
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 

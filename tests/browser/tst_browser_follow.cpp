@@ -260,6 +260,8 @@ private slots:
     void listingIsAnInsertionAtTheEnd();
     void listingAtScale_data();
     void listingAtScale();
+    void longListBehind_data();
+    void longListBehind();
 };
 
 void BrowserFollowTest::followsBatches_data()
@@ -365,8 +367,9 @@ void BrowserFollowTest::listingAtScale_data()
 }
 
 // 65,536 servers listed in batches of 2,048 as the engine tells them, a
-// few hundred answered early: each later batch only adds its rows at the
-// end, and the rows shown are those of a whole sort.
+// few hundred answered early: the later batches, however many the proxy
+// takes at once, are only insertions at the end, and the rows shown are
+// those of a whole sort.
 void BrowserFollowTest::listingAtScale()
 {
     QFETCH(Qt::SortOrder, order);
@@ -386,13 +389,53 @@ void BrowserFollowTest::listingAtScale()
         answers.push_back(answeredRow(address(port), "s", "dm2", port % 9, 16, port % 50));
     model.update(answers);
     ChangeLog log(filter);
-    QStringList expected;
-    for (int first = kBatch; first < kServers; first += kBatch) {
+    for (int first = kBatch; first < kServers; first += kBatch)
         listBatch(first);
-        expected << u"inserted %1-%2"_qs.arg(first).arg(first + kBatch - 1);
+    QTRY_COMPARE(filter.rowCount(), kServers);
+    int next = kBatch;  // each insertion starts where the last one ended
+    for (const QString& call : log.calls) {
+        const QStringList words = call.split(u' ');
+        QCOMPARE(words.first(), u"inserted"_qs);
+        const QStringList range = words.last().split(u'-');
+        QCOMPARE(range.first().toInt(), next);
+        next = range.last().toInt() + 1;
     }
-    QCOMPARE(log.calls, expected);
+    QCOMPARE(next, kServers);
     QCOMPARE(shownAddresses(filter), referenceOrder(model, ServerListModel::Players, order));
+}
+
+void BrowserFollowTest::longListBehind_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("a sort") << u"sort"_qs;
+    QTest::newRow("hide full") << u"hide-full on"_qs;
+    QTest::newRow("a text") << u"text 127.0.0.1:2700"_qs;
+}
+
+// A long list, empty servers hidden, following a flood of answers later:
+// a sort or a change of the filters meanwhile takes every answer in at once.
+void BrowserFollowTest::longListBehind()
+{
+    QFETCH(QString, step);
+    FollowFixture f(ServerListModel::Players, Qt::DescendingOrder);
+    const int servers = ServerFilter::kAtOnceRows + 1000;
+    f.run(u"list 0-%1"_qs.arg(servers - 1));
+    f.run(u"hide-empty on"_qs);
+    for (int first = 0; first < servers; first += 500) {
+        Rows rows;
+        for (int port = first; port < std::min(servers, first + 500); ++port)
+            rows.push_back(answerOf(u"%1=%2/%3"_qs.arg(port).arg(port % 9).arg(port % 97)));
+        f.model.update(rows);
+    }
+    QVERIFY(shownAddresses(f.filter) != expectedRows(f.model, f.column, f.order, f.filters));
+    if (step == u"sort") {
+        f.column = ServerListModel::Ping;
+        f.order = Qt::AscendingOrder;
+        f.filter.sort(f.column, f.order);
+    } else {
+        f.run(step);
+    }
+    QCOMPARE(shownAddresses(f.filter), expectedRows(f.model, f.column, f.order, f.filters));
 }
 
 QTEST_MAIN(BrowserFollowTest)

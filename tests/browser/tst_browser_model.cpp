@@ -180,7 +180,7 @@ private slots:
     void runningCounts();
     void orderFollowsEveryBatch_data();
     void orderFollowsEveryBatch();
-    void longListFollowsEveryBatch();
+    void longListCatchesUp();
 };
 
 void BrowserModelTest::columns()
@@ -655,11 +655,11 @@ void BrowserModelTest::orderFollowsEveryBatch()
     }
 }
 
-// A long list follows every batch of answers at once, and a change of the
-// filters after it.
-void BrowserModelTest::longListFollowsEveryBatch()
+// Past kAtOnceRows the rows shown follow a flood of batches a little
+// later; a change of the filters shows at once.
+void BrowserModelTest::longListCatchesUp()
 {
-    const int servers = 6000;
+    const int servers = ServerFilter::kAtOnceRows + 1000;
     ListFixture f(Rows{});
     QList<int> ports(servers);
     std::iota(ports.begin(), ports.end(), 0);
@@ -670,12 +670,12 @@ void BrowserModelTest::longListFollowsEveryBatch()
         for (int port = first; port < std::min(servers, first + 500); ++port)
             rows.push_back(answeredRow(address(port), "s", "dm2", port % 40, 32, port % 97));
         f.model.update(rows);
-        QCOMPARE(shownAddresses(f.filter),
-                 referenceOrder(f.model, ServerListModel::Players, Qt::DescendingOrder));
     }
-    const QStringList expected = shownAddresses(f.filter);
+    const QStringList expected =
+        referenceOrder(f.model, ServerListModel::Players, Qt::DescendingOrder);
+    QTRY_COMPARE(shownAddresses(f.filter), expected);
     f.filter.setHideEmpty(true);
-    QCOMPARE(f.filter.rowCount(), servers - servers / 40);
+    QCOMPARE(f.filter.rowCount(), servers - servers / 40 - (servers % 40 ? 1 : 0));
     QCOMPARE(shownAddresses(f.filter), expected.first(f.filter.rowCount()));
 }
 
