@@ -7,17 +7,11 @@
 
 #include <algorithm>
 
-ServerFilter::ServerFilter(QObject* parent) : QSortFilterProxyModel(parent)
-{
-    // The proxy's own following of every change re-sorts a row at a time,
-    // each a layout change of its own; settle() follows a batch at once.
-    setDynamicSortFilter(false);
-}
+ServerFilter::ServerFilter(QObject* parent) : QAbstractProxyModel(parent) {}
 
-// Connected before the proxy's own connections, so that the order is right
-// by the time the proxy sorts.
 void ServerFilter::setSourceModel(QAbstractItemModel* model)
 {
+    beginResetModel();
     for (const QMetaObject::Connection& connection : connections_)
         disconnect(connection);
     connections_.clear();
@@ -25,9 +19,10 @@ void ServerFilter::setSourceModel(QAbstractItemModel* model)
     Q_ASSERT(servers_ || !model);
     order_.reset();
     unplaced_.clear();
+    QAbstractProxyModel::setSourceModel(model);
     if (servers_) {
         order_.emplace(*servers_);
-        order_->sortBy(sortColumn(), sortOrder());
+        order_->sortBy(sortColumn_, sortOrder_);
         connections_ = {
             connect(servers_, &QAbstractItemModel::rowsInserted, this,
                     [this](const QModelIndex&, int first, int last) { unplace(first, last); }),
@@ -35,23 +30,40 @@ void ServerFilter::setSourceModel(QAbstractItemModel* model)
                     [this](const QModelIndex& first, const QModelIndex& last) {
                         unplace(first.row(), last.row());
                     }),
-            connect(servers_, &QAbstractItemModel::modelReset, this,
-                    [this] {
-                        unplaced_.clear();
-                        order_->rebuild();
-                    }),
+            connect(servers_, &QAbstractItemModel::modelAboutToBeReset, this,
+                    [this] { beginResetModel(); }),
+            connect(servers_, &QAbstractItemModel::modelReset, this, &ServerFilter::reset),
             connect(servers_, &ServerListModel::changesDone, this, &ServerFilter::settle),
         };
     }
-    QSortFilterProxyModel::setSourceModel(model);
+    shown_.assign(passingRows(), servers_ ? std::size_t(servers_->rowCount()) : 0);
+    endResetModel();
 }
 
+// The list was made again: every row is placed and filtered anew.
+void ServerFilter::reset()
+{
+    unplaced_.clear();
+    order_->rebuild();
+    shown_.assign(passingRows(), std::size_t(servers_->rowCount()));
+    endResetModel();
+}
+
+// The rows waiting to follow take their places in the order shown first.
 void ServerFilter::sort(int column, Qt::SortOrder order)
 {
-    descending_ = order == Qt::DescendingOrder;
-    if (order_)
-        order_->sortBy(column, order);
-    QSortFilterProxyModel::sort(column, order);
+    sortColumn_ = column;
+    sortOrder_ = order;
+    if (!order_)
+        return;
+    catchUp();
+    order_->sortBy(column, order);
+    std::vector<int> rows;
+    rows.reserve(std::size_t(shown_.size()));
+    for (const int row : order_->rows())
+        if (shown_.placeOf(row) >= 0)
+            rows.push_back(row);
+    show(std::move(rows));
 }
 
 void ServerFilter::setText(const QString& text)
@@ -93,20 +105,9 @@ void ServerFilter::unplace(int first, int last)
         unplaced_.push_back(row);
 }
 
-// The proxy adds new rows last and tells changed ones as they are; it
-// needs to filter and sort again when a row took another place or came
-// in or out of the filters.
 void ServerFilter::settle()
 {
     if (unplaced_.empty())
-        return;
-    const std::vector<int> rows = std::exchange(unplaced_, {});
-    const bool moved = order_->reorder(rows);
-    behind_ = behind_ || moved || std::any_of(rows.begin(), rows.end(), [this](int row) {
-                  const QModelIndex source = servers_->index(row, 0);
-                  return filterAcceptsRow(row, {}) != mapFromSource(source).isValid();
-              });
-    if (!behind_)
         return;
     if (servers_->rowCount() <= kAtOnceRows)
         catchUp();
@@ -114,21 +115,107 @@ void ServerFilter::settle()
         catchUpLater_.request();
 }
 
+// The rows changed since the rows shown last followed take their places in
+// the order, and those that pass the filters their places among the rows
+// shown.
 void ServerFilter::catchUp()
 {
-    if (behind_)
-        refilter();
+    if (unplaced_.empty())
+        return;
+    const std::vector<int> rows = placeUnplaced();
+    std::vector<int> passing;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(passing),
+                 [this](int row) { return accepts(row); });
+    show(shown_.merged(rows, std::move(passing), *order_));
+    tellChanged(rows);
 }
 
-// One layout change for the whole list: filtering it again row by row
-// would tell each run of rows that came or went on its own.
+// The rows new or changed since the last time, each once, in the order.
+std::vector<int> ServerFilter::placeUnplaced()
+{
+    std::vector<int> rows = std::exchange(unplaced_, {});
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (!rows.empty())
+        order_->reorder(rows);
+    return rows;
+}
+
 void ServerFilter::refilter()
 {
-    behind_ = false;
-    invalidate();
+    if (!order_)
+        return;
+    const std::vector<int> changed = placeUnplaced();
+    show(passingRows());
+    tellChanged(changed);
 }
 
-bool ServerFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+std::vector<int> ServerFilter::passingRows() const
+{
+    std::vector<int> rows;
+    if (order_)
+        std::copy_if(order_->rows().begin(), order_->rows().end(), std::back_inserter(rows),
+                     [this](int row) { return accepts(row); });
+    return rows;
+}
+
+// Rows that only come after the others are an insertion at the end;
+// anything else is one layout change.
+void ServerFilter::show(std::vector<int> rows)
+{
+    const std::vector<int>& now = shown_.rows();
+    if (rows == now)
+        return;
+    if (rows.size() > now.size() && std::equal(now.begin(), now.end(), rows.begin())) {
+        beginInsertRows({}, int(now.size()), int(rows.size()) - 1);
+        shown_.assign(std::move(rows), std::size_t(servers_->rowCount()));
+        endInsertRows();
+        return;
+    }
+    layOut(std::move(rows));
+}
+
+// Each persistent index goes with its row, or becomes invalid when its row
+// is no longer shown. The same rows in another order are told as a sort.
+void ServerFilter::layOut(std::vector<int> rows)
+{
+    const bool sameRows = int(rows.size()) == shown_.size()
+                          && std::all_of(rows.begin(), rows.end(),
+                                         [this](int row) { return shown_.placeOf(row) >= 0; });
+    const auto hint =
+        sameRows ? QAbstractItemModel::VerticalSortHint : QAbstractItemModel::NoLayoutChangeHint;
+    emit layoutAboutToBeChanged({}, hint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> sourceRows;
+    sourceRows.reserve(std::size_t(before.size()));
+    for (const QModelIndex& index : before)
+        sourceRows.push_back(shown_.listRow(index.row()));
+    shown_.assign(std::move(rows), std::size_t(servers_->rowCount()));
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int place = shown_.placeOf(sourceRows[std::size_t(i)]);
+        after << (place >= 0 ? index(place, before[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, hint);
+}
+
+// One dataChanged from the first to the last of the changed rows shown.
+void ServerFilter::tellChanged(const std::vector<int>& sourceRows)
+{
+    int first = shown_.size();
+    int last = -1;
+    for (const int row : sourceRows)
+        if (const int place = shown_.placeOf(row); place >= 0) {
+            first = std::min(first, place);
+            last = std::max(last, place);
+        }
+    if (last >= 0)
+        emit dataChanged(index(first, 0), index(last, ServerListModel::ColumnCount - 1));
+}
+
+bool ServerFilter::accepts(int sourceRow) const
 {
     const ServerRow* server = servers_->row(sourceRow);
     if (!server)
@@ -151,10 +238,50 @@ bool ServerFilter::passesNumbers(const ServerRow& server) const
     return true;
 }
 
-// Qt sorts downwards by asking lessThan(right, left).
-bool ServerFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+QModelIndex ServerFilter::index(int row, int column, const QModelIndex& parent) const
 {
-    const int above = order_->position(left.row());
-    const int below = order_->position(right.row());
-    return descending_ ? below < above : above < below;
+    if (parent.isValid() || row < 0 || row >= shown_.size() || column < 0
+        || column >= columnCount())
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex ServerFilter::parent(const QModelIndex&) const { return {}; }
+
+int ServerFilter::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : shown_.size();
+}
+
+int ServerFilter::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !servers_ ? 0 : ServerListModel::ColumnCount;
+}
+
+bool ServerFilter::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && shown_.size() > 0;
+}
+
+// The column headers whether or not any row is shown.
+QVariant ServerFilter::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && servers_)
+        return servers_->headerData(section, orientation, role);
+    return QAbstractProxyModel::headerData(section, orientation, role);
+}
+
+QModelIndex ServerFilter::mapToSource(const QModelIndex& proxyIndex) const
+{
+    if (!servers_ || !proxyIndex.isValid())
+        return {};
+    return servers_->index(shown_.listRow(proxyIndex.row()), proxyIndex.column());
+}
+
+QModelIndex ServerFilter::mapFromSource(const QModelIndex& sourceIndex) const
+{
+    if (!sourceIndex.isValid())
+        return {};
+    const int place = shown_.placeOf(sourceIndex.row());
+    return place >= 0 ? index(place, sourceIndex.column()) : QModelIndex();
 }

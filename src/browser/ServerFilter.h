@@ -4,9 +4,10 @@
 #pragma once
 
 #include "browser/ServerOrder.h"
+#include "browser/ShownRows.h"
 #include "browser/Throttle.h"
 
-#include <QSortFilterProxyModel>
+#include <QAbstractProxyModel>
 
 #include <optional>
 #include <vector>
@@ -20,12 +21,16 @@ struct ServerRow;
 // servers that did not answer, whose players and ping are not known.
 //
 // The source is a ServerListModel, whose rows and folded text the filters
-// read directly. The proxy follows the list a batch at a time: the order
-// is kept up to date at once, and the rows shown follow once a batch is
-// over. A long list (more than kAtOnceRows) follows at most once every
-// kCatchUpIntervalMs while batches keep coming, as sorting it again costs
-// milliseconds; a change of the filters or the order shows at once.
-class ServerFilter : public QSortFilterProxyModel {
+// read directly; its rows are only added, changed or reset. The rows shown
+// follow a batch once it is over (ShownRows merges it in): rows that come
+// after every row shown are inserted there, and a batch that moved rows,
+// or took them in or out of the filters, is one layout change that moves
+// the persistent indexes (the selection among them) with their rows. A
+// long list (more than kAtOnceRows) follows at most once every
+// kCatchUpIntervalMs while batches keep coming, as each layout change has
+// the view lay out and paint the table again; a change of the filters or
+// a sort shows at once, over every row, as one layout change.
+class ServerFilter : public QAbstractProxyModel {
     Q_OBJECT
 
 public:
@@ -37,6 +42,8 @@ public:
     // A ServerListModel.
     void setSourceModel(QAbstractItemModel* model) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
 
     void setText(const QString& text);
     void setHideEmpty(bool hide);
@@ -44,24 +51,37 @@ public:
     void setMaxPingMs(int ms);  // 0: any ping
     void setShowOwn(bool show);
 
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
-    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
 
 private:
+    bool accepts(int sourceRow) const;
     bool passesNumbers(const ServerRow& server) const;
     void unplace(int first, int last);
     void settle();
     void catchUp();
+    std::vector<int> placeUnplaced();
     void refilter();
+    std::vector<int> passingRows() const;
+    void reset();
+    void show(std::vector<int> rows);
+    void layOut(std::vector<int> rows);
+    void tellChanged(const std::vector<int>& sourceRows);
 
     const ServerListModel* servers_ = nullptr;
     std::optional<ServerOrder> order_;
+    ShownRows shown_;
     std::vector<QMetaObject::Connection> connections_;
-    std::vector<int> unplaced_;  // rows new or changed since the last batch
-    bool behind_ = false;        // rows shown that may no longer be right
-    bool descending_ = false;    // sortOrder(), read a million times a sort
+    std::vector<int> unplaced_;  // rows new or changed since the rows shown followed
     Throttle catchUpLater_{kCatchUpIntervalMs, [this] { catchUp(); }};
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 
     QString text_;  // case-folded
     bool hideEmpty_ = false;

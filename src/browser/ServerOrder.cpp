@@ -38,15 +38,12 @@ void ServerOrder::rebuild()
     place();
 }
 
-bool ServerOrder::reorder(const std::vector<int>& rows)
+void ServerOrder::reorder(const std::vector<int>& rows)
 {
     if (column_ >= 0 && rows.size() * 4 <= std::size_t(servers_.rowCount()))
-        return mergeIn(rows);
-    const std::vector<int> previous = std::move(rows_);
-    rebuild();
-    const auto added = rows_.begin() + qsizetype(previous.size());
-    return !std::equal(previous.begin(), previous.end(), rows_.begin())
-           || !std::is_sorted(added, rows_.end());
+        mergeIn(rows);
+    else
+        rebuild();
 }
 
 std::vector<int> ServerOrder::sorted() const
@@ -67,23 +64,19 @@ std::vector<int> ServerOrder::sorted() const
 // The rows that did not change keep their order; the changed ones are
 // taken out and merged in again where they now belong, from the last one
 // back. Only the places from the first row taken out or merged in change.
-bool ServerOrder::mergeIn(std::vector<int> rows)
+void ServerOrder::mergeIn(std::vector<int> rows)
 {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     const std::size_t placed = rows_.size();
     const std::size_t count = std::size_t(servers_.rowCount());
     std::size_t first = placed;
-    std::vector<int> placeBefore;  // a new row would come last, in the order rows came
     std::vector<Keyed> moving;
     for (const int row : rows) {
         const std::size_t at = std::size_t(row);
         if (at < placed) {
-            placeBefore.push_back(position_[at]);
             first = std::min(first, std::size_t(position_[at]));
             position_[at] = -1;  // taken out below
-        } else {
-            placeBefore.push_back(row);
         }
         moving.push_back({keyOf(row), row});
     }
@@ -107,10 +100,6 @@ bool ServerOrder::mergeIn(std::vector<int> rows)
     position_.resize(count);
     for (std::size_t at = std::min(first, to); at < count; ++at)
         position_[std::size_t(rows_[at])] = int(at);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (position_[std::size_t(rows[i])] != placeBefore[i])
-            return true;
-    return false;
 }
 
 ServerOrder::Key ServerOrder::keyOf(int row) const

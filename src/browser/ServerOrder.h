@@ -18,8 +18,8 @@ class ServerListModel;
 // known. Without a column the rows keep that order.
 //
 // Each row's place is kept as rows change: a batch costs a pass over the
-// places and a few comparisons a changed row, so that the proxy sorts by
-// comparing two numbers rather than two servers.
+// places and a few comparisons a changed row, so that the proxy places a
+// row by comparing two numbers rather than two servers.
 class ServerOrder {
 public:
     // A text's first eight code units, to compare most texts at once.
@@ -36,9 +36,10 @@ public:
     // Every row again, as the text of all of them changed.
     void rebuild();
     // These rows changed or are new (every new row among them): each takes
-    // its place again. Whether any row's place changed, other than new rows
-    // coming last in the order they came.
-    bool reorder(const std::vector<int>& rows);
+    // its place again; the other rows keep their order.
+    void reorder(const std::vector<int>& rows);
+    // Every row placed, from the top.
+    const std::vector<int>& rows() const { return rows_; }
     // The row's place from the top; a row not placed yet comes last.
     int position(int row) const
     {
@@ -61,7 +62,7 @@ private:
     };
 
     std::vector<int> sorted() const;
-    bool mergeIn(std::vector<int> rows);
+    void mergeIn(std::vector<int> rows);
     Key keyOf(int row) const;
     bool before(const Key& a, int rowA, const Key& b, int rowB) const;
     bool before(const Keyed& a, const Keyed& b) const { return before(a.key, a.row, b.key, b.row); }

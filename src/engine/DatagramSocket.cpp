@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -38,8 +39,8 @@ DatagramSocket::WallClock::time_point fromTimespec(const timespec& time)
         std::chrono::duration_cast<DatagramSocket::WallClock::duration>(sinceEpoch));
 }
 
-// A message header for recvmsg: the sender's address, the data, the
-// ancillary data.
+// A message header: the peer's address (the sender's, for recvmsg), the
+// data, the ancillary data.
 msghdr messageHeader(sockaddr_in& from, iovec& data, char* control, std::size_t controlSize)
 {
     msghdr message{};
@@ -65,6 +66,14 @@ void enable(int socket, int level, int option)
 {
     const int on = 1;
     ::setsockopt(socket, level, option, &on, sizeof on);
+}
+
+// What a failed send means, from its errno.
+DatagramSocket::SendResult sendFailure(int error)
+{
+    if (error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS)
+        return {DatagramSocket::Sent::Busy, 0, {}};
+    return {DatagramSocket::Sent::Failed, SocketAddress::datagramError(error), {}};
 }
 
 }  // namespace
@@ -121,12 +130,39 @@ DatagramSocket::SendResult DatagramSocket::sendTo(const Endpoint& to, std::strin
                      reinterpret_cast<const sockaddr*>(&address), sizeof address)
             >= 0)
             return {Sent::Yes, 0, engine::Moment::now()};
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS)
-            return {Sent::Busy, 0, {}};
-        return {Sent::Failed, SocketAddress::datagramError(errno), {}};
+        if (errno != EINTR)
+            return sendFailure(errno);
     }
+}
+
+DatagramSocket::BatchResult DatagramSocket::sendEach(std::span<const Endpoint> to,
+                                                     std::string_view bytes,
+                                                     std::span<engine::Moment> at)
+{
+    std::array<sockaddr_in, kBatchSize> addresses;
+    std::array<mmsghdr, kBatchSize> messages;
+    iovec data{const_cast<char*>(bytes.data()), bytes.size()};
+    BatchResult result;
+    while (result.sent < to.size()) {
+        const std::size_t count = std::min(kBatchSize, to.size() - result.sent);
+        for (std::size_t i = 0; i < count; ++i) {
+            addresses[i] = to[result.sent + i].toSockaddr();
+            messages[i] = {messageHeader(addresses[i], data, nullptr, 0), 0};
+        }
+        // After a partial count, the next call begins with the datagram
+        // that did not leave, and its error tells why.
+        const int sent = ::sendmmsg(socket_, messages.data(), unsigned(count), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0) {
+            result.stopped = sendFailure(errno);
+            return result;
+        }
+        const engine::Moment now = engine::Moment::now();
+        std::fill_n(at.begin() + std::ptrdiff_t(result.sent), sent, now);
+        result.sent += std::size_t(sent);
+    }
+    return result;
 }
 
 std::optional<DatagramSocket::Datagram> DatagramSocket::read()

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -55,6 +56,21 @@ public:
     };
     // Busy: the socket's buffer is full for now; try again soon.
     SendResult sendTo(const Endpoint& to, std::string_view bytes);
+
+    // The most datagrams one system call of sendEach sends. Each of them
+    // is taken as leaving right after that call, though the first left as
+    // many sends before (5 to 10 microseconds each on loopback): few
+    // enough that its ping is short by a tenth of a millisecond at most.
+    static constexpr std::size_t kBatchSize = 16;
+    struct BatchResult {
+        std::size_t sent = 0;  // the first `sent` of the datagrams left
+        SendResult stopped;    // when not all left: why the next did not (Busy or Failed)
+    };
+    // The same bytes to each of `to` in order, kBatchSize in a system call,
+    // until one cannot leave; `at` gets the moment each one left (it holds
+    // as many as `to`).
+    BatchResult sendEach(std::span<const Endpoint> to, std::string_view bytes,
+                         std::span<engine::Moment> at);
 
     struct Datagram {
         Endpoint from;

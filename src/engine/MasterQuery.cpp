@@ -23,6 +23,8 @@ MasterQuery::MasterQuery(Endpoint address, std::size_t cap) : cap_(cap)
 
 void MasterQuery::sent(Clock::time_point now, const MasterTiming& timing)
 {
+    if (outcome_.attempts > 0)
+        weighLastAnswer();
     ++outcome_.attempts;
     thisAsk_.clear();
     thisAskBroughtNew_ = false;
@@ -86,12 +88,30 @@ bool MasterQuery::answerConfirmsList() const
     return !thisAskBroughtNew_ && thisAsk_.size() == listDatagrams_.size();
 }
 
+// Before the next ask: whether the answer to the last one showed a loss (it
+// lacked a datagram seen before, or a later answer brought one it could
+// have carried), and how many answers in a row confirmed the list.
+void MasterQuery::weighLastAnswer()
+{
+    const bool whole = !thisAsk_.empty() && thisAsk_.size() == listDatagrams_.size();
+    if (!whole || (outcome_.attempts > 1 && thisAskBroughtNew_))
+        lossSeen_ = true;
+    confirmations_ = answerConfirmsList() ? confirmations_ + 1 : 0;
+}
+
+// Where datagrams were lost, one lost twice in a row looks like the end of
+// the list: two answers in a row must then confirm it.
+bool MasterQuery::listConfirmed() const
+{
+    return answerConfirmsList() && confirmations_ + 1 >= (lossSeen_ ? 2 : 1);
+}
+
 MasterQuery::Next MasterQuery::expired(Clock::time_point now)
 {
     if (outcome_.datagrams == 0)
         return outcome_.attempts < kMostMasterAsks ? Next::Send
                                                    : end(MasterOutcome::State::TimedOut);
-    if (answerConfirmsList() || outcome_.attempts >= kMostMasterAsks || now >= cutOffAt_)
+    if (listConfirmed() || outcome_.attempts >= kMostMasterAsks || now >= cutOffAt_)
         return end(MasterOutcome::State::Listed);
     return Next::Send;
 }

@@ -43,8 +43,9 @@ struct MasterTiming {
 // One master's list exchange. The list comes in datagrams without a count,
 // so a lost one cannot be told from the end: the master is asked again
 // after each answer's quiet gap, until an answer brings back every datagram
-// seen so far and nothing new (two asks on a clean link), or
-// kMostMasterAsks asks were made; the answers are merged, every server
+// seen so far and nothing new (two asks on a clean link; once an answer has
+// lacked a datagram, two such answers in a row), or kMostMasterAsks asks
+// were made; the answers are merged, every server
 // kept once, in the order first listed. A list that goes on is cut as long
 // after its first datagram as all asks would take, so that a slow link
 // brings a long list whole and a flood still ends. The caller sends the
@@ -78,6 +79,8 @@ public:
 private:
     void keep(const Endpoint& server, std::vector<Endpoint>& added);
     bool answerConfirmsList() const;
+    void weighLastAnswer();
+    bool listConfirmed() const;
     Next end(MasterOutcome::State state);
 
     MasterOutcome outcome_;
@@ -91,4 +94,6 @@ private:
     std::unordered_set<std::size_t> listDatagrams_;
     std::unordered_set<std::size_t> thisAsk_;
     bool thisAskBroughtNew_ = false;
+    bool lossSeen_ = false;  // an answer lacked a datagram of the list
+    int confirmations_ = 0;  // answers in a row, before this ask's, that confirmed the list
 };

@@ -42,12 +42,14 @@ void SendPacer::refill(Clock::time_point now)
     refilledAt_ = now;
 }
 
-bool SendPacer::mayStart(Clock::time_point now)
+bool SendPacer::mayStart(Clock::time_point now) { return startsAllowed(now, 1) == 1; }
+
+std::size_t SendPacer::startsAllowed(Clock::time_point now, std::size_t wanted)
 {
     if (perSecond_ <= 0)
-        return true;
+        return wanted;
     refill(now);
-    return tokens_ >= 1;
+    return tokens_ < 1 ? 0 : std::min(wanted, std::size_t(tokens_));
 }
 
 void SendPacer::spend(Clock::time_point now)

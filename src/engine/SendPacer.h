@@ -27,6 +27,8 @@ public:
 
     // Whether a new request may leave now.
     bool mayStart(Clock::time_point now);
+    // How many new requests may leave now, at most `wanted`.
+    std::size_t startsAllowed(Clock::time_point now, std::size_t wanted);
     // A request left.
     void spend(Clock::time_point now);
     // When the next new request may leave, from now.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace {
 
@@ -17,10 +18,7 @@ namespace {
 // of the loop get their turn (on loopback or a LAN, an error about a
 // closed port is back before the next request leaves).
 constexpr int kReadsPerActivation = 256;
-constexpr int kStartsPerTurn = 256;
-// While many servers are asked in a row, the socket is read into the inbox
-// this often, so that its receive queue cannot fill meanwhile.
-constexpr int kStartsBetweenReads = 32;
+constexpr std::size_t kStartsPerTurn = 256;
 // Between two masters' asks (see sendMaster).
 constexpr auto kMasterAskSpacing = std::chrono::milliseconds(5);
 
@@ -369,8 +367,12 @@ void ServerSweep::sendServer(std::uint64_t key)
     if (found == asking_.end())
         return;
     const Endpoint to = servers_[found->second.server];
-    const DatagramSocket::SendResult result = send(to, options_.statusRequest);
-    // An error read meanwhile may have ended this query or the sweep.
+    afterSend(key, send(to, options_.statusRequest));
+}
+
+// An error read meanwhile may have ended this query or the sweep.
+void ServerSweep::afterSend(std::uint64_t key, const DatagramSocket::SendResult& result)
+{
     const auto still = asking_.find(key);
     if (!running_ || still == asking_.end())
         return;
@@ -420,21 +422,67 @@ void ServerSweep::mergeMasterLists()
     }
 }
 
+// New servers are asked a batch at a time, in one system call each (the
+// sends, not the calls, are what takes the time on loopback). Between
+// batches the socket is read into the inbox, so that its receive queue
+// cannot fill meanwhile.
 void ServerSweep::startServers()
 {
-    for (int started = 0; started < kStartsPerTurn && running_ && options_.askServers
-                          && asking_.size() < std::size_t(options_.inFlight) && !toAsk_.empty()
-                          && pacer_.mayStart(Clock::now());
-         ++started) {
+    const std::size_t inFlight = std::size_t(options_.inFlight);
+    for (std::size_t started = 0; started < kStartsPerTurn && running_ && options_.askServers
+                                  && asking_.size() < inFlight;) {
+        const std::size_t wanted = std::min({DatagramSocket::kBatchSize, kStartsPerTurn - started,
+                                             inFlight - asking_.size(), toAsk_.size()});
+        const std::size_t count = pacer_.startsAllowed(Clock::now(), wanted);
+        if (count == 0)
+            return;
+        takeBatch(count);
+        started += count;
+        const bool busy = sendBatch();
+        inbox_.drain(socket_);  // what came meanwhile, out of the kernel's queue
+        if (busy)
+            return;
+    }
+}
+
+// The next servers to ask, from the front of toAsk_, now in flight.
+void ServerSweep::takeBatch(std::size_t count)
+{
+    batch_.clear();
+    batchTo_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
         const std::size_t number = toAsk_.top().second;
         toAsk_.pop();
         const std::uint64_t key = servers_[number].key();
         asking_.emplace(key, Asking{number, StatusQuery()});
         ++asked_;
-        sendServer(key);
-        if (started % kStartsBetweenReads == kStartsBetweenReads - 1)
-            inbox_.drain(socket_);  // what came meanwhile, out of the kernel's queue
+        batch_.push_back(key);
+        batchTo_.push_back(servers_[number]);
     }
+    batchAt_.resize(count);
+}
+
+// Each request's moment is that of the call that sent it. A request that
+// fails is sent again by itself (send() reads the error queue first), and
+// the rest go on; once the socket's buffer is full, the rest wait a
+// moment as any request that finds it full does. True then.
+bool ServerSweep::sendBatch()
+{
+    for (std::size_t next = 0; next < batch_.size() && running_;) {
+        const DatagramSocket::BatchResult result = socket_.sendEach(
+            std::span(batchTo_).subspan(next), options_.statusRequest, std::span(batchAt_).subspan(next));
+        for (const std::size_t end = next + result.sent; next < end; ++next)
+            afterSend(batch_[next], {DatagramSocket::Sent::Yes, 0, batchAt_[next]});
+        if (next == batch_.size())
+            return false;
+        if (result.stopped.sent == DatagramSocket::Sent::Busy) {
+            for (; next < batch_.size(); ++next)
+                afterSend(batch_[next], result.stopped);
+            return true;
+        }
+        sendServer(batch_[next++]);
+    }
+    return false;
 }
 
 void ServerSweep::finishServer(std::uint64_t key)

@@ -177,6 +177,9 @@ private:
     DatagramSocket::SendResult send(const Endpoint& to, std::string_view request);
     void sendMaster(std::size_t index);
     void sendServer(std::uint64_t key);
+    void afterSend(std::uint64_t key, const DatagramSocket::SendResult& result);
+    void takeBatch(std::size_t count);
+    bool sendBatch();
     void finishMaster(std::size_t index);
     void mergeMasterLists();
     std::optional<std::size_t> addKnown(Endpoint server, std::uint64_t rank);
@@ -205,6 +208,10 @@ private:
     using Ranked = std::pair<std::uint64_t, std::size_t>;
     std::priority_queue<Ranked, std::vector<Ranked>, std::greater<>> toAsk_;
     std::unordered_map<std::uint64_t, Asking> asking_;  // endpoint -> query
+    // The servers of the batch being sent: endpoint keys, addresses, moments.
+    std::vector<std::uint64_t> batch_;
+    std::vector<Endpoint> batchTo_;
+    std::vector<engine::Moment> batchAt_;
     std::vector<std::size_t> order_;
     std::vector<bool> inOrder_;
     std::size_t leftOutAtCap_ = 0;

@@ -56,6 +56,15 @@ void RecordingView::resetForQuery()
     inputsEnabled_ = false;
 }
 
+void RecordingView::clear()
+{
+    resetForQuery();
+    for (Label& label : labels_)
+        label.text.reset();
+    colour_.reset();
+    title_.reset();
+}
+
 std::optional<std::string> RecordingView::cell(ReplyGrid grid, int col, int row) const
 {
     const auto& rows = gridOf(grid).rows;

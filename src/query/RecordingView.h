@@ -39,6 +39,9 @@ public:
     // Label texts stay, as on the window's labels. The player lines are
     // forgotten with the cells.
     void resetForQuery();
+    // Forgets all it was told, as a new view knows nothing, keeping the
+    // room its cells took.
+    void clear();
 
     std::optional<std::string> cell(ReplyGrid grid, int col, int row) const;
     CellMap cells(ReplyGrid grid) const;

@@ -69,7 +69,10 @@ void readSettings(const RecordingView& view, ReplyContent& content)
 
 ReplyContent readReply(const std::vector<std::string>& datagrams, Spectators spectators)
 {
-    RecordingView view;
+    // One view a thread, cleared for each reply: a run reads thousands of
+    // replies, and a new view would allocate each of their cells again.
+    thread_local RecordingView view;
+    view.clear();
     StatusReply reply;
     reply.startQuery();
     for (const std::string& datagram : datagrams) {

@@ -29,6 +29,8 @@ struct ReplyContent {
     std::vector<PlayerFields> playerFields;  // the players the window lists, in order
     int spectators = 0;  // of playerFields, the spectators' lines (only when asked for)
     std::vector<std::pair<std::string, std::string>> settings;  // key, value, in order
+
+    bool operator==(const ReplyContent&) const = default;
 };
 
 // Whether the request asked for the spectators (kSpectatorStatusRequest).

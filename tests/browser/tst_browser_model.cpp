@@ -4,6 +4,7 @@
 // The browser's server list and its order and filters, without a window.
 #include "browser/FoldedTexts.h"
 #include "browser/PlayerListModel.h"
+#include "browser/Reference.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
 #include "engine/StatusQuery.h"
@@ -38,7 +39,7 @@ Rows sampleRows()
 }
 
 // The servers by the last digit of their port, in the proxy's order.
-QString shownOrder(const QSortFilterProxyModel& proxy)
+QString shownOrder(const QAbstractItemModel& proxy)
 {
     QString order;
     for (int row = 0; row < proxy.rowCount(); ++row)
@@ -91,59 +92,6 @@ struct ListFixture {
         return texts;
     }
 };
-
-// The rows shown, by address.
-QStringList shownAddresses(const QSortFilterProxyModel& proxy)
-{
-    QStringList addresses;
-    for (int row = 0; row < proxy.rowCount(); ++row)
-        addresses << proxy.index(row, ServerListModel::Address).data().toString();
-    return addresses;
-}
-
-// The order the browser has always shown, made the way it once was: Qt's
-// stable sort of the rows in the order they came, by the comparison of two
-// servers that the proxy used to make (a descending sort asks it the other
-// way round), text as shown and case-folded.
-QStringList referenceOrder(const ServerListModel& model, int column, Qt::SortOrder order)
-{
-    const bool descending = order == Qt::DescendingOrder;
-    const auto lessThan = [&](int left, int right) {
-        const ServerRow& a = *model.row(left);
-        const ServerRow& b = *model.row(right);
-        if (a.answered() != b.answered())
-            return descending ? !a.answered() : a.answered();
-        if (!a.answered())
-            return false;
-        if (column == ServerListModel::Players && a.players == b.players)
-            return descending ? a.pingMs > b.pingMs : a.pingMs < b.pingMs;
-        if (column == ServerListModel::Players)
-            return a.players < b.players;
-        if (column == ServerListModel::Ping)
-            return a.pingMs < b.pingMs;
-        return model.index(left, column).data().toString().toCaseFolded()
-               < model.index(right, column).data().toString().toCaseFolded();
-    };
-    std::vector<int> rows(std::size_t(model.rowCount()));
-    std::iota(rows.begin(), rows.end(), 0);
-    std::stable_sort(rows.begin(), rows.end(), [&](int left, int right) {
-        return descending ? lessThan(right, left) : lessThan(left, right);
-    });
-    QStringList addresses;
-    for (const int row : rows)
-        addresses << model.row(row)->address;
-    return addresses;
-}
-
-QString address(int port) { return u"127.0.0.1:%1"_qs.arg(27000 + port); }
-
-QStringList addresses(const QList<int>& ports)
-{
-    QStringList list;
-    for (const int port : ports)
-        list << address(port);
-    return list;
-}
 
 // The rows of a signal's (parent, first, last) or (topLeft, bottomRight)
 // calls, as "first-last" joined by commas.

@@ -575,18 +575,21 @@ void EngineMasterTest::lostDatagramsAskedAgain_data()
     QTest::addColumn<int>("asks");
     QTest::addColumn<int>("datagrams");  // distinct datagrams of the list read
     QTest::newRow("whole at once: one ask confirms") << "0,1,2" << 2 << 3;
-    QTest::newRow("one lost, then whole twice") << "0,2|0,1,2" << 3 << 3;
-    QTest::newRow("first request lost") << "-" << 3 << 3;
-    QTest::newRow("an answer lost entirely") << "0,1,2|-" << 3 << 3;
+    // Once an answer has lacked a datagram, two answers in a row confirm.
+    QTest::newRow("one lost, then whole") << "0,2|0,1,2" << 4 << 3;
+    QTest::newRow("first request lost") << "-" << 4 << 3;
+    QTest::newRow("an answer lost entirely") << "0,1,2|-" << 4 << 3;
+    QTest::newRow("a piece lost twice after a loss is still found") << "0|0,1|0,1|0,1,2" << 5 << 3;
     QTest::newRow("a piece each time: at most five asks") << "0|1|0|1|0|0,1,2" << 5 << 2;
     QTest::newRow("the last piece in the fifth answer") << "0|1|0|1|0,1,2" << 5 << 3;
-    // Losing the same datagram in two answers in a row looks like its end.
+    // Losing the same datagram in the first two answers looks like its end.
     QTest::newRow("a piece lost twice in a row is missed") << "0,1|0,1" << 2 << 2;
 }
 
 // A master's list has no count: it is asked for again until an answer
-// brings back every datagram seen and nothing new, at most five times,
-// and the answers are merged; copies count once.
+// brings back every datagram seen and nothing new (two in a row once one
+// lacked a datagram), at most five times, and the answers are merged;
+// copies count once.
 void EngineMasterTest::lostDatagramsAskedAgain()
 {
     QFETCH(QString, answers);

@@ -11,6 +11,8 @@
 #include <QByteArrayList>
 #include <QTest>
 
+#include <thread>
+
 namespace {
 
 ReplyContent readOf(const std::vector<QByteArray>& datagrams)
@@ -48,6 +50,8 @@ private slots:
     void playersAreThoseTheWindowLists();
     void maximumAsTheTotalsShowIt_data();
     void maximumAsTheTotalsShowIt();
+    void replyReadAfterAnotherReadsAsAlone_data();
+    void replyReadAfterAnotherReadsAsAlone();
 };
 
 void ReplyContentTest::playerFieldsAsSent_data()
@@ -172,6 +176,42 @@ void ReplyContentTest::maximumAsTheTotalsShowIt()
     const ReplyContent content = readOf({kHeader + settings + "\n"});
     QCOMPARE(QByteArray::fromStdString(content.maximumText), shown);
     QCOMPARE(content.maximum.value_or(-1), maximum);
+}
+
+void ReplyContentTest::replyReadAfterAnotherReadsAsAlone_data()
+{
+    QTest::addColumn<std::vector<QByteArray>>("before");
+    QTest::addColumn<std::vector<QByteArray>>("reply");
+
+    QByteArray many;
+    for (int id = 1; id <= 40; ++id)
+        many += QByteArray::number(id) + " 0 0 9 \"player " + QByteArray::number(id)
+                + "\" \"base\" 0 0\n";
+    const QByteArray bare = kHeader + "\\maxclients\\4\n";
+    QTest::newRow("players and labels, then none")
+        << std::vector<QByteArray>{kSampleReply} << std::vector<QByteArray>{bare};
+    QTest::newRow("a split reply, then a whole one")
+        << splitReply32() << std::vector<QByteArray>{kSampleReply};
+    QTest::newRow("many players, then fewer")
+        << std::vector<QByteArray>{kHeader + "\\maxclients\\64\\map\\dm6\n" + many}
+        << std::vector<QByteArray>{kHeader + "\\maxclients\\8\n"
+                                   + many.left(many.indexOf('\n') + 1)};
+    QTest::newRow("settings, then only a name")
+        << std::vector<QByteArray>{kSampleReply}
+        << std::vector<QByteArray>{kHeader + "\\hostname\\h\n"};
+}
+
+// Each reply is read as though it were the first: nothing of the reply
+// read before it (on the same thread) is left in what it gives.
+void ReplyContentTest::replyReadAfterAnotherReadsAsAlone()
+{
+    QFETCH(std::vector<QByteArray>, before);
+    QFETCH(std::vector<QByteArray>, reply);
+    ReplyContent alone;
+    std::thread([&] { alone = readOf(reply); }).join();
+    readOf(before);
+    QVERIFY(readOf(reply) == alone);
+    QVERIFY(!(readOf(before) == alone));
 }
 
 QTEST_APPLESS_MAIN(ReplyContentTest)
