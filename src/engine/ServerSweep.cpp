@@ -469,8 +469,9 @@ void ServerSweep::takeBatch(std::size_t count)
 bool ServerSweep::sendBatch()
 {
     for (std::size_t next = 0; next < batch_.size() && running_;) {
-        const DatagramSocket::BatchResult result = socket_.sendEach(
-            std::span(batchTo_).subspan(next), options_.statusRequest, std::span(batchAt_).subspan(next));
+        const DatagramSocket::BatchResult result =
+            socket_.sendEach(std::span(batchTo_).subspan(next), options_.statusRequest,
+                             std::span(batchAt_).subspan(next));
         for (const std::size_t end = next + result.sent; next < end; ++next)
             afterSend(batch_[next], {DatagramSocket::Sent::Yes, 0, batchAt_[next]});
         if (next == batch_.size())

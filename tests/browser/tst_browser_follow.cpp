@@ -5,9 +5,9 @@
 // rows, in the same order, as a plain sort and filter of the whole list
 // gives, with the selection and every persistent index kept with its row.
 #include "browser/Reference.h"
-#include "serverlist/Rows.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
+#include "serverlist/Rows.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
