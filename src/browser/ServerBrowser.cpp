@@ -156,6 +156,7 @@ void ServerBrowser::createViews()
     header->resizeSection(ServerListModel::Map, 90);
     header->resizeSection(ServerListModel::Players, 70);
     header->resizeSection(ServerListModel::Ping, 70);
+    header->resizeSection(ServerListModel::Spectators, 70);
     serverView_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(serverView_, &QTableView::activated, this, &ServerBrowser::showSelectedInfo);
     connect(serverView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {

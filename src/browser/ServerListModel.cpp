@@ -63,6 +63,7 @@ QVariant ServerListModel::headerData(int section, Qt::Orientation orientation, i
     case Map: return tr("Map");
     case Players: return tr("Players");
     case Ping: return tr("Ping (ms)");
+    case Spectators: return tr("Spectators");
     }
     return {};
 }
@@ -90,7 +91,7 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole: return server.own ? tr("In your address list") : QVariant();
     case Qt::TextAlignmentRole:
-        if (index.column() == Players || index.column() == Ping)
+        if (index.column() == Players || index.column() == Ping || index.column() == Spectators)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
@@ -108,6 +109,7 @@ QVariant ServerListModel::display(const ServerRow& server, int column) const
     case Map: return readText(server.map);
     case Players: return QString::number(server.players) + u'/' + server.maximumText();
     case Ping: return server.pingMs;
+    case Spectators: return server.spectators;
     }
     return {};
 }

@@ -23,7 +23,7 @@ class ServerListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Name, Address, Map, Players, Ping, ColumnCount };
+    enum Column { Name, Address, Map, Players, Ping, Spectators, ColumnCount };
     // The row's ServerRow::State as an int, for the proxy and the delegate.
     static constexpr int StateRole = Qt::UserRole;
 

@@ -126,6 +126,7 @@ ServerOrder::Key ServerOrder::keyOf(int row) const
         key.ping = server.pingMs;
         break;
     case ServerListModel::Ping: key.number = server.pingMs; break;
+    case ServerListModel::Spectators: key.number = server.spectators; break;
     default: key.text = servers_.foldedColumn(row, column_); key.prefix = prefixOf(key.text);
     }
     return key;

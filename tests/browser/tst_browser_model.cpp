@@ -26,7 +26,7 @@ using Rows = std::vector<ServerRow>;
 // that gave no reply must stay last whatever the order.
 Rows sampleRows()
 {
-    return {
+    Rows rows = {
         answeredRow(u"127.0.0.1:27001"_qs, "Alpha", "dm2", 3, 16, 40),
         answeredRow(u"127.0.0.1:27002"_qs, "bravo", "e1m1", 8, 8, 20),
         answeredRow(u"127.0.0.1:27003"_qs, "Charlie", "dm4", 3, 16, 10,
@@ -35,6 +35,10 @@ Rows sampleRows()
         failedRow(u"127.0.0.1:27005"_qs, ServerRow::State::NotStatus),
         answeredRow(u"127.0.0.1:27006"_qs, "delta", "dm6", 0, 24, 100),
     };
+    rows[0].spectators = 2;
+    rows[2].spectators = 1;
+    rows[5].spectators = 2;
+    return rows;
 }
 
 // The servers by the last digit of their port, in the proxy's order.
@@ -92,6 +96,15 @@ struct ListFixture {
     }
 };
 
+// A row without an answer: its state and address, every other cell empty.
+QStringList unansweredCells(const QString& state, const QString& address)
+{
+    QStringList cells = {state, address};
+    while (cells.size() < ServerListModel::ColumnCount)
+        cells << QString();
+    return cells;
+}
+
 // The rows shown, by address.
 QStringList shownAddresses(const QSortFilterProxyModel& proxy)
 {
@@ -121,6 +134,8 @@ QStringList referenceOrder(const ServerListModel& model, int column, Qt::SortOrd
             return a.players < b.players;
         if (column == ServerListModel::Ping)
             return a.pingMs < b.pingMs;
+        if (column == ServerListModel::Spectators)
+            return a.spectators < b.spectators;
         return model.index(left, column).data().toString().toCaseFolded()
                < model.index(right, column).data().toString().toCaseFolded();
     };
@@ -188,13 +203,14 @@ QString countedTotals(const ServerListModel& model)
 const QByteArray kPlayer("\x10\xf4\xe8\xe5\x11\x1c\xce\xe5\xd7");
 
 // A server's answer as the engine tells it.
-ServerRow answerRow(const QString& address, const QByteArray& reply)
+ServerRow answerRow(const QString& address, const QByteArray& reply,
+                    Spectators spectators = Spectators::NotAsked)
 {
     ServerOutcome outcome;
     outcome.state = ServerOutcome::State::Answered;
     outcome.pingMs = 30;
     outcome.datagrams = {reply.toStdString()};
-    return rowFromOutcome(address, outcome);
+    return rowFromOutcome(address, outcome, spectators);
 }
 
 QByteArray playerLines(int count)
@@ -226,6 +242,7 @@ private slots:
     void maximumAsTheMainWindowShowsIt_data();
     void maximumAsTheMainWindowShowsIt();
     void playerNumbersTheServerSent();
+    void spectatorsAndTeams();
     void batches_data();
     void batches();
     void rowAnsweredTwiceInABatch();
@@ -241,10 +258,12 @@ void BrowserModelTest::columns()
     QStringList headers;
     for (int column = 0; column < ServerListModel::ColumnCount; ++column)
         headers << f.model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    QCOMPARE(headers,
-             QStringList({u"Server"_qs, u"Address"_qs, u"Map"_qs, u"Players"_qs, u"Ping (ms)"_qs}));
-    QCOMPARE(f.cells(0),
-             QStringList({u"bravo"_qs, u"127.0.0.1:27002"_qs, u"e1m1"_qs, u"8/8"_qs, u"20"_qs}));
+    QCOMPARE(headers, QStringList({u"Server"_qs, u"Address"_qs, u"Map"_qs, u"Players"_qs,
+                                   u"Ping (ms)"_qs, u"Spectators"_qs}));
+    QCOMPARE(f.cells(0), QStringList({u"bravo"_qs, u"127.0.0.1:27002"_qs, u"e1m1"_qs, u"8/8"_qs,
+                                      u"20"_qs, u"0"_qs}));
+    QCOMPARE(f.cells(1).at(ServerListModel::Spectators), u"1"_qs);    // Charlie
+    QCOMPARE(f.cells(4).at(ServerListModel::Spectators), QString());  // no answer
 }
 
 void BrowserModelTest::sorting_data()
@@ -265,6 +284,10 @@ void BrowserModelTest::sorting_data()
         << int(ServerListModel::Name) << Qt::AscendingOrder << u"123645"_qs;
     QTest::newRow("name backwards")
         << int(ServerListModel::Name) << Qt::DescendingOrder << u"632145"_qs;
+    QTest::newRow("most spectators first, equals as they came")
+        << int(ServerListModel::Spectators) << Qt::DescendingOrder << u"163245"_qs;
+    QTest::newRow("fewest spectators first")
+        << int(ServerListModel::Spectators) << Qt::AscendingOrder << u"231645"_qs;
 }
 
 // Sorted after the rows came, and with the order set before they came
@@ -336,8 +359,7 @@ void BrowserModelTest::rowsArriveOneByOne()
     f.model.list({u"127.0.0.1:27002"_qs});
     f.model.list({u"127.0.0.1:27001"_qs});  // a second master naming it adds nothing
     QCOMPARE(inserted.count(), 2);
-    QCOMPARE(f.cells(0),
-             QStringList({u"waiting"_qs, u"127.0.0.1:27001"_qs, QString(), QString(), QString()}));
+    QCOMPARE(f.cells(0), unansweredCells(u"waiting"_qs, u"127.0.0.1:27001"_qs));
 
     // An answer fills its row in place, and the order follows it.
     f.model.update({answeredRow(u"127.0.0.1:27002"_qs, "late", "dm3", 2, 8, 30)});
@@ -482,6 +504,33 @@ void BrowserModelTest::playerNumbersTheServerSent()
     QCOMPARE(cell(PlayerListModel::Bottom, Qt::AccessibleTextRole).toString(), QString());
 }
 
+// Asked for spectators: each player's team, the spectators marked (their
+// names without the server's mark), greyed and counted apart.
+void BrowserModelTest::spectatorsAndTeams()
+{
+    const QByteArray lines = "1 5 3 20 \"Ranger\" \"base\" 4 4 \"red\"\n"
+                             "2 -9999 3 -30 \"\\s\\watcher\" \"\" 0 0 \"blue\"\n"
+                             "3 2 3 25 \"Sarge\" \"base\" 13 13 \"\"\n";
+    ListFixture f({answerRow(u"127.0.0.1:27001"_qs, kHeader + "\\maxclients\\4\n" + lines,
+                             Spectators::Asked)});
+    QCOMPARE(f.cells(0).at(ServerListModel::Players), u"2/4"_qs);
+    QCOMPARE(f.cells(0).at(ServerListModel::Spectators), u"1"_qs);
+    QCOMPARE(f.model.playerCount(), 2);
+    PlayerListModel players([&](const QByteArray& bytes) { return f.model.readText(bytes); });
+    players.setPlayers(f.model.row(0)->playerList);
+    QStringList shown;
+    for (int row = 0; row < players.rowCount(); ++row)
+        shown << players.index(row, PlayerListModel::Name).data().toString() + u'|'
+                     + players.index(row, PlayerListModel::Team).data().toString() + u'|'
+                     + players.index(row, PlayerListModel::Frags).data().toString();
+    QCOMPARE(shown,
+             QStringList({u"Ranger|red|5"_qs, u"watcher|blue|(spectator)"_qs, u"Sarge||2"_qs}));
+    QCOMPARE(players.headerData(PlayerListModel::Team, Qt::Horizontal, Qt::DisplayRole),
+             QVariant(u"Team"_qs));
+    QVERIFY(players.index(1, PlayerListModel::Name).data(Qt::ForegroundRole).isValid());
+    QVERIFY(!players.index(0, PlayerListModel::Name).data(Qt::ForegroundRole).isValid());
+}
+
 // The text kept for sorting and the filter is the text shown, case-folded,
 // in the reading chosen; the order and the filter follow a new reading.
 void BrowserModelTest::foldedTextFollowsReading()
@@ -620,9 +669,9 @@ void BrowserModelTest::rowAnsweredTwiceInABatch()
                     failedRow(address(2), ServerRow::State::NoAnswer),
                     answeredRow(address(1), "again", "dm3", 7, 8, 20)});
     QCOMPARE(f.model.rowCount(), 2);
-    QCOMPARE(f.cells(0), QStringList({u"again"_qs, address(1), u"dm3"_qs, u"7/8"_qs, u"20"_qs}));
-    QCOMPARE(f.cells(1),
-             QStringList({u"no answer"_qs, address(2), QString(), QString(), QString()}));
+    QCOMPARE(f.cells(0),
+             QStringList({u"again"_qs, address(1), u"dm3"_qs, u"7/8"_qs, u"20"_qs, u"0"_qs}));
+    QCOMPARE(f.cells(1), unansweredCells(u"no answer"_qs, address(2)));
     QCOMPARE(totals(f.model), u"1 answered, 7 players, 2 listed, 0 own only"_qs);
 }
 
@@ -700,6 +749,7 @@ void BrowserModelTest::orderFollowsEveryBatch()
                                          : answeredRow(address(port), names[std::size_t(pick(6))],
                                                        maps[std::size_t(pick(3))], pick(4), 8,
                                                        10 * pick(3)));
+                rows.back().spectators = pick(12);
             }
             f.model.update(rows);
         }

@@ -777,8 +777,9 @@ void BrowserWindowTest::playersOfTheSelectedServer()
     f.select(kAddress);
     QCOMPARE(players->rowCount(), 2);
     QCOMPARE(players->index(1, 0).data().toString(), u"Sarge"_qs);
-    QCOMPARE(players->index(1, 5).data().toString(), u"99"_qs);
-    QCOMPARE(players->index(0, 4).data(Qt::DecorationRole).value<QColor>(), QColor(0x470000));
+    QCOMPARE(players->index(1, PlayerListModel::Bottom).data().toString(), u"99"_qs);
+    QCOMPARE(players->index(0, PlayerListModel::Top).data(Qt::DecorationRole).value<QColor>(),
+             QColor(0x470000));
     // A new answer of the selected server shows at once.
     f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20, {player("Solo")})});
     QCOMPARE(players->rowCount(), 1);

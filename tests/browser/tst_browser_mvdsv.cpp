@@ -1,0 +1,96 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+// The browser's rows and models from a real mvdsv server, asked by the
+// browser's own engine source.
+#include "browser/PlayerListModel.h"
+#include "browser/ServerListModel.h"
+#include "serverlist/EngineSource.h"
+#include "support/ServerFixture.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<qwlocal::LocalServer> startOrWarn(const qwlocal::ServerOptions& options)
+{
+    std::string error;
+    auto server = startServer(options, error);
+    if (!server)
+        qWarning("%s", error.c_str());
+    return server;
+}
+
+// The one row the browser's source tells for the server.
+std::optional<ServerRow> askedAlone(const qwlocal::LocalServer& server)
+{
+    EngineSource source;
+    std::optional<ServerRow> told;
+    QObject::connect(&source, &ServerSource::serversAnswered,
+                     [&told](const std::vector<ServerRow>& rows) { told = rows.back(); });
+    source.refreshAlone({u"127.0.0.1:%1"_qs.arg(server.port())});
+    return QTest::qWaitFor([&told] { return told.has_value(); }, 10000) ? told : std::nullopt;
+}
+
+// Each player of the pane as "name|team|frags".
+QStringList playerCells(const PlayerListModel& players)
+{
+    QStringList cells;
+    for (int row = 0; row < players.rowCount(); ++row)
+        cells << players.index(row, PlayerListModel::Name).data().toString() + u'|'
+                     + players.index(row, PlayerListModel::Team).data().toString() + u'|'
+                     + players.index(row, PlayerListModel::Frags).data().toString();
+    cells.sort();
+    return cells;
+}
+
+}  // namespace
+
+class BrowserMvdsvTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void spectatorsAndTeams();
+
+private:
+    std::unique_ptr<qwlocal::LocalServer> server_;
+};
+
+void BrowserMvdsvTest::initTestCase()
+{
+    if (const std::string missing = serverMissing(); !missing.empty())
+        QSKIP(missing.c_str());
+    qwlocal::ServerOptions options;
+    options.players = qwlocal::playersNamed({"Ranger", "Big Guy", "watcher"});
+    options.players[0].team = "red";
+    options.players[2].team = "blue";
+    options.players[2].spectator = true;
+    options.maxClients = 8;
+    server_ = startOrWarn(options);
+    QVERIFY(server_);
+}
+
+// The spectator joined over the real protocol is listed, marked and not
+// counted among the players; each player shows its team.
+void BrowserMvdsvTest::spectatorsAndTeams()
+{
+    const std::optional<ServerRow> row = askedAlone(*server_);
+    QVERIFY(row);
+    QCOMPARE(row->state, ServerRow::State::Answered);
+    ServerListModel servers;
+    servers.update({*row});
+    const auto cell = [&servers](int column) { return servers.index(0, column).data().toString(); };
+    QCOMPARE(cell(ServerListModel::Players), u"2/8"_qs);
+    QCOMPARE(cell(ServerListModel::Spectators), u"1"_qs);
+    QCOMPARE(servers.playerCount(), 2);
+
+    PlayerListModel players([&servers](const QByteArray& bytes) { return servers.readText(bytes); });
+    players.setPlayers(servers.row(0)->playerList);
+    QCOMPARE(playerCells(players), QStringList({u"Big Guy||0"_qs, u"Ranger|red|0"_qs,
+                                                u"watcher|blue|(spectator)"_qs}));
+}
+
+QTEST_MAIN(BrowserMvdsvTest)
+#include "tst_browser_mvdsv.moc"
