@@ -4,6 +4,7 @@
 // The browser window's controls, their order and their names.
 #include "browser/ServerBrowser.h"
 
+#include "browser/ColumnMenu.h"
 #include "browser/StatusLine.h"
 #include "serverlist/ServerSource.h"
 
@@ -157,6 +158,10 @@ void ServerBrowser::createViews()
     header->resizeSection(ServerListModel::Players, 70);
     header->resizeSection(ServerListModel::Ping, 70);
     header->resizeSection(ServerListModel::Spectators, 70);
+    header->resizeSection(ServerListModel::Mod, 70);
+    header->resizeSection(ServerListModel::Mode, 50);
+    header->resizeSection(ServerListModel::Lock, 36);
+    offerColumnChoice(header);
     serverView_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(serverView_, &QTableView::activated, this, &ServerBrowser::showSelectedInfo);
     connect(serverView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {

@@ -9,6 +9,7 @@
 #include "engine/StatusQuery.h"
 #include "serverlist/ReplyRow.h"
 #include "serverlist/Rows.h"
+#include "serverlist/ServerTraits.h"
 #include "support/SampleReply.h"
 
 #include <QPalette>
@@ -38,6 +39,9 @@ Rows sampleRows()
     rows[0].spectators = 2;
     rows[2].spectators = 1;
     rows[5].spectators = 2;
+    rows[0].settings = {{"*gamedir", "fortress"}, {"maxclients", "16"}, {"needpass", "1"}};
+    rows[2].settings = {{"mode", "2on2"}, {"needpass", "2"}};
+    rows[5].settings = {{"*gamedir", "ctf"}, {"needpass", "3"}};
     return rows;
 }
 
@@ -114,6 +118,13 @@ QStringList shownAddresses(const QSortFilterProxyModel& proxy)
     return addresses;
 }
 
+// Locked for players above locked for spectators alone above open.
+int lockRank(const ServerRow& server)
+{
+    const Passwords passwords = passwordsOf(server.settings);
+    return passwords.players ? 2 + passwords.spectators : passwords.spectators;
+}
+
 // The order the browser has always shown, made the way it once was: Qt's
 // stable sort of the rows in the order they came, by the comparison of two
 // servers that the proxy used to make (a descending sort asks it the other
@@ -136,6 +147,8 @@ QStringList referenceOrder(const ServerListModel& model, int column, Qt::SortOrd
             return a.pingMs < b.pingMs;
         if (column == ServerListModel::Spectators)
             return a.spectators < b.spectators;
+        if (column == ServerListModel::Lock)
+            return lockRank(a) < lockRank(b);
         return model.index(left, column).data().toString().toCaseFolded()
                < model.index(right, column).data().toString().toCaseFolded();
     };
@@ -243,6 +256,9 @@ private slots:
     void maximumAsTheMainWindowShowsIt();
     void playerNumbersTheServerSent();
     void spectatorsAndTeams();
+    void lock_data();
+    void lock();
+    void modsAndModesSeen();
     void batches_data();
     void batches();
     void rowAnsweredTwiceInABatch();
@@ -258,10 +274,13 @@ void BrowserModelTest::columns()
     QStringList headers;
     for (int column = 0; column < ServerListModel::ColumnCount; ++column)
         headers << f.model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    QCOMPARE(headers, QStringList({u"Server"_qs, u"Address"_qs, u"Map"_qs, u"Players"_qs,
-                                   u"Ping (ms)"_qs, u"Spectators"_qs}));
+    QCOMPARE(headers,
+             QStringList({u"Server"_qs, u"Address"_qs, u"Map"_qs, u"Players"_qs, u"Ping (ms)"_qs,
+                          u"Spectators"_qs, u"Mod"_qs, u"Mode"_qs, u"Lock"_qs}));
     QCOMPARE(f.cells(0), QStringList({u"bravo"_qs, u"127.0.0.1:27002"_qs, u"e1m1"_qs, u"8/8"_qs,
-                                      u"20"_qs, u"0"_qs}));
+                                      u"20"_qs, u"0"_qs, u"qw"_qs, QString(), QString()}));
+    QCOMPARE(f.cells(2).mid(ServerListModel::Mod),
+             QStringList({u"fortress"_qs, u"ffa"_qs, QString()}));    // Alpha
     QCOMPARE(f.cells(1).at(ServerListModel::Spectators), u"1"_qs);    // Charlie
     QCOMPARE(f.cells(4).at(ServerListModel::Spectators), QString());  // no answer
 }
@@ -288,6 +307,14 @@ void BrowserModelTest::sorting_data()
         << int(ServerListModel::Spectators) << Qt::DescendingOrder << u"163245"_qs;
     QTest::newRow("fewest spectators first")
         << int(ServerListModel::Spectators) << Qt::AscendingOrder << u"231645"_qs;
+    QTest::newRow("mod as text") << int(ServerListModel::Mod) << Qt::AscendingOrder << u"612345"_qs;
+    QTest::newRow("mod backwards, equals as they came")
+        << int(ServerListModel::Mod) << Qt::DescendingOrder << u"231645"_qs;
+    QTest::newRow("mode as text, none first")
+        << int(ServerListModel::Mode) << Qt::AscendingOrder << u"236145"_qs;
+    QTest::newRow("locked first") << int(ServerListModel::Lock) << Qt::DescendingOrder
+                                  << u"613245"_qs;
+    QTest::newRow("open first") << int(ServerListModel::Lock) << Qt::AscendingOrder << u"231645"_qs;
 }
 
 // Sorted after the rows came, and with the order set before they came
@@ -531,6 +558,56 @@ void BrowserModelTest::spectatorsAndTeams()
     QVERIFY(!players.index(0, PlayerListModel::Name).data(Qt::ForegroundRole).isValid());
 }
 
+void BrowserModelTest::lock_data()
+{
+    QTest::addColumn<QByteArray>("needpass");
+    QTest::addColumn<bool>("icon");
+    QTest::addColumn<QString>("told");  // the tooltip and what a reader hears
+    QTest::newRow("players") << QByteArray("1") << true << u"Password to play"_qs;
+    QTest::newRow("both") << QByteArray("3") << true << u"Password to play and to watch"_qs;
+    QTest::newRow("spectators alone: no lock")
+        << QByteArray("2") << false << u"Password to watch"_qs;
+    QTest::newRow("another bit: nothing") << QByteArray("4") << false << QString();
+    QTest::newRow("not a number: nothing") << QByteArray("on") << false << QString();
+}
+
+void BrowserModelTest::lock()
+{
+    QFETCH(QByteArray, needpass);
+    ServerRow row = answeredRow(address(1), "a", "dm2", 1, 8, 10);
+    row.settings = {{"needpass", needpass}};
+    ListFixture f({row});
+    const QModelIndex cell = f.model.index(0, ServerListModel::Lock);
+    QTEST(!cell.data(Qt::DecorationRole).value<QIcon>().isNull(), "icon");
+    QTEST(cell.data(Qt::ToolTipRole).toString(), "told");
+    QTEST(cell.data(Qt::AccessibleTextRole).toString(), "told");
+    QCOMPARE(cell.data().toString(), QString());
+}
+
+// The filters' lists: the mods and modes of the servers that answer now,
+// as rows come, change and go.
+void BrowserModelTest::modsAndModesSeen()
+{
+    const auto row = [](int port, const QByteArray& gamedir, const QByteArray& mode) {
+        ServerRow server = answeredRow(address(port), "s", "dm2", 1, 8, 10);
+        server.settings = {{"*gamedir", gamedir}, {"mode", mode}};
+        return server;
+    };
+    using Values = QList<QByteArray>;
+    ServerListModel model;
+    model.list(addresses({1, 2, 3}));
+    QCOMPARE(model.modsSeen(), Values());
+    model.update({row(1, "qw", "2on2"), row(2, "fortress", "2on2"), row(3, "", "")});
+    QCOMPARE(model.modsSeen(), Values({"fortress", "qw"}));
+    QCOMPARE(model.modesSeen(), Values({"2on2"}));
+    model.update({row(2, "ctf", "ctf"), failedRow(address(1), ServerRow::State::NoAnswer)});
+    QCOMPARE(model.modsSeen(), Values({"ctf", "qw"}));
+    QCOMPARE(model.modesSeen(), Values({"ctf"}));
+    model.clear();
+    QCOMPARE(model.modsSeen(), Values());
+    QCOMPARE(model.modesSeen(), Values());
+}
+
 // The text kept for sorting and the filter is the text shown, case-folded,
 // in the reading chosen; the order and the filter follow a new reading.
 void BrowserModelTest::foldedTextFollowsReading()
@@ -669,8 +746,8 @@ void BrowserModelTest::rowAnsweredTwiceInABatch()
                     failedRow(address(2), ServerRow::State::NoAnswer),
                     answeredRow(address(1), "again", "dm3", 7, 8, 20)});
     QCOMPARE(f.model.rowCount(), 2);
-    QCOMPARE(f.cells(0),
-             QStringList({u"again"_qs, address(1), u"dm3"_qs, u"7/8"_qs, u"20"_qs, u"0"_qs}));
+    QCOMPARE(f.cells(0), QStringList({u"again"_qs, address(1), u"dm3"_qs, u"7/8"_qs, u"20"_qs,
+                                      u"0"_qs, u"qw"_qs, QString(), QString()}));
     QCOMPARE(f.cells(1), unansweredCells(u"no answer"_qs, address(2)));
     QCOMPARE(totals(f.model), u"1 answered, 7 players, 2 listed, 0 own only"_qs);
 }
@@ -731,6 +808,8 @@ void BrowserModelTest::orderFollowsEveryBatch()
     QFETCH(Qt::SortOrder, order);
     const std::vector<QByteArray> names = {"alpha", "Alpha", "bravo", "\x10qw\x11 x", "", "Bravo"};
     const std::vector<QByteArray> maps = {"dm2", "DM2", "e1m1"};
+    const std::vector<QByteArray> mods = {"qw", "QW", "fortress", ""};
+    const std::vector<QByteArray> modes = {"2on2", "1on1", "", "ffa"};
     std::mt19937 random(27500);
     const auto pick = [&random](int count) { return int(random() % std::uint32_t(count)); };
     ListFixture f(Rows{}, Feed::OneBatch, column, order);
@@ -750,6 +829,9 @@ void BrowserModelTest::orderFollowsEveryBatch()
                                                        maps[std::size_t(pick(3))], pick(4), 8,
                                                        10 * pick(3)));
                 rows.back().spectators = pick(12);
+                rows.back().settings = {{"*gamedir", mods[std::size_t(pick(4))]},
+                                        {"mode", modes[std::size_t(pick(4))]},
+                                        {"needpass", QByteArray::number(pick(5))}};
             }
             f.model.update(rows);
         }

@@ -53,9 +53,11 @@ class BrowserMvdsvTest : public QObject {
 private slots:
     void initTestCase();
     void spectatorsAndTeams();
+    void modModeAndLock();
 
 private:
     std::unique_ptr<qwlocal::LocalServer> server_;
+    std::unique_ptr<qwlocal::LocalServer> guarded_;  // passwords to play and to watch
 };
 
 void BrowserMvdsvTest::initTestCase()
@@ -70,6 +72,13 @@ void BrowserMvdsvTest::initTestCase()
     options.maxClients = 8;
     server_ = startOrWarn(options);
     QVERIFY(server_);
+    options.password = "letmein";
+    options.spectatorPassword = "justlooking";
+    options.players[2].spectatorPassword = options.spectatorPassword;
+    options.maxClients = 4;
+    options.extraCommands = {"teamplay", "2"};
+    guarded_ = startOrWarn(options);
+    QVERIFY(guarded_);
 }
 
 // The spectator joined over the real protocol is listed, marked and not
@@ -86,10 +95,39 @@ void BrowserMvdsvTest::spectatorsAndTeams()
     QCOMPARE(cell(ServerListModel::Spectators), u"1"_qs);
     QCOMPARE(servers.playerCount(), 2);
 
-    PlayerListModel players([&servers](const QByteArray& bytes) { return servers.readText(bytes); });
+    PlayerListModel players(
+        [&servers](const QByteArray& bytes) { return servers.readText(bytes); });
     players.setPlayers(servers.row(0)->playerList);
-    QCOMPARE(playerCells(players), QStringList({u"Big Guy||0"_qs, u"Ranger|red|0"_qs,
-                                                u"watcher|blue|(spectator)"_qs}));
+    QCOMPARE(playerCells(players),
+             QStringList({u"Big Guy||0"_qs, u"Ranger|red|0"_qs, u"watcher|blue|(spectator)"_qs}));
+}
+
+// The mod is the server's folder; the mode follows from its settings (no
+// teams and 8 clients; teams of two); the lock shows for the server with
+// passwords, its tooltip naming both.
+void BrowserMvdsvTest::modModeAndLock()
+{
+    ServerListModel servers;
+    for (const qwlocal::LocalServer* server : {server_.get(), guarded_.get()}) {
+        const std::optional<ServerRow> row = askedAlone(*server);
+        QVERIFY(row);
+        servers.update({*row});
+    }
+    const auto cells = [&servers](int row) {
+        QStringList texts;
+        for (const int column : {ServerListModel::Players, ServerListModel::Spectators,
+                                 ServerListModel::Mod, ServerListModel::Mode})
+            texts << servers.index(row, column).data().toString();
+        return texts;
+    };
+    QCOMPARE(cells(0), QStringList({u"2/8"_qs, u"1"_qs, u"ktx"_qs, u"ffa"_qs}));
+    QCOMPARE(cells(1), QStringList({u"2/4"_qs, u"1"_qs, u"ktx"_qs, u"2on2"_qs}));
+    const QModelIndex open = servers.index(0, ServerListModel::Lock);
+    const QModelIndex locked = servers.index(1, ServerListModel::Lock);
+    QVERIFY(open.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(!open.data(Qt::ToolTipRole).isValid());
+    QVERIFY(!locked.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QCOMPARE(locked.data(Qt::ToolTipRole).toString(), u"Password to play and to watch"_qs);
 }
 
 QTEST_MAIN(BrowserMvdsvTest)

@@ -34,7 +34,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -219,6 +221,7 @@ private slots:
     void sizeIsRemembered();
     void keysAndContextMenu();
     void playersOfTheSelectedServer();
+    void columnsHiddenAndShownFromTheHeader();
     void selectionStaysWithItsServer();
     void followsQuakeWorldCharacters();
     void addressListBox();
@@ -785,6 +788,44 @@ void BrowserWindowTest::playersOfTheSelectedServer()
     QCOMPARE(players->rowCount(), 1);
     f.select(u"127.0.0.1:27003"_qs);
     QCOMPARE(players->rowCount(), 0);
+}
+
+// The header's context menu lists every column, checked while shown; a
+// column hidden comes back, and the last one shown stays.
+void BrowserWindowTest::columnsHiddenAndShownFromTheHeader()
+{
+    BrowserFixture f;
+    f.showActive();
+    QHeaderView* header = f.parts().serverView->horizontalHeader();
+    std::unique_ptr<QMenu> menu;
+    const auto menuNow = [header, &menu] {
+        menu.reset();
+        emit header->customContextMenuRequested(QPoint(4, 4));
+        menu.reset(header->findChild<QMenu*>(u"columnMenu"_qs));
+    };
+    menuNow();
+    QVERIFY(menu);
+    QStringList titles;
+    for (const QAction* item : menu->actions()) {
+        QVERIFY(item->isCheckable() && item->isChecked() && item->isEnabled());
+        titles << item->text();
+    }
+    QCOMPARE(titles.size(), int(ServerListModel::ColumnCount));
+    QCOMPARE(titles.at(ServerListModel::Mod), u"Mod"_qs);
+    menu->actions().at(ServerListModel::Mod)->trigger();
+    QVERIFY(header->isSectionHidden(ServerListModel::Mod));
+    menuNow();
+    QVERIFY(!menu->actions().at(ServerListModel::Mod)->isChecked());
+    menu->actions().at(ServerListModel::Mod)->trigger();
+    QVERIFY(!header->isSectionHidden(ServerListModel::Mod));
+
+    for (int column = 1; column < ServerListModel::ColumnCount; ++column)
+        header->setSectionHidden(column, true);
+    menuNow();
+    QAction* last = menu->actions().at(ServerListModel::Name);
+    QVERIFY(last->isChecked() && !last->isEnabled());
+    last->setChecked(false);  // even asked directly, it stays
+    QVERIFY(!header->isSectionHidden(ServerListModel::Name));
 }
 
 // The selection follows its server as answers move it; a server filtered
