@@ -8,10 +8,7 @@
 
 namespace {
 
-int shownCount(const QHeaderView* header)
-{
-    return header->count() - header->hiddenSectionCount();
-}
+int shownCount(const QHeaderView* header) { return header->count() - header->hiddenSectionCount(); }
 
 }  // namespace
 

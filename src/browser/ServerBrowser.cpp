@@ -5,6 +5,7 @@
 #include "browser/ServerBrowser.h"
 
 #include "browser/ColumnMenu.h"
+#include "browser/RowCopy.h"
 #include "browser/StatusLine.h"
 #include "serverlist/ServerSource.h"
 
@@ -63,7 +64,8 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
       mainWindow_(mainWindow),
       listEditor_(listEditor),
       settings_(settingsFile()),
-      players_([this](const QByteArray& bytes) { return model_.readText(bytes); })
+      players_([this](const QByteArray& bytes) { return model_.readText(bytes); }),
+      serverSettings_([this](const QByteArray& bytes) { return model_.readText(bytes); })
 {
     static const bool accessible = (QAccessible::installFactory(browserAccessible), true);
     Q_UNUSED(accessible);
@@ -102,7 +104,13 @@ void ServerBrowser::createControls()
     createViews();
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(serverView_);
-    splitter->addWidget(playerView_);
+    auto* below = new QSplitter(Qt::Horizontal, splitter);
+    below->addWidget(playerView_);
+    below->addWidget(settingsView_);
+    below->setStretchFactor(0, 3);
+    below->setStretchFactor(1, 2);
+    below->setChildrenCollapsible(false);
+    splitter->addWidget(below);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
@@ -189,6 +197,12 @@ void ServerBrowser::createViews()
                                                           QHeaderView::Stretch);
     for (int column = PlayerListModel::Frags; column < PlayerListModel::ColumnCount; ++column)
         playerView_->horizontalHeader()->resizeSection(column, 60);
+
+    settingsView_ = tableView(this, tr("Settings"));
+    settingsView_->setModel(&serverSettings_);
+    settingsView_->horizontalHeader()->setSectionResizeMode(SettingsListModel::Value,
+                                                            QHeaderView::Stretch);
+    offerRowCopy(settingsView_);
 }
 
 QWidget* ServerBrowser::createButtonRow()
@@ -310,9 +324,10 @@ void ServerBrowser::connectSource()
 
 void ServerBrowser::setTabOrder()
 {
-    const QList<QWidget*> order = {filterEdit_,  hideEmpty_,     hideFull_,        maxPing_,
-                                   addressList_, serverView_,    playerView_,      refreshButton_,
-                                   stopButton_,  mastersButton_, joinCommandEdit_, joinButton_};
+    const QList<QWidget*> order = {filterEdit_,    hideEmpty_,  hideFull_,      maxPing_,
+                                   addressList_,   serverView_, playerView_,    settingsView_,
+                                   refreshButton_, stopButton_, mastersButton_, joinCommandEdit_,
+                                   joinButton_};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous)

@@ -7,6 +7,7 @@
 #include "browser/PlayerListModel.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
+#include "browser/SettingsListModel.h"
 #include "browser/Throttle.h"
 #include "serverlist/MastersFile.h"
 
@@ -28,7 +29,8 @@ class StatusLine;
 class TForm2;
 
 // The Server Browser window: the masters' servers and the user's own in
-// one sortable, filtered table, the selected server's players below it,
+// one sortable, filtered table, the selected server's players and settings
+// below it,
 // and the actions on a row (Info in the main window, add to the address
 // list, join the game).
 class ServerBrowser : public QWidget {
@@ -63,6 +65,7 @@ public:
     ServerListModel* model() { return &model_; }
     ServerFilter* filter() { return &filter_; }
     PlayerListModel* players() { return &players_; }
+    SettingsListModel* serverSettings() { return &serverSettings_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -98,6 +101,7 @@ private:
     QCheckBox* addressList_ = nullptr;
     QTableView* serverView_ = nullptr;
     QTableView* playerView_ = nullptr;
+    QTableView* settingsView_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
@@ -117,6 +121,7 @@ private:
     ServerListModel model_;
     ServerFilter filter_;
     PlayerListModel players_;
+    SettingsListModel serverSettings_;
     QStringList failedMasters_;  // "master (why)", in the order they failed
     std::optional<std::pair<qsizetype, qsizetype>> cap_;  // servers kept, entries left out
     // Of the failed masters, the status line names a few, its tooltip more.

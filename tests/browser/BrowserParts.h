@@ -32,6 +32,7 @@ public:
     QCheckBox* addressList = find<QCheckBox>("addressList");
     QTableView* serverView = find<QTableView>("Servers");
     QTableView* playerView = find<QTableView>("Players");
+    QTableView* settingsView = find<QTableView>("Settings");
     QPushButton* refreshButton = find<QPushButton>("refreshButton");
     QPushButton* stopButton = find<QPushButton>("stopButton");
     QProgressBar* progressBar = find<QProgressBar>("progressBar");

@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -222,6 +223,7 @@ private slots:
     void keysAndContextMenu();
     void playersOfTheSelectedServer();
     void columnsHiddenAndShownFromTheHeader();
+    void settingsOfTheSelectedServer();
     void selectionStaysWithItsServer();
     void followsQuakeWorldCharacters();
     void addressListBox();
@@ -828,6 +830,54 @@ void BrowserWindowTest::columnsHiddenAndShownFromTheHeader()
     QVERIFY(!header->isSectionHidden(ServerListModel::Name));
 }
 
+// The selected server's settings beside its players, as it sent them, read
+// as the window reads server text (markup stays text); selected rows copy
+// as "key\tvalue" lines, from the keyboard and the context menu.
+void BrowserWindowTest::settingsOfTheSelectedServer()
+{
+    BrowserFixture f;
+    f.showActive();
+    f.browser->followTextReading(f.form->QuakeWorldCharacters1);
+    ServerRow row = answeredRow(kAddress, kGameHostname, "dm2", 1, 8, 20);
+    row.settings = {
+        {"hostname", kGameHostname}, {"motd", "<b>come</b> &amp; play"}, {"maxclients", "8"}};
+    f.source.answer({row, answeredRow(u"127.0.0.1:27003"_qs, "three", "dm3", 0, 8, 20)});
+    QTableView* view = f.parts().settingsView;
+    QAbstractItemModel* settings = view->model();
+    QCOMPARE(settings->rowCount(), 0);
+    f.select(kAddress);
+    QCOMPARE(settings->rowCount(), 3);
+    QCOMPARE(settings->headerData(0, Qt::Horizontal).toString(), u"Key"_qs);
+    QCOMPARE(settings->index(0, 1).data().toString(), kGameHostnameCodePage);
+    QCOMPARE(settings->index(1, 1).data().toString(), u"<b>come</b> &amp; play"_qs);
+    f.form->QuakeWorldCharacters1->trigger();
+    QCOMPARE(settings->index(0, 1).data().toString(), kGameHostnameRead);
+
+    view->setFocus();
+    view->selectionModel()->select(settings->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->select(settings->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             u"hostname\t"_qs + kGameHostnameRead + u"\nmaxclients\t8"_qs);
+
+    QList<QAction*> copy;
+    for (QAction* item : view->actions())
+        if (item->text() == u"Copy"_qs)
+            copy << item;
+    QCOMPARE(copy.size(), 1);
+    QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    view->selectionModel()->select(settings->index(1, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    copy[0]->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), u"motd\t<b>come</b> &amp; play"_qs);
+
+    f.select(u"127.0.0.1:27003"_qs);
+    QCOMPARE(settings->rowCount(), 0);
+}
+
 // The selection follows its server as answers move it; a server filtered
 // out is no longer selected, and its players go with it.
 void BrowserWindowTest::selectionStaysWithItsServer()
@@ -901,17 +951,18 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&b);
     QCOMPARE(window->text(QAccessible::Name), u"Server Browser"_qs);
     QCOMPARE(window->role(), QAccessible::Window);  // a frame to a reader, as the others
-    const QList<QWidget*> order = {parts.filterEdit,    parts.hideEmpty,       parts.hideFull,
-                                   parts.maxPing,       parts.addressList,     parts.serverView,
-                                   parts.playerView,    parts.refreshButton,   parts.stopButton,
-                                   parts.mastersButton, parts.joinCommandEdit, parts.joinButton};
+    const QList<QWidget*> order = {parts.filterEdit, parts.hideEmpty,     parts.hideFull,
+                                   parts.maxPing,    parts.addressList,   parts.serverView,
+                                   parts.playerView, parts.settingsView,  parts.refreshButton,
+                                   parts.stopButton, parts.mastersButton, parts.joinCommandEdit,
+                                   parts.joinButton};
     QStringList names;
     for (QWidget* widget : order)
         names << QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-    QCOMPARE(names,
-             QStringList({u"Filter"_qs, u"Hide empty"_qs, u"Hide full"_qs, u"Maximum ping"_qs,
-                          u"Address list"_qs, u"Servers"_qs, u"Players"_qs, u"Refresh"_qs,
-                          u"Stop"_qs, u"Masters..."_qs, u"Join command"_qs, u"Join"_qs}));
+    QCOMPARE(names, QStringList({u"Filter"_qs, u"Hide empty"_qs, u"Hide full"_qs,
+                                 u"Maximum ping"_qs, u"Address list"_qs, u"Servers"_qs,
+                                 u"Players"_qs, u"Settings"_qs, u"Refresh"_qs, u"Stop"_qs,
+                                 u"Masters..."_qs, u"Join command"_qs, u"Join"_qs}));
     QVERIFY(!QAccessible::queryAccessibleInterface(parts.progressBar)
                  ->text(QAccessible::Name)
                  .isEmpty());

@@ -40,8 +40,8 @@ void ServerTraitsTest::mod_data()
     QTest::newRow("a mod, as sent") << QByteArray("*gamedir\\Fortress") << QByteArray("Fortress");
     QTest::newRow("missing: the game's own") << QByteArray("hostname\\x") << QByteArray("qw");
     QTest::newRow("empty: the game's own") << QByteArray("*gamedir\\") << QByteArray("qw");
-    QTest::newRow("the first of two") << QByteArray("*gamedir\\ctf\\*gamedir\\tf")
-                                      << QByteArray("ctf");
+    QTest::newRow("the first of two")
+        << QByteArray("*gamedir\\ctf\\*gamedir\\tf") << QByteArray("ctf");
     QTest::newRow("key in another case is another key")
         << QByteArray("*GAMEDIR\\ctf") << QByteArray("qw");
 }
@@ -57,8 +57,9 @@ void ServerTraitsTest::mode_data()
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QByteArray>("mode");
     // As a ktx server sends it.
-    QTest::newRow("ktx's mode")
-        << QByteArray("*gamedir\\qw\\teamplay\\2\\mode\\2on2\\maxclients\\4") << QByteArray("2on2");
+    QTest::newRow("ktx's mode") << QByteArray(
+        "*gamedir\\qw\\teamplay\\2\\mode\\2on2\\maxclients\\4")
+                                << QByteArray("2on2");
     QTest::newRow("ktx's mode before the other rules")
         << QByteArray("*gamedir\\ctf\\teamplay\\0\\mode\\1on1\\maxclients\\16")
         << QByteArray("1on1");
