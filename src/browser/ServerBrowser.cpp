@@ -7,6 +7,7 @@
 #include "browser/ColumnMenu.h"
 #include "browser/RowCopy.h"
 #include "browser/StatusLine.h"
+#include "browser/TraitFilterRow.h"
 #include "serverlist/ServerSource.h"
 
 #include <QAccessibleWidget>
@@ -101,6 +102,8 @@ void ServerBrowser::createControls()
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(createFilterRow());
+    traitFilters_ = new TraitFilterRow(model_, filter_, this);
+    layout->addWidget(traitFilters_);
     createViews();
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(serverView_);
@@ -324,10 +327,11 @@ void ServerBrowser::connectSource()
 
 void ServerBrowser::setTabOrder()
 {
-    const QList<QWidget*> order = {filterEdit_,    hideEmpty_,  hideFull_,      maxPing_,
-                                   addressList_,   serverView_, playerView_,    settingsView_,
-                                   refreshButton_, stopButton_, mastersButton_, joinCommandEdit_,
-                                   joinButton_};
+    const QList<QWidget*> order =
+        QList<QWidget*>{filterEdit_, hideEmpty_, hideFull_, maxPing_, addressList_}
+        + traitFilters_->controls()
+        + QList<QWidget*>{serverView_, playerView_,    settingsView_,    refreshButton_,
+                          stopButton_, mastersButton_, joinCommandEdit_, joinButton_};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous)

@@ -27,6 +27,7 @@ class ServerInfoTarget;
 class ServerSource;
 class StatusLine;
 class TForm2;
+class TraitFilterRow;
 
 // The Server Browser window: the masters' servers and the user's own in
 // one sortable, filtered table, the selected server's players and settings
@@ -99,6 +100,7 @@ private:
     QCheckBox* hideFull_ = nullptr;
     QSpinBox* maxPing_ = nullptr;
     QCheckBox* addressList_ = nullptr;
+    TraitFilterRow* traitFilters_ = nullptr;  // mod, mode, no password
     QTableView* serverView_ = nullptr;
     QTableView* playerView_ = nullptr;
     QTableView* settingsView_ = nullptr;

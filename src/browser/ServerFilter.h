@@ -5,6 +5,7 @@
 
 #include "browser/ServerOrder.h"
 #include "browser/Throttle.h"
+#include "browser/TraitFilters.h"
 
 #include <QSortFilterProxyModel>
 
@@ -17,7 +18,8 @@ struct ServerRow;
 // The browser's order and filters over the server list (ServerOrder says
 // the order). The text filter matches the name, map, address and player
 // names, ignoring case. "Hide empty" and a maximum ping also hide the
-// servers that did not answer, whose players and ping are not known.
+// servers that did not answer, whose players and ping are not known; so
+// do the filters on the mod, the mode and the password (TraitFilters).
 //
 // The source is a ServerListModel, whose rows and folded text the filters
 // read directly. The proxy follows the list a batch at a time: the order
@@ -43,6 +45,9 @@ public:
     void setHideFull(bool hide);
     void setMaxPingMs(int ms);  // 0: any ping
     void setShowOwn(bool show);
+    void setMod(const QByteArray& mod);  // empty: any
+    void setMode(const QByteArray& mode);
+    void setNoPassword(bool hideLocked);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -68,4 +73,5 @@ private:
     bool hideFull_ = false;
     int maxPingMs_ = 0;
     bool showOwn_ = false;
+    TraitFilters traits_;
 };

@@ -6,6 +6,7 @@
 #include "browser/PlayerListModel.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
+#include "browser/TraitFilters.h"
 #include "engine/StatusQuery.h"
 #include "serverlist/ReplyRow.h"
 #include "serverlist/Rows.h"
@@ -245,6 +246,9 @@ private slots:
     void sorting();
     void filters_data();
     void filters();
+    void traitFilters_data();
+    void traitFilters();
+    void traitFiltersHookedIn();
     void rowsArriveOneByOne();
     void serversWithoutReplyAreGrey_data();
     void serversWithoutReplyAreGrey();
@@ -352,6 +356,79 @@ void BrowserModelTest::filters_data()
     QTest::newRow("hide full") << QString() << false << true << 0 << u"31645"_qs;
     QTest::newRow("maximum ping, inclusive") << QString() << false << false << 20 << u"23"_qs;
     QTest::newRow("all at once") << u"a"_qs << true << true << 50 << u"31"_qs;
+}
+
+void BrowserModelTest::traitFilters_data()
+{
+    QTest::addColumn<QByteArray>("mod");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("noPassword");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<int>("needpass");
+    QTest::addColumn<bool>("passes");
+    // The server: mod ktx, mode 2on2, and the needpass given.
+    QTest::newRow("none set lets the silent through")
+        << QByteArray() << QByteArray() << false << false << 0 << true;
+    QTest::newRow("the mod") << QByteArray("ktx") << QByteArray() << false << true << 0 << true;
+    QTest::newRow("another mod") << QByteArray("ctf") << QByteArray() << false << true << 0
+                                 << false;
+    QTest::newRow("the mod in another case")
+        << QByteArray("KTX") << QByteArray() << false << true << 0 << false;
+    QTest::newRow("the mode") << QByteArray() << QByteArray("2on2") << false << true << 0 << true;
+    QTest::newRow("another mode") << QByteArray() << QByteArray("ffa") << false << true << 0
+                                  << false;
+    QTest::newRow("mod and mode") << QByteArray("ktx") << QByteArray("2on2") << false << true << 0
+                                  << true;
+    QTest::newRow("mod but not mode")
+        << QByteArray("ktx") << QByteArray("1on1") << false << true << 0 << false;
+    QTest::newRow("no password: open") << QByteArray() << QByteArray() << true << true << 0 << true;
+    QTest::newRow("no password: players locked out")
+        << QByteArray() << QByteArray() << true << true << 1 << false;
+    QTest::newRow("no password: only spectators need one")
+        << QByteArray() << QByteArray() << true << true << 2 << true;
+    QTest::newRow("a filter set hides the silent")
+        << QByteArray() << QByteArray() << true << false << 0 << false;
+    QTest::newRow("a mod set hides the silent")
+        << QByteArray("qw") << QByteArray() << false << false << 0 << false;
+}
+
+void BrowserModelTest::traitFilters()
+{
+    QFETCH(QByteArray, mod);
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, noPassword);
+    QFETCH(bool, answered);
+    QFETCH(int, needpass);
+    ServerTraits traits{"ktx", "2on2", {(needpass & 1) != 0, (needpass & 2) != 0}};
+    if (!answered)
+        traits = {};
+    QTEST(passesTraits({mod, mode, noPassword}, answered, traits), "passes");
+}
+
+// The proxy's rows follow the mod, mode and password filters, set before
+// or after the rows came, alone and with the others.
+void BrowserModelTest::traitFiltersHookedIn()
+{
+    ListFixture f;
+    f.filter.setMod("fortress");
+    QCOMPARE(shownOrder(f.filter), u"1"_qs);
+    f.filter.setMod("qw");
+    QCOMPARE(shownOrder(f.filter), u"23"_qs);
+    f.filter.setMode("2on2");
+    QCOMPARE(shownOrder(f.filter), u"3"_qs);
+    f.filter.setMod({});
+    f.filter.setMode({});
+    f.filter.setNoPassword(true);
+    QCOMPARE(shownOrder(f.filter), u"23"_qs);
+    f.filter.setText(u"bravo"_qs);
+    QCOMPARE(shownOrder(f.filter), u"2"_qs);
+
+    ListFixture arriving(Rows{});
+    arriving.filter.setMode("ctf");
+    feed(arriving.model, sampleRows(), Feed::ListedThenAnswered);
+    QCOMPARE(shownOrder(arriving.filter), u"6"_qs);
+    arriving.filter.setMode({});
+    QCOMPARE(shownOrder(arriving.filter), u"231645"_qs);
 }
 
 void BrowserModelTest::filters()

@@ -224,6 +224,7 @@ private slots:
     void playersOfTheSelectedServer();
     void columnsHiddenAndShownFromTheHeader();
     void settingsOfTheSelectedServer();
+    void modModeAndPasswordFilters();
     void selectionStaysWithItsServer();
     void followsQuakeWorldCharacters();
     void addressListBox();
@@ -878,6 +879,65 @@ void BrowserWindowTest::settingsOfTheSelectedServer()
     QCOMPARE(settings->rowCount(), 0);
 }
 
+namespace {
+
+// Each item of the list, "text=value".
+QStringList items(const QComboBox* list)
+{
+    QStringList texts;
+    for (int at = 0; at < list->count(); ++at)
+        texts << list->itemText(at) + u'=' + QString::fromLatin1(list->itemData(at).toByteArray());
+    return texts;
+}
+
+ServerRow rowWithSettings(int port, const ServerSettings& settings)
+{
+    ServerRow row = answeredRow(u"127.0.0.1:%1"_qs.arg(port), "s", "dm2", 1, 16, 20);
+    row.settings = settings;
+    return row;
+}
+
+}  // namespace
+
+// The mod and mode lists offer "any" and the values the servers show, in
+// the reading chosen; a choice narrows the rows and stays through a
+// refresh; "No password" hides the servers locked to players.
+void BrowserWindowTest::modModeAndPasswordFilters()
+{
+    BrowserFixture f;
+    f.browser->followTextReading(f.form->QuakeWorldCharacters1);
+    const BrowserParts parts = f.parts();
+    QCOMPARE(items(parts.modFilter), QStringList({u"any="_qs}));
+    f.source.answer(
+        {rowWithSettings(27001, {{"*gamedir", "ktx"}, {"mode", "2on2"}, {"needpass", "1"}}),
+         rowWithSettings(27002, {{"*gamedir", "ctf"}}),
+         rowWithSettings(27003, {{"*gamedir", "ktx"}, {"maxclients", "16"}}),
+         rowWithSettings(27004, {{"*gamedir", "tf\xe5"}})});
+    QCOMPARE(items(parts.modFilter),
+             QStringList({u"any="_qs, u"ctf=ctf"_qs, u"ktx=ktx"_qs, u"tf\u00e5=tf\u00e5"_qs}));
+    QCOMPARE(items(parts.modeFilter),
+             QStringList({u"any="_qs, u"2on2=2on2"_qs, u"ctf=ctf"_qs, u"ffa=ffa"_qs}));
+    f.form->QuakeWorldCharacters1->trigger();
+    QCOMPARE(parts.modFilter->itemText(3), u"tfe"_qs);
+
+    ServerFilter& shown = *f.browser->filter();
+    parts.modFilter->setCurrentIndex(parts.modFilter->findData(QByteArray("ktx")));
+    QCOMPARE(shown.rowCount(), 2);
+    parts.noPassword->setChecked(true);
+    QCOMPARE(shown.rowCount(), 1);
+    QCOMPARE(shown.index(0, ServerListModel::Address).data().toString(), u"127.0.0.1:27003"_qs);
+    parts.modFilter->setCurrentIndex(0);
+    parts.noPassword->setChecked(false);
+    parts.modeFilter->setCurrentIndex(parts.modeFilter->findData(QByteArray("2on2")));
+    QCOMPARE(shown.rowCount(), 1);
+    QCOMPARE(shown.index(0, ServerListModel::Address).data().toString(), u"127.0.0.1:27001"_qs);
+
+    f.browser->refresh();  // no server shows 2on2 now: the choice stays
+    QCOMPARE(items(parts.modeFilter), QStringList({u"any="_qs, u"2on2=2on2"_qs}));
+    QCOMPARE(parts.modeFilter->currentText(), u"2on2"_qs);
+    QCOMPARE(items(parts.modFilter), QStringList({u"any="_qs}));
+}
+
 // The selection follows its server as answers move it; a server filtered
 // out is no longer selected, and its players go with it.
 void BrowserWindowTest::selectionStaysWithItsServer()
@@ -951,18 +1011,28 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&b);
     QCOMPARE(window->text(QAccessible::Name), u"Server Browser"_qs);
     QCOMPARE(window->role(), QAccessible::Window);  // a frame to a reader, as the others
-    const QList<QWidget*> order = {parts.filterEdit, parts.hideEmpty,     parts.hideFull,
-                                   parts.maxPing,    parts.addressList,   parts.serverView,
-                                   parts.playerView, parts.settingsView,  parts.refreshButton,
-                                   parts.stopButton, parts.mastersButton, parts.joinCommandEdit,
-                                   parts.joinButton};
+    const QList<QWidget*> order = {
+        parts.filterEdit,  parts.hideEmpty,     parts.hideFull,        parts.maxPing,
+        parts.addressList, parts.modFilter,     parts.modeFilter,      parts.noPassword,
+        parts.serverView,  parts.playerView,    parts.settingsView,    parts.refreshButton,
+        parts.stopButton,  parts.mastersButton, parts.joinCommandEdit, parts.joinButton};
     QStringList names;
     for (QWidget* widget : order)
         names << QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
-    QCOMPARE(names, QStringList({u"Filter"_qs, u"Hide empty"_qs, u"Hide full"_qs,
-                                 u"Maximum ping"_qs, u"Address list"_qs, u"Servers"_qs,
-                                 u"Players"_qs, u"Settings"_qs, u"Refresh"_qs, u"Stop"_qs,
-                                 u"Masters..."_qs, u"Join command"_qs, u"Join"_qs}));
+    QCOMPARE(names,
+             QStringList({u"Filter"_qs, u"Hide empty"_qs, u"Hide full"_qs, u"Maximum ping"_qs,
+                          u"Address list"_qs, u"any"_qs, u"any"_qs, u"No password"_qs,
+                          u"Servers"_qs, u"Players"_qs, u"Settings"_qs, u"Refresh"_qs, u"Stop"_qs,
+                          u"Masters..."_qs, u"Join command"_qs, u"Join"_qs}));
+    // A list reads its choice as its name, as Qt tells it on Linux, and is
+    // labelled by its caption.
+    for (const auto& [list, caption] :
+         {std::pair{parts.modFilter, u"Mod:"_qs}, std::pair{parts.modeFilter, u"Mode:"_qs}}) {
+        const auto labels =
+            QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), caption);
+    }
     QVERIFY(!QAccessible::queryAccessibleInterface(parts.progressBar)
                  ->text(QAccessible::Name)
                  .isEmpty());
