@@ -199,12 +199,15 @@ void ServerBrowser::createViews()
     playerView_->horizontalHeader()->setSectionResizeMode(PlayerListModel::Name,
                                                           QHeaderView::Stretch);
     for (int column = PlayerListModel::Frags; column < PlayerListModel::ColumnCount; ++column)
-        playerView_->horizontalHeader()->resizeSection(column, 60);
+        playerView_->horizontalHeader()->resizeSection(column, 48);
+    playerView_->horizontalHeader()->resizeSection(PlayerListModel::Team, 56);
+    playerView_->horizontalHeader()->resizeSection(PlayerListModel::Frags, 84);  // "(spectator)"
 
     settingsView_ = tableView(this, tr("Settings"));
     settingsView_->setModel(&serverSettings_);
     settingsView_->horizontalHeader()->setSectionResizeMode(SettingsListModel::Value,
                                                             QHeaderView::Stretch);
+    settingsView_->horizontalHeader()->resizeSection(SettingsListModel::Key, 100);
     offerRowCopy(settingsView_);
 }
 
