@@ -14,15 +14,6 @@
 
 namespace {
 
-std::unique_ptr<qwlocal::LocalServer> startOrWarn(const qwlocal::ServerOptions& options)
-{
-    std::string error;
-    auto server = startServer(options, error);
-    if (!server)
-        qWarning("%s", error.c_str());
-    return server;
-}
-
 // The one row the browser's source tells for the server.
 std::optional<ServerRow> askedAlone(const qwlocal::LocalServer& server)
 {
@@ -64,12 +55,7 @@ void BrowserMvdsvTest::initTestCase()
 {
     if (const std::string missing = serverMissing(); !missing.empty())
         QSKIP(missing.c_str());
-    qwlocal::ServerOptions options;
-    options.players = qwlocal::playersNamed({"Ranger", "Big Guy", "watcher"});
-    options.players[0].team = "red";
-    options.players[2].team = "blue";
-    options.players[2].spectator = true;
-    options.maxClients = 8;
+    qwlocal::ServerOptions options = teamsAndSpectatorServer();
     server_ = startOrWarn(options);
     QVERIFY(server_);
     options.password = "letmein";
