@@ -5,6 +5,8 @@
 
 #include "browser/PlayerColours.h"
 
+#include <QPalette>
+
 namespace {
 
 // A number the server did not send shows as nothing.
@@ -33,6 +35,7 @@ QVariant PlayerListModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case Name: return tr("Name");
+    case Team: return tr("Team");
     case Frags: return tr("Frags");
     case Time: return tr("Time");
     case Ping: return tr("Ping");
@@ -51,8 +54,10 @@ QVariant PlayerListModel::data(const QModelIndex& index, int role) const
         return colourData(index.column() == Top ? player.topColour : player.bottomColour, role);
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return display(player, index.column());
-    if (role == Qt::TextAlignmentRole && index.column() != Name)
+    if (role == Qt::TextAlignmentRole && index.column() != Name && index.column() != Team)
         return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::ForegroundRole && player.spectator)
+        return QPalette().color(QPalette::Disabled, QPalette::Text);
     return {};
 }
 
@@ -60,7 +65,8 @@ QVariant PlayerListModel::display(const PlayerInfo& player, int column) const
 {
     switch (column) {
     case Name: return read_(player.name);
-    case Frags: return shown(player.frags);
+    case Team: return read_(player.team);
+    case Frags: return player.spectator ? tr("(spectator)") : shown(player.frags);
     case Time: return shown(player.timeMinutes);
     case Ping: return shown(player.pingMs);
     }
@@ -92,5 +98,5 @@ void PlayerListModel::setPlayers(const std::vector<PlayerInfo>& players)
 void PlayerListModel::reread()
 {
     if (rowCount() > 0)
-        emit dataChanged(index(0, Name), index(rowCount() - 1, Name));
+        emit dataChanged(index(0, Name), index(rowCount() - 1, Team));
 }

@@ -10,13 +10,14 @@
 #include <functional>
 #include <optional>
 
-// The players of one server: name, frags, time, ping and the two colours
-// as swatches (a colour outside the palette shows as its number).
+// The players of one server: name, team, frags, time, ping and the two
+// colours as swatches (a colour outside the palette shows as its number).
+// A spectator reads "(spectator)" in place of its frags, greyed.
 class PlayerListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Name, Frags, Time, Ping, Top, Bottom, ColumnCount };
+    enum Column { Name, Team, Frags, Time, Ping, Top, Bottom, ColumnCount };
     using Reader = std::function<QString(const QByteArray&)>;
 
     explicit PlayerListModel(Reader reader, QObject* parent = nullptr);

@@ -4,7 +4,10 @@
 // The browser window's controls, their order and their names.
 #include "browser/ServerBrowser.h"
 
+#include "browser/ColumnMenu.h"
+#include "browser/RowCopy.h"
 #include "browser/StatusLine.h"
+#include "browser/TraitFilterRow.h"
 #include "serverlist/ServerSource.h"
 
 #include <QAccessibleWidget>
@@ -62,7 +65,8 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
       mainWindow_(mainWindow),
       listEditor_(listEditor),
       settings_(settingsFile()),
-      players_([this](const QByteArray& bytes) { return model_.readText(bytes); })
+      players_([this](const QByteArray& bytes) { return model_.readText(bytes); }),
+      serverSettings_([this](const QByteArray& bytes) { return model_.readText(bytes); })
 {
     static const bool accessible = (QAccessible::installFactory(browserAccessible), true);
     Q_UNUSED(accessible);
@@ -98,10 +102,18 @@ void ServerBrowser::createControls()
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(createFilterRow());
+    traitFilters_ = new TraitFilterRow(model_, filter_, this);
+    layout->addWidget(traitFilters_);
     createViews();
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(serverView_);
-    splitter->addWidget(playerView_);
+    auto* below = new QSplitter(Qt::Horizontal, splitter);
+    below->addWidget(playerView_);
+    below->addWidget(settingsView_);
+    below->setStretchFactor(0, 3);
+    below->setStretchFactor(1, 2);
+    below->setChildrenCollapsible(false);
+    splitter->addWidget(below);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
@@ -156,6 +168,11 @@ void ServerBrowser::createViews()
     header->resizeSection(ServerListModel::Map, 90);
     header->resizeSection(ServerListModel::Players, 70);
     header->resizeSection(ServerListModel::Ping, 70);
+    header->resizeSection(ServerListModel::Spectators, 70);
+    header->resizeSection(ServerListModel::Mod, 70);
+    header->resizeSection(ServerListModel::Mode, 50);
+    header->resizeSection(ServerListModel::Lock, 36);
+    offerColumnChoice(header);
     serverView_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(serverView_, &QTableView::activated, this, &ServerBrowser::showSelectedInfo);
     connect(serverView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
@@ -182,7 +199,16 @@ void ServerBrowser::createViews()
     playerView_->horizontalHeader()->setSectionResizeMode(PlayerListModel::Name,
                                                           QHeaderView::Stretch);
     for (int column = PlayerListModel::Frags; column < PlayerListModel::ColumnCount; ++column)
-        playerView_->horizontalHeader()->resizeSection(column, 60);
+        playerView_->horizontalHeader()->resizeSection(column, 48);
+    playerView_->horizontalHeader()->resizeSection(PlayerListModel::Team, 56);
+    playerView_->horizontalHeader()->resizeSection(PlayerListModel::Frags, 84);  // "(spectator)"
+
+    settingsView_ = tableView(this, tr("Settings"));
+    settingsView_->setModel(&serverSettings_);
+    settingsView_->horizontalHeader()->setSectionResizeMode(SettingsListModel::Value,
+                                                            QHeaderView::Stretch);
+    settingsView_->horizontalHeader()->resizeSection(SettingsListModel::Key, 100);
+    offerRowCopy(settingsView_);
 }
 
 QWidget* ServerBrowser::createButtonRow()
@@ -304,9 +330,11 @@ void ServerBrowser::connectSource()
 
 void ServerBrowser::setTabOrder()
 {
-    const QList<QWidget*> order = {filterEdit_,  hideEmpty_,     hideFull_,        maxPing_,
-                                   addressList_, serverView_,    playerView_,      refreshButton_,
-                                   stopButton_,  mastersButton_, joinCommandEdit_, joinButton_};
+    const QList<QWidget*> order =
+        QList<QWidget*>{filterEdit_, hideEmpty_, hideFull_, maxPing_, addressList_}
+        + traitFilters_->controls()
+        + QList<QWidget*>{serverView_, playerView_,    settingsView_,    refreshButton_,
+                          stopButton_, mastersButton_, joinCommandEdit_, joinButton_};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous)

@@ -7,6 +7,7 @@
 #include "browser/PlayerListModel.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
+#include "browser/SettingsListModel.h"
 #include "browser/Throttle.h"
 #include "serverlist/MastersFile.h"
 
@@ -26,9 +27,11 @@ class ServerInfoTarget;
 class ServerSource;
 class StatusLine;
 class TForm2;
+class TraitFilterRow;
 
 // The Server Browser window: the masters' servers and the user's own in
-// one sortable, filtered table, the selected server's players below it,
+// one sortable, filtered table, the selected server's players and settings
+// below it,
 // and the actions on a row (Info in the main window, add to the address
 // list, join the game).
 class ServerBrowser : public QWidget {
@@ -63,6 +66,7 @@ public:
     ServerListModel* model() { return &model_; }
     ServerFilter* filter() { return &filter_; }
     PlayerListModel* players() { return &players_; }
+    SettingsListModel* serverSettings() { return &serverSettings_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -96,8 +100,10 @@ private:
     QCheckBox* hideFull_ = nullptr;
     QSpinBox* maxPing_ = nullptr;
     QCheckBox* addressList_ = nullptr;
+    TraitFilterRow* traitFilters_ = nullptr;  // mod, mode, no password
     QTableView* serverView_ = nullptr;
     QTableView* playerView_ = nullptr;
+    QTableView* settingsView_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
@@ -117,6 +123,7 @@ private:
     ServerListModel model_;
     ServerFilter filter_;
     PlayerListModel players_;
+    SettingsListModel serverSettings_;
     QStringList failedMasters_;  // "master (why)", in the order they failed
     std::optional<std::pair<qsizetype, qsizetype>> cap_;  // servers kept, entries left out
     // Of the failed masters, the status line names a few, its tooltip more.

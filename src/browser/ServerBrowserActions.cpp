@@ -40,6 +40,7 @@ void ServerBrowser::setTextReading(TextReading reading)
 {
     model_.setTextReading(reading);  // the filter follows: it matches what is shown
     players_.reread();
+    serverSettings_.reread();
 }
 
 namespace {
@@ -147,6 +148,7 @@ void ServerBrowser::showPlayersOfSelection()
 {
     const ServerRow* row = model_.row(filter_.mapToSource(serverView_->currentIndex()).row());
     players_.setPlayers(row ? row->playerList : std::vector<PlayerInfo>());
+    serverSettings_.setSettings(row ? row->settings : ServerSettings());
 }
 
 QStringList ServerBrowser::clientCommand() const { return joinCommand(joinCommandEdit_->text()); }

@@ -99,6 +99,24 @@ void ServerFilter::setShowOwn(bool show)
     refilter();
 }
 
+void ServerFilter::setMod(const QByteArray& mod)
+{
+    traits_.mod = mod;
+    refilter();
+}
+
+void ServerFilter::setMode(const QByteArray& mode)
+{
+    traits_.mode = mode;
+    refilter();
+}
+
+void ServerFilter::setNoPassword(bool hideLocked)
+{
+    traits_.noPassword = hideLocked;
+    refilter();
+}
+
 void ServerFilter::unplace(int first, int last)
 {
     for (int row = first; row <= last; ++row)
@@ -223,6 +241,7 @@ bool ServerFilter::accepts(int sourceRow) const
     if (!servers_->isListed(sourceRow) && !(server->own && showOwn_))
         return false;
     return passesNumbers(*server)
+           && passesTraits(traits_, server->answered(), servers_->traits(sourceRow))
            && (text_.isEmpty() || servers_->searchText(sourceRow).contains(text_));
 }
 

@@ -6,6 +6,7 @@
 #include "browser/ServerOrder.h"
 #include "browser/ShownRows.h"
 #include "browser/Throttle.h"
+#include "browser/TraitFilters.h"
 
 #include <QAbstractProxyModel>
 
@@ -18,7 +19,8 @@ struct ServerRow;
 // The browser's order and filters over the server list (ServerOrder says
 // the order). The text filter matches the name, map, address and player
 // names, ignoring case. "Hide empty" and a maximum ping also hide the
-// servers that did not answer, whose players and ping are not known.
+// servers that did not answer, whose players and ping are not known; so
+// do the filters on the mod, the mode and the password (TraitFilters).
 //
 // The source is a ServerListModel, whose rows and folded text the filters
 // read directly; its rows are only added, changed or reset. The rows shown
@@ -50,6 +52,9 @@ public:
     void setHideFull(bool hide);
     void setMaxPingMs(int ms);  // 0: any ping
     void setShowOwn(bool show);
+    void setMod(const QByteArray& mod);  // empty: any
+    void setMode(const QByteArray& mode);
+    void setNoPassword(bool hideLocked);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -88,4 +93,5 @@ private:
     bool hideFull_ = false;
     int maxPingMs_ = 0;
     bool showOwn_ = false;
+    TraitFilters traits_;
 };

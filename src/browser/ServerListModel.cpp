@@ -3,6 +3,8 @@
 
 #include "browser/ServerListModel.h"
 
+#include "browser/LockIcon.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPalette>
@@ -63,6 +65,10 @@ QVariant ServerListModel::headerData(int section, Qt::Orientation orientation, i
     case Map: return tr("Map");
     case Players: return tr("Players");
     case Ping: return tr("Ping (ms)");
+    case Spectators: return tr("Spectators");
+    case Mod: return tr("Mod");
+    case Mode: return tr("Mode");
+    case Lock: return tr("Lock");
     }
     return {};
 }
@@ -71,10 +77,14 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const ServerRow& server = entries_[std::size_t(index.row())].server;
+    const Entry& entry = entries_[std::size_t(index.row())];
+    const ServerRow& server = entry.server;
+    if (index.column() == Lock && server.answered())
+        if (const QVariant lock = lockData(entry, role); lock.isValid())
+            return lock;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return display(server, index.column());
+    case Qt::AccessibleTextRole: return display(entry, index.column());
     case StateRole: return int(server.state);
     case Qt::ForegroundRole:
         if (!server.answered())
@@ -90,15 +100,16 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole: return server.own ? tr("In your address list") : QVariant();
     case Qt::TextAlignmentRole:
-        if (index.column() == Players || index.column() == Ping)
+        if (index.column() == Players || index.column() == Ping || index.column() == Spectators)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     }
     return {};
 }
 
-QVariant ServerListModel::display(const ServerRow& server, int column) const
+QVariant ServerListModel::display(const Entry& entry, int column) const
 {
+    const ServerRow& server = entry.server;
     if (column == Address)
         return server.address;
     if (!server.answered())
@@ -108,6 +119,31 @@ QVariant ServerListModel::display(const ServerRow& server, int column) const
     case Map: return readText(server.map);
     case Players: return QString::number(server.players) + u'/' + server.maximumText();
     case Ping: return server.pingMs;
+    case Spectators: return server.spectators;
+    case Mod: return readText(entry.traits.mod);
+    case Mode: return readText(entry.traits.mode);
+    }
+    return {};
+}
+
+// The padlock when players need a password; the tooltip and a screen
+// reader tell who needs one.
+QVariant ServerListModel::lockData(const Entry& entry, int role) const
+{
+    const Passwords& passwords = entry.traits.passwords;
+    switch (role) {
+    case Qt::DecorationRole:
+        if (!passwords.players)
+            return {};
+        if (!lock_)
+            lock_ = lockIcon();
+        return *lock_;
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+    case Qt::AccessibleDescriptionRole: {
+        const QString text = passwordsText(passwords);
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     }
     return {};
 }
@@ -126,9 +162,19 @@ QChar* ServerListModel::foldInto(QChar* out, const QByteArray& bytes) const
     return out;
 }
 
+QString ServerListModel::foldedText(const QByteArray& bytes) const
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    foldInto(text.data(), bytes);
+    return text;
+}
+
 void ServerListModel::fold(std::size_t row)
 {
-    const ServerRow& server = entries_[row].server;
+    Entry& entry = entries_[row];
+    entry.foldedMod = foldedText(entry.traits.mod);
+    entry.foldedMode = foldedText(entry.traits.mode);
+    const ServerRow& server = entry.server;
     const bool answered = server.answered();
     const QString name = answered ? QString() : stateText(server.state).toCaseFolded();
     const QString address = server.address.toCaseFolded();
@@ -179,6 +225,8 @@ QStringView ServerListModel::foldedColumn(int index, int column) const
     case Name: return folded_.name(std::size_t(index));
     case Address: return folded_.address(std::size_t(index));
     case Map: return folded_.map(std::size_t(index));
+    case Mod: return entries_[std::size_t(index)].foldedMod;
+    case Mode: return entries_[std::size_t(index)].foldedMode;
     }
     return {};
 }
@@ -195,6 +243,10 @@ void ServerListModel::Totals::add(const Entry& entry, int sign)
     players += sign * (server.answered() ? server.players : 0);
     listed += sign * (entry.listed ? 1 : 0);
     ownUnlisted += sign * (server.own && !entry.listed ? 1 : 0);
+    if (server.answered()) {
+        mods.add(entry.traits.mod, sign);
+        modes.add(entry.traits.mode, sign);
+    }
 }
 
 void ServerListModel::clear()
@@ -296,6 +348,7 @@ void ServerListModel::update(const std::vector<ServerRow>& rows)
             const bool own = entry.server.own;
             entry.server = row;
             entry.server.own = own;
+            entry.traits = row.answered() ? traitsOf(row.settings) : ServerTraits{};
             entry.listed = true;
             return true;
         });
@@ -324,6 +377,11 @@ const ServerRow* ServerListModel::row(int index) const
     if (index < 0 || index >= rowCount())
         return nullptr;
     return &entries_[std::size_t(index)].server;
+}
+
+const ServerTraits& ServerListModel::traits(int index) const
+{
+    return entries_[std::size_t(index)].traits;
 }
 
 int ServerListModel::rowOf(const QString& address) const

@@ -4,14 +4,18 @@
 #pragma once
 
 #include "browser/FoldedTexts.h"
+#include "browser/SeenValues.h"
 #include "core/QwCharset.h"
 #include "serverlist/ServerSource.h"
+#include "serverlist/ServerTraits.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QIcon>
 #include <QSet>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // The servers of the browser, one row each, in the order they became known.
@@ -23,7 +27,7 @@ class ServerListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Name, Address, Map, Players, Ping, ColumnCount };
+    enum Column { Name, Address, Map, Players, Ping, Spectators, Mod, Mode, Lock, ColumnCount };
     // The row's ServerRow::State as an int, for the proxy and the delegate.
     static constexpr int StateRole = Qt::UserRole;
 
@@ -47,6 +51,9 @@ public:
     void setOwnAddresses(const QStringList& addresses);
 
     const ServerRow* row(int index) const;
+    // What the row's settings tell (mod, mode, passwords); nothing known
+    // of a server that did not answer.
+    const ServerTraits& traits(int index) const;
     int rowOf(const QString& address) const;
     // Named by a master or by a refresh; the user's own servers are not
     // until they are asked.
@@ -57,8 +64,8 @@ public:
 
     // The row's shown text case-folded, kept with the row and made again
     // when it changes or the reading does: a text column (Name, Address,
-    // Map) to sort by, and all the filter field matches (name, address,
-    // map and the players' names, a line each).
+    // Map, Mod, Mode) to sort by, and all the filter field matches (name,
+    // address, map and the players' names, a line each).
     QStringView foldedColumn(int index, int column) const;
     QStringView searchText(int index) const;
 
@@ -80,6 +87,9 @@ public:
     int playerCount() const { return totals_.players; }
     int listedCount() const { return totals_.listed; }
     int ownUnlistedCount() const { return totals_.ownUnlisted; }
+    // The mods and modes the servers that answered show, in byte order.
+    QList<QByteArray> modsSeen() const { return totals_.mods.values(); }
+    QList<QByteArray> modesSeen() const { return totals_.modes.values(); }
 
 signals:
     // A change is over (a batch, the own addresses, the reading): its
@@ -90,12 +100,17 @@ private:
     struct Entry {
         ServerRow server;
         bool listed = false;  // named by a master or by a refresh
+        ServerTraits traits;  // of server.settings
+        QString foldedMod;    // the mod and mode as shown, case-folded
+        QString foldedMode;
     };
     struct Totals {
         int answered = 0;
         int players = 0;
         int listed = 0;
         int ownUnlisted = 0;
+        SeenValues mods;
+        SeenValues modes;
         void add(const Entry& entry, int sign);
     };
     // One batch: the new rows waiting to be inserted together and the
@@ -116,7 +131,9 @@ private:
     QChar* foldInto(QChar* out, const QByteArray& bytes) const;
     void fold(std::size_t row);
     void foldAll();
-    QVariant display(const ServerRow& server, int column) const;
+    QVariant display(const Entry& entry, int column) const;
+    QVariant lockData(const Entry& entry, int role) const;
+    QString foldedText(const QByteArray& bytes) const;
 
     std::vector<Entry> entries_;
     QHash<QString, int> rowByAddress_;
@@ -126,4 +143,5 @@ private:
     FoldedTexts folded_;
     QString folding_;  // the text of the row being folded
     Totals totals_;
+    mutable std::optional<QIcon> lock_;  // drawn when first shown
 };

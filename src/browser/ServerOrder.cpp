@@ -23,6 +23,12 @@ ServerOrder::Prefix prefixOf(QStringView text)
     return {word(0), word(4)};
 }
 
+// Locked for players above locked for spectators alone above open.
+int lockRank(const Passwords& passwords)
+{
+    return (passwords.players ? 2 : 0) + (passwords.spectators ? 1 : 0);
+}
+
 }  // namespace
 
 void ServerOrder::sortBy(int column, Qt::SortOrder order)
@@ -115,6 +121,8 @@ ServerOrder::Key ServerOrder::keyOf(int row) const
         key.ping = server.pingMs;
         break;
     case ServerListModel::Ping: key.number = server.pingMs; break;
+    case ServerListModel::Spectators: key.number = server.spectators; break;
+    case ServerListModel::Lock: key.number = lockRank(servers_.traits(row).passwords); break;
     default: key.text = servers_.foldedColumn(row, column_); key.prefix = prefixOf(key.text);
     }
     return key;

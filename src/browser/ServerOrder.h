@@ -11,7 +11,7 @@ class ServerListModel;
 
 // The order the browser shows its servers in, by one column and direction,
 // over every row of the list, shown or filtered out: the servers that
-// answered first, by the column (players and ping as numbers, equal
+// answered first, by the column (players, ping, spectators and the lock as numbers, equal
 // players with the lower ping first in either direction, text as
 // case-folded text), then those without a status reply; equal rows, and
 // the servers without a reply among themselves, in the order they became
@@ -51,7 +51,7 @@ public:
 private:
     struct Key {
         bool answered = false;
-        int number = 0;  // players or ping
+        int number = 0;  // players, ping, spectators or lock
         int ping = 0;    // equal players: the lower ping first
         Prefix prefix;
         QStringView text;

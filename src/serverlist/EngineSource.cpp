@@ -3,6 +3,7 @@
 
 #include "serverlist/EngineSource.h"
 
+#include "query/StatusExchange.h"
 #include "serverlist/RefreshJob.h"
 
 EngineSource::EngineSource(SweepOptions options, QObject* parent)
@@ -22,7 +23,12 @@ EngineSource::~EngineSource()
     engineThread_.wait();
 }
 
-SweepOptions EngineSource::browserSweepOptions() { return SweepOptions{}; }
+SweepOptions EngineSource::browserSweepOptions()
+{
+    SweepOptions options;
+    options.statusRequest = kSpectatorStatusRequest;
+    return options;
+}
 
 void EngineSource::refresh(const QStringList& masters, const QStringList& extraAddresses)
 {

@@ -29,8 +29,8 @@ public:
     void refreshAlone(const QStringList& addresses) override;
     void stop() override;
 
-    // The engine's own defaults: the in-flight limit and pacing of
-    // brannix-query.
+    // The engine's own defaults (the in-flight limit and pacing of
+    // brannix-query), asking for the spectators and teams.
     static SweepOptions browserSweepOptions();
 
 private:

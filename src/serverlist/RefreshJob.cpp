@@ -32,7 +32,11 @@ List takeFirst(List& list)
 
 RefreshJob::RefreshJob(const SweepOptions& options, const QStringList& masters,
                        const QStringList& addresses, bool alone)
-    : run_(options, this), alone_(alone), flusher_(this)
+    : run_(options, this),
+      alone_(alone),
+      spectators_(options.statusRequest == kSpectatorStatusRequest ? Spectators::Asked
+                                                                   : Spectators::NotAsked),
+      flusher_(this)
 {
     for (const QString& address : addresses)
         run_.addServer(target(address, kDefaultPort));
@@ -126,7 +130,7 @@ void RefreshJob::serverFinished(std::size_t server)
     const std::vector<std::size_t>& given = run_.givenOf(server);
     const QString first = given.empty() ? sweep.servers()[server].text()
                                         : run_.given()[given.front()].target.spelling;
-    const ServerRow row = rowFromOutcome(first, sweep.takeOutcome(server));
+    const ServerRow row = rowFromOutcome(first, sweep.takeOutcome(server), spectators_);
     answer(row);
     for (std::size_t i = 1; i < given.size(); ++i) {
         ServerRow again = row;

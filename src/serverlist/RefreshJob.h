@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/ResolvedSweep.h"
+#include "query/ReplyContent.h"
 #include "serverlist/ServerSource.h"
 
 #include <QHash>
@@ -63,6 +64,7 @@ private:
 
     ResolvedSweep run_;
     const bool alone_;
+    const Spectators spectators_;  // whether the request asks for them
     std::vector<MasterTally> tallies_;
     QSet<QString> listed_;
     int unasked_ = 0;  // given servers that could not be asked

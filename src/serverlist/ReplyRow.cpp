@@ -5,7 +5,6 @@
 
 #include "engine/StatusQuery.h"
 #include "query/IntegerText.h"
-#include "query/ReplyContent.h"
 
 #include <cmath>
 
@@ -18,21 +17,27 @@ std::optional<int> number(const std::optional<std::string>& field)
     return field ? decimalInteger(*field) : std::nullopt;
 }
 
-PlayerInfo playerOf(const PlayerFields& fields)
+PlayerInfo playerOf(const PlayerFields& fields, Spectators spectators)
 {
     PlayerInfo player;
-    player.name = bytes(fields[NameField].value_or(std::string()));
+    const bool asked = spectators == Spectators::Asked;
+    player.name = asked ? bytes(playerName(fields).value_or(std::string_view()))
+                        : bytes(fields[NameField].value_or(std::string()));
     player.frags = number(fields[FragsField]);
     player.timeMinutes = number(fields[TimeField]);
     player.pingMs = number(fields[PingField]);
     player.topColour = number(fields[TopColourField]);
     player.bottomColour = number(fields[BottomColourField]);
+    if (asked) {
+        player.team = bytes(fields[TeamField].value_or(std::string()));
+        player.spectator = isSpectator(fields);
+    }
     return player;
 }
 
-void readAnswer(const ServerOutcome& outcome, ServerRow& row)
+void readAnswer(const ServerOutcome& outcome, Spectators spectators, ServerRow& row)
 {
-    const ReplyContent content = readReply(outcome.datagrams);
+    const ReplyContent content = readReply(outcome.datagrams, spectators);
     row.name = bytes(content.name.value_or(std::string()));
     row.map = bytes(content.map.value_or(std::string()));
     row.players = content.players;
@@ -40,19 +45,24 @@ void readAnswer(const ServerOutcome& outcome, ServerRow& row)
     row.pingMs = outcome.pingMs ? int(std::lround(*outcome.pingMs)) : 0;
     row.playerList.reserve(content.playerFields.size());
     for (const PlayerFields& fields : content.playerFields)
-        row.playerList.push_back(playerOf(fields));
+        row.playerList.push_back(playerOf(fields, spectators));
+    row.spectators = content.spectators;
+    row.settings.reserve(content.settings.size());
+    for (const auto& [key, value] : content.settings)
+        row.settings.emplace_back(bytes(key), bytes(value));
 }
 
 }  // namespace
 
-ServerRow rowFromOutcome(const QString& address, const ServerOutcome& outcome)
+ServerRow rowFromOutcome(const QString& address, const ServerOutcome& outcome,
+                         Spectators spectators)
 {
     ServerRow row;
     row.address = address;
     switch (outcome.state) {
     case ServerOutcome::State::Answered:
         row.state = ServerRow::State::Answered;
-        readAnswer(outcome, row);
+        readAnswer(outcome, spectators, row);
         break;
     case ServerOutcome::State::NotAStatusReply: row.state = ServerRow::State::NotStatus; break;
     case ServerOutcome::State::Pending:

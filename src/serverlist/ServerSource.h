@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 // One player of a server's reply. Names are the server's 8-bit bytes as
@@ -23,6 +24,8 @@ struct PlayerInfo {
     std::optional<int> pingMs;
     std::optional<int> topColour;
     std::optional<int> bottomColour;
+    QByteArray team;         // as sent; empty when none or not asked for
+    bool spectator = false;  // listed as a spectator (only when asked for)
 };
 
 // What the browser knows of one server. `address` ("host:port") is the
@@ -55,6 +58,9 @@ struct ServerRow {
             return QString::fromLatin1(kUnknownMaximum.data(), qsizetype(kUnknownMaximum.size()));
         return QString::number(*maxPlayers);
     }
+    // The server's settings (key, value) as it sent them, 8-bit.
+    std::vector<std::pair<QByteArray, QByteArray>> settings;
+    int spectators = 0;  // spectators listed, not counted in players
 };
 
 // How one master's list went, as the window names it.

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,9 +30,13 @@ public:
     QCheckBox* hideEmpty = find<QCheckBox>("hideEmpty");
     QCheckBox* hideFull = find<QCheckBox>("hideFull");
     QSpinBox* maxPing = find<QSpinBox>("maxPing");
+    QComboBox* modFilter = find<QComboBox>("modFilter");
+    QComboBox* modeFilter = find<QComboBox>("modeFilter");
+    QCheckBox* noPassword = find<QCheckBox>("noPassword");
     QCheckBox* addressList = find<QCheckBox>("addressList");
     QTableView* serverView = find<QTableView>("Servers");
     QTableView* playerView = find<QTableView>("Players");
+    QTableView* settingsView = find<QTableView>("Settings");
     QPushButton* refreshButton = find<QPushButton>("refreshButton");
     QPushButton* stopButton = find<QPushButton>("stopButton");
     QProgressBar* progressBar = find<QProgressBar>("progressBar");

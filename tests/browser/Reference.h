@@ -4,6 +4,7 @@
 #pragma once
 
 #include "browser/ServerListModel.h"
+#include "serverlist/ServerTraits.h"
 
 #include <QAbstractItemModel>
 #include <QStringList>
@@ -34,6 +35,13 @@ inline QStringList shownAddresses(const QAbstractItemModel& proxy)
     return shown;
 }
 
+// Locked for players above locked for spectators alone above open.
+inline int lockRank(const ServerRow& server)
+{
+    const Passwords passwords = passwordsOf(server.settings);
+    return passwords.players ? 2 + passwords.spectators : passwords.spectators;
+}
+
 // The order the browser has always shown, made the way it once was: Qt's
 // stable sort of the rows in the order they came, by the comparison of two
 // servers that the proxy used to make (a descending sort asks it the other
@@ -54,6 +62,10 @@ inline QStringList referenceOrder(const ServerListModel& model, int column, Qt::
             return a.players < b.players;
         if (column == ServerListModel::Ping)
             return a.pingMs < b.pingMs;
+        if (column == ServerListModel::Spectators)
+            return a.spectators < b.spectators;
+        if (column == ServerListModel::Lock)
+            return lockRank(a) < lockRank(b);
         return model.index(left, column).data().toString().toCaseFolded()
                < model.index(right, column).data().toString().toCaseFolded();
     };

@@ -7,9 +7,11 @@
 #include "browser/Reference.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
+#include "browser/TraitFilters.h"
 #include "engine/StatusQuery.h"
 #include "serverlist/ReplyRow.h"
 #include "serverlist/Rows.h"
+#include "serverlist/ServerTraits.h"
 #include "support/SampleReply.h"
 
 #include <QPalette>
@@ -27,7 +29,7 @@ using Rows = std::vector<ServerRow>;
 // that gave no reply must stay last whatever the order.
 Rows sampleRows()
 {
-    return {
+    Rows rows = {
         answeredRow(u"127.0.0.1:27001"_qs, "Alpha", "dm2", 3, 16, 40),
         answeredRow(u"127.0.0.1:27002"_qs, "bravo", "e1m1", 8, 8, 20),
         answeredRow(u"127.0.0.1:27003"_qs, "Charlie", "dm4", 3, 16, 10,
@@ -36,6 +38,13 @@ Rows sampleRows()
         failedRow(u"127.0.0.1:27005"_qs, ServerRow::State::NotStatus),
         answeredRow(u"127.0.0.1:27006"_qs, "delta", "dm6", 0, 24, 100),
     };
+    rows[0].spectators = 2;
+    rows[2].spectators = 1;
+    rows[5].spectators = 2;
+    rows[0].settings = {{"*gamedir", "fortress"}, {"maxclients", "16"}, {"needpass", "1"}};
+    rows[2].settings = {{"mode", "2on2"}, {"needpass", "2"}};
+    rows[5].settings = {{"*gamedir", "ctf"}, {"needpass", "3"}};
+    return rows;
 }
 
 // The servers by the last digit of their port, in the proxy's order.
@@ -93,6 +102,15 @@ struct ListFixture {
     }
 };
 
+// A row without an answer: its state and address, every other cell empty.
+QStringList unansweredCells(const QString& state, const QString& address)
+{
+    QStringList cells = {state, address};
+    while (cells.size() < ServerListModel::ColumnCount)
+        cells << QString();
+    return cells;
+}
+
 // The rows of a signal's (parent, first, last) or (topLeft, bottomRight)
 // calls, as "first-last" joined by commas.
 QString rowRanges(const QSignalSpy& spy)
@@ -136,13 +154,14 @@ QString countedTotals(const ServerListModel& model)
 const QByteArray kPlayer("\x10\xf4\xe8\xe5\x11\x1c\xce\xe5\xd7");
 
 // A server's answer as the engine tells it.
-ServerRow answerRow(const QString& address, const QByteArray& reply)
+ServerRow answerRow(const QString& address, const QByteArray& reply,
+                    Spectators spectators = Spectators::NotAsked)
 {
     ServerOutcome outcome;
     outcome.state = ServerOutcome::State::Answered;
     outcome.pingMs = 30;
     outcome.datagrams = {reply.toStdString()};
-    return rowFromOutcome(address, outcome);
+    return rowFromOutcome(address, outcome, spectators);
 }
 
 QByteArray playerLines(int count)
@@ -164,6 +183,9 @@ private slots:
     void sorting();
     void filters_data();
     void filters();
+    void traitFilters_data();
+    void traitFilters();
+    void traitFiltersHookedIn();
     void rowsArriveOneByOne();
     void serversWithoutReplyAreGrey_data();
     void serversWithoutReplyAreGrey();
@@ -174,6 +196,10 @@ private slots:
     void maximumAsTheMainWindowShowsIt_data();
     void maximumAsTheMainWindowShowsIt();
     void playerNumbersTheServerSent();
+    void spectatorsAndTeams();
+    void lock_data();
+    void lock();
+    void modsAndModesSeen();
     void batches_data();
     void batches();
     void rowAnsweredTwiceInABatch();
@@ -190,9 +216,14 @@ void BrowserModelTest::columns()
     for (int column = 0; column < ServerListModel::ColumnCount; ++column)
         headers << f.model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     QCOMPARE(headers,
-             QStringList({u"Server"_qs, u"Address"_qs, u"Map"_qs, u"Players"_qs, u"Ping (ms)"_qs}));
-    QCOMPARE(f.cells(0),
-             QStringList({u"bravo"_qs, u"127.0.0.1:27002"_qs, u"e1m1"_qs, u"8/8"_qs, u"20"_qs}));
+             QStringList({u"Server"_qs, u"Address"_qs, u"Map"_qs, u"Players"_qs, u"Ping (ms)"_qs,
+                          u"Spectators"_qs, u"Mod"_qs, u"Mode"_qs, u"Lock"_qs}));
+    QCOMPARE(f.cells(0), QStringList({u"bravo"_qs, u"127.0.0.1:27002"_qs, u"e1m1"_qs, u"8/8"_qs,
+                                      u"20"_qs, u"0"_qs, u"qw"_qs, QString(), QString()}));
+    QCOMPARE(f.cells(2).mid(ServerListModel::Mod),
+             QStringList({u"fortress"_qs, u"ffa"_qs, QString()}));    // Alpha
+    QCOMPARE(f.cells(1).at(ServerListModel::Spectators), u"1"_qs);    // Charlie
+    QCOMPARE(f.cells(4).at(ServerListModel::Spectators), QString());  // no answer
 }
 
 void BrowserModelTest::sorting_data()
@@ -213,6 +244,18 @@ void BrowserModelTest::sorting_data()
         << int(ServerListModel::Name) << Qt::AscendingOrder << u"123645"_qs;
     QTest::newRow("name backwards")
         << int(ServerListModel::Name) << Qt::DescendingOrder << u"632145"_qs;
+    QTest::newRow("most spectators first, equals as they came")
+        << int(ServerListModel::Spectators) << Qt::DescendingOrder << u"163245"_qs;
+    QTest::newRow("fewest spectators first")
+        << int(ServerListModel::Spectators) << Qt::AscendingOrder << u"231645"_qs;
+    QTest::newRow("mod as text") << int(ServerListModel::Mod) << Qt::AscendingOrder << u"612345"_qs;
+    QTest::newRow("mod backwards, equals as they came")
+        << int(ServerListModel::Mod) << Qt::DescendingOrder << u"231645"_qs;
+    QTest::newRow("mode as text, none first")
+        << int(ServerListModel::Mode) << Qt::AscendingOrder << u"236145"_qs;
+    QTest::newRow("locked first") << int(ServerListModel::Lock) << Qt::DescendingOrder
+                                  << u"613245"_qs;
+    QTest::newRow("open first") << int(ServerListModel::Lock) << Qt::AscendingOrder << u"231645"_qs;
 }
 
 // Sorted after the rows came, and with the order set before they came
@@ -252,6 +295,79 @@ void BrowserModelTest::filters_data()
     QTest::newRow("all at once") << u"a"_qs << true << true << 50 << u"31"_qs;
 }
 
+void BrowserModelTest::traitFilters_data()
+{
+    QTest::addColumn<QByteArray>("mod");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("noPassword");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<int>("needpass");
+    QTest::addColumn<bool>("passes");
+    // The server: mod ktx, mode 2on2, and the needpass given.
+    QTest::newRow("none set lets the silent through")
+        << QByteArray() << QByteArray() << false << false << 0 << true;
+    QTest::newRow("the mod") << QByteArray("ktx") << QByteArray() << false << true << 0 << true;
+    QTest::newRow("another mod") << QByteArray("ctf") << QByteArray() << false << true << 0
+                                 << false;
+    QTest::newRow("the mod in another case")
+        << QByteArray("KTX") << QByteArray() << false << true << 0 << false;
+    QTest::newRow("the mode") << QByteArray() << QByteArray("2on2") << false << true << 0 << true;
+    QTest::newRow("another mode") << QByteArray() << QByteArray("ffa") << false << true << 0
+                                  << false;
+    QTest::newRow("mod and mode") << QByteArray("ktx") << QByteArray("2on2") << false << true << 0
+                                  << true;
+    QTest::newRow("mod but not mode")
+        << QByteArray("ktx") << QByteArray("1on1") << false << true << 0 << false;
+    QTest::newRow("no password: open") << QByteArray() << QByteArray() << true << true << 0 << true;
+    QTest::newRow("no password: players locked out")
+        << QByteArray() << QByteArray() << true << true << 1 << false;
+    QTest::newRow("no password: only spectators need one")
+        << QByteArray() << QByteArray() << true << true << 2 << true;
+    QTest::newRow("a filter set hides the silent")
+        << QByteArray() << QByteArray() << true << false << 0 << false;
+    QTest::newRow("a mod set hides the silent")
+        << QByteArray("qw") << QByteArray() << false << false << 0 << false;
+}
+
+void BrowserModelTest::traitFilters()
+{
+    QFETCH(QByteArray, mod);
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, noPassword);
+    QFETCH(bool, answered);
+    QFETCH(int, needpass);
+    ServerTraits traits{"ktx", "2on2", {(needpass & 1) != 0, (needpass & 2) != 0}};
+    if (!answered)
+        traits = {};
+    QTEST(passesTraits({mod, mode, noPassword}, answered, traits), "passes");
+}
+
+// The proxy's rows follow the mod, mode and password filters, set before
+// or after the rows came, alone and with the others.
+void BrowserModelTest::traitFiltersHookedIn()
+{
+    ListFixture f;
+    f.filter.setMod("fortress");
+    QCOMPARE(shownOrder(f.filter), u"1"_qs);
+    f.filter.setMod("qw");
+    QCOMPARE(shownOrder(f.filter), u"23"_qs);
+    f.filter.setMode("2on2");
+    QCOMPARE(shownOrder(f.filter), u"3"_qs);
+    f.filter.setMod({});
+    f.filter.setMode({});
+    f.filter.setNoPassword(true);
+    QCOMPARE(shownOrder(f.filter), u"23"_qs);
+    f.filter.setText(u"bravo"_qs);
+    QCOMPARE(shownOrder(f.filter), u"2"_qs);
+
+    ListFixture arriving(Rows{});
+    arriving.filter.setMode("ctf");
+    feed(arriving.model, sampleRows(), Feed::ListedThenAnswered);
+    QCOMPARE(shownOrder(arriving.filter), u"6"_qs);
+    arriving.filter.setMode({});
+    QCOMPARE(shownOrder(arriving.filter), u"231645"_qs);
+}
+
 void BrowserModelTest::filters()
 {
     QFETCH(QString, text);
@@ -284,8 +400,7 @@ void BrowserModelTest::rowsArriveOneByOne()
     f.model.list({u"127.0.0.1:27002"_qs});
     f.model.list({u"127.0.0.1:27001"_qs});  // a second master naming it adds nothing
     QCOMPARE(inserted.count(), 2);
-    QCOMPARE(f.cells(0),
-             QStringList({u"waiting"_qs, u"127.0.0.1:27001"_qs, QString(), QString(), QString()}));
+    QCOMPARE(f.cells(0), unansweredCells(u"waiting"_qs, u"127.0.0.1:27001"_qs));
 
     // An answer fills its row in place, and the order follows it.
     f.model.update({answeredRow(u"127.0.0.1:27002"_qs, "late", "dm3", 2, 8, 30)});
@@ -430,6 +545,83 @@ void BrowserModelTest::playerNumbersTheServerSent()
     QCOMPARE(cell(PlayerListModel::Bottom, Qt::AccessibleTextRole).toString(), QString());
 }
 
+// Asked for spectators: each player's team, the spectators marked (their
+// names without the server's mark), greyed and counted apart.
+void BrowserModelTest::spectatorsAndTeams()
+{
+    const QByteArray lines = "1 5 3 20 \"Ranger\" \"base\" 4 4 \"red\"\n"
+                             "2 -9999 3 -30 \"\\s\\watcher\" \"\" 0 0 \"blue\"\n"
+                             "3 2 3 25 \"Sarge\" \"base\" 13 13 \"\"\n";
+    ListFixture f({answerRow(u"127.0.0.1:27001"_qs, kHeader + "\\maxclients\\4\n" + lines,
+                             Spectators::Asked)});
+    QCOMPARE(f.cells(0).at(ServerListModel::Players), u"2/4"_qs);
+    QCOMPARE(f.cells(0).at(ServerListModel::Spectators), u"1"_qs);
+    QCOMPARE(f.model.playerCount(), 2);
+    PlayerListModel players([&](const QByteArray& bytes) { return f.model.readText(bytes); });
+    players.setPlayers(f.model.row(0)->playerList);
+    QStringList shown;
+    for (int row = 0; row < players.rowCount(); ++row)
+        shown << players.index(row, PlayerListModel::Name).data().toString() + u'|'
+                     + players.index(row, PlayerListModel::Team).data().toString() + u'|'
+                     + players.index(row, PlayerListModel::Frags).data().toString();
+    QCOMPARE(shown,
+             QStringList({u"Ranger|red|5"_qs, u"watcher|blue|(spectator)"_qs, u"Sarge||2"_qs}));
+    QCOMPARE(players.headerData(PlayerListModel::Team, Qt::Horizontal, Qt::DisplayRole),
+             QVariant(u"Team"_qs));
+    QVERIFY(players.index(1, PlayerListModel::Name).data(Qt::ForegroundRole).isValid());
+    QVERIFY(!players.index(0, PlayerListModel::Name).data(Qt::ForegroundRole).isValid());
+}
+
+void BrowserModelTest::lock_data()
+{
+    QTest::addColumn<QByteArray>("needpass");
+    QTest::addColumn<bool>("icon");
+    QTest::addColumn<QString>("told");  // the tooltip and what a reader hears
+    QTest::newRow("players") << QByteArray("1") << true << u"Password to play"_qs;
+    QTest::newRow("both") << QByteArray("3") << true << u"Password to play and to watch"_qs;
+    QTest::newRow("spectators alone: no lock")
+        << QByteArray("2") << false << u"Password to watch"_qs;
+    QTest::newRow("another bit: nothing") << QByteArray("4") << false << QString();
+    QTest::newRow("not a number: nothing") << QByteArray("on") << false << QString();
+}
+
+void BrowserModelTest::lock()
+{
+    QFETCH(QByteArray, needpass);
+    ServerRow row = answeredRow(address(1), "a", "dm2", 1, 8, 10);
+    row.settings = {{"needpass", needpass}};
+    ListFixture f({row});
+    const QModelIndex cell = f.model.index(0, ServerListModel::Lock);
+    QTEST(!cell.data(Qt::DecorationRole).value<QIcon>().isNull(), "icon");
+    QTEST(cell.data(Qt::ToolTipRole).toString(), "told");
+    QTEST(cell.data(Qt::AccessibleTextRole).toString(), "told");
+    QCOMPARE(cell.data().toString(), QString());
+}
+
+// The filters' lists: the mods and modes of the servers that answer now,
+// as rows come, change and go.
+void BrowserModelTest::modsAndModesSeen()
+{
+    const auto row = [](int port, const QByteArray& gamedir, const QByteArray& mode) {
+        ServerRow server = answeredRow(address(port), "s", "dm2", 1, 8, 10);
+        server.settings = {{"*gamedir", gamedir}, {"mode", mode}};
+        return server;
+    };
+    using Values = QList<QByteArray>;
+    ServerListModel model;
+    model.list(addresses({1, 2, 3}));
+    QCOMPARE(model.modsSeen(), Values());
+    model.update({row(1, "qw", "2on2"), row(2, "fortress", "2on2"), row(3, "", "")});
+    QCOMPARE(model.modsSeen(), Values({"fortress", "qw"}));
+    QCOMPARE(model.modesSeen(), Values({"2on2"}));
+    model.update({row(2, "ctf", "ctf"), failedRow(address(1), ServerRow::State::NoAnswer)});
+    QCOMPARE(model.modsSeen(), Values({"ctf", "qw"}));
+    QCOMPARE(model.modesSeen(), Values({"ctf"}));
+    model.clear();
+    QCOMPARE(model.modsSeen(), Values());
+    QCOMPARE(model.modesSeen(), Values());
+}
+
 // The text kept for sorting and the filter is the text shown, case-folded,
 // in the reading chosen; the order and the filter follow a new reading.
 void BrowserModelTest::foldedTextFollowsReading()
@@ -568,9 +760,9 @@ void BrowserModelTest::rowAnsweredTwiceInABatch()
                     failedRow(address(2), ServerRow::State::NoAnswer),
                     answeredRow(address(1), "again", "dm3", 7, 8, 20)});
     QCOMPARE(f.model.rowCount(), 2);
-    QCOMPARE(f.cells(0), QStringList({u"again"_qs, address(1), u"dm3"_qs, u"7/8"_qs, u"20"_qs}));
-    QCOMPARE(f.cells(1),
-             QStringList({u"no answer"_qs, address(2), QString(), QString(), QString()}));
+    QCOMPARE(f.cells(0), QStringList({u"again"_qs, address(1), u"dm3"_qs, u"7/8"_qs, u"20"_qs,
+                                      u"0"_qs, u"qw"_qs, QString(), QString()}));
+    QCOMPARE(f.cells(1), unansweredCells(u"no answer"_qs, address(2)));
     QCOMPARE(totals(f.model), u"1 answered, 7 players, 2 listed, 0 own only"_qs);
 }
 
@@ -630,6 +822,8 @@ void BrowserModelTest::orderFollowsEveryBatch()
     QFETCH(Qt::SortOrder, order);
     const std::vector<QByteArray> names = {"alpha", "Alpha", "bravo", "\x10qw\x11 x", "", "Bravo"};
     const std::vector<QByteArray> maps = {"dm2", "DM2", "e1m1"};
+    const std::vector<QByteArray> mods = {"qw", "QW", "fortress", ""};
+    const std::vector<QByteArray> modes = {"2on2", "1on1", "", "ffa"};
     std::mt19937 random(27500);
     const auto pick = [&random](int count) { return int(random() % std::uint32_t(count)); };
     ListFixture f(Rows{}, Feed::OneBatch, column, order);
@@ -648,6 +842,10 @@ void BrowserModelTest::orderFollowsEveryBatch()
                                          : answeredRow(address(port), names[std::size_t(pick(6))],
                                                        maps[std::size_t(pick(3))], pick(4), 8,
                                                        10 * pick(3)));
+                rows.back().spectators = pick(12);
+                rows.back().settings = {{"*gamedir", mods[std::size_t(pick(4))]},
+                                        {"mode", modes[std::size_t(pick(4))]},
+                                        {"needpass", QByteArray::number(pick(5))}};
             }
             f.model.update(rows);
         }

@@ -31,10 +31,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -219,6 +222,9 @@ private slots:
     void sizeIsRemembered();
     void keysAndContextMenu();
     void playersOfTheSelectedServer();
+    void columnsHiddenAndShownFromTheHeader();
+    void settingsOfTheSelectedServer();
+    void modModeAndPasswordFilters();
     void selectionStaysWithItsServer();
     void followsQuakeWorldCharacters();
     void addressListBox();
@@ -777,13 +783,159 @@ void BrowserWindowTest::playersOfTheSelectedServer()
     f.select(kAddress);
     QCOMPARE(players->rowCount(), 2);
     QCOMPARE(players->index(1, 0).data().toString(), u"Sarge"_qs);
-    QCOMPARE(players->index(1, 5).data().toString(), u"99"_qs);
-    QCOMPARE(players->index(0, 4).data(Qt::DecorationRole).value<QColor>(), QColor(0x470000));
+    QCOMPARE(players->index(1, PlayerListModel::Bottom).data().toString(), u"99"_qs);
+    QCOMPARE(players->index(0, PlayerListModel::Top).data(Qt::DecorationRole).value<QColor>(),
+             QColor(0x470000));
     // A new answer of the selected server shows at once.
     f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20, {player("Solo")})});
     QCOMPARE(players->rowCount(), 1);
     f.select(u"127.0.0.1:27003"_qs);
     QCOMPARE(players->rowCount(), 0);
+}
+
+// The header's context menu lists every column, checked while shown; a
+// column hidden comes back, and the last one shown stays.
+void BrowserWindowTest::columnsHiddenAndShownFromTheHeader()
+{
+    BrowserFixture f;
+    f.showActive();
+    QHeaderView* header = f.parts().serverView->horizontalHeader();
+    std::unique_ptr<QMenu> menu;
+    const auto menuNow = [header, &menu] {
+        menu.reset();
+        emit header->customContextMenuRequested(QPoint(4, 4));
+        menu.reset(header->findChild<QMenu*>(u"columnMenu"_qs));
+    };
+    menuNow();
+    QVERIFY(menu);
+    QStringList titles;
+    for (const QAction* item : menu->actions()) {
+        QVERIFY(item->isCheckable() && item->isChecked() && item->isEnabled());
+        titles << item->text();
+    }
+    QCOMPARE(titles.size(), int(ServerListModel::ColumnCount));
+    QCOMPARE(titles.at(ServerListModel::Mod), u"Mod"_qs);
+    menu->actions().at(ServerListModel::Mod)->trigger();
+    QVERIFY(header->isSectionHidden(ServerListModel::Mod));
+    menuNow();
+    QVERIFY(!menu->actions().at(ServerListModel::Mod)->isChecked());
+    menu->actions().at(ServerListModel::Mod)->trigger();
+    QVERIFY(!header->isSectionHidden(ServerListModel::Mod));
+
+    for (int column = 1; column < ServerListModel::ColumnCount; ++column)
+        header->setSectionHidden(column, true);
+    menuNow();
+    QAction* last = menu->actions().at(ServerListModel::Name);
+    QVERIFY(last->isChecked() && !last->isEnabled());
+    last->setChecked(false);  // even asked directly, it stays
+    QVERIFY(!header->isSectionHidden(ServerListModel::Name));
+}
+
+// The selected server's settings beside its players, as it sent them, read
+// as the window reads server text (markup stays text); selected rows copy
+// as "key\tvalue" lines, from the keyboard and the context menu.
+void BrowserWindowTest::settingsOfTheSelectedServer()
+{
+    BrowserFixture f;
+    f.showActive();
+    f.browser->followTextReading(f.form->QuakeWorldCharacters1);
+    ServerRow row = answeredRow(kAddress, kGameHostname, "dm2", 1, 8, 20);
+    row.settings = {
+        {"hostname", kGameHostname}, {"motd", "<b>come</b> &amp; play"}, {"maxclients", "8"}};
+    f.source.answer({row, answeredRow(u"127.0.0.1:27003"_qs, "three", "dm3", 0, 8, 20)});
+    QTableView* view = f.parts().settingsView;
+    QAbstractItemModel* settings = view->model();
+    QCOMPARE(settings->rowCount(), 0);
+    f.select(kAddress);
+    QCOMPARE(settings->rowCount(), 3);
+    QCOMPARE(settings->headerData(0, Qt::Horizontal).toString(), u"Key"_qs);
+    QCOMPARE(settings->index(0, 1).data().toString(), kGameHostnameCodePage);
+    QCOMPARE(settings->index(1, 1).data().toString(), u"<b>come</b> &amp; play"_qs);
+    f.form->QuakeWorldCharacters1->trigger();
+    QCOMPARE(settings->index(0, 1).data().toString(), kGameHostnameRead);
+
+    view->setFocus();
+    view->selectionModel()->select(settings->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->select(settings->index(0, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             u"hostname\t"_qs + kGameHostnameRead + u"\nmaxclients\t8"_qs);
+
+    QList<QAction*> copy;
+    for (QAction* item : view->actions())
+        if (item->text() == u"Copy"_qs)
+            copy << item;
+    QCOMPARE(copy.size(), 1);
+    QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    view->selectionModel()->select(settings->index(1, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    copy[0]->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), u"motd\t<b>come</b> &amp; play"_qs);
+
+    f.select(u"127.0.0.1:27003"_qs);
+    QCOMPARE(settings->rowCount(), 0);
+}
+
+namespace {
+
+// Each item of the list, "text=value".
+QStringList items(const QComboBox* list)
+{
+    QStringList texts;
+    for (int at = 0; at < list->count(); ++at)
+        texts << list->itemText(at) + u'=' + QString::fromLatin1(list->itemData(at).toByteArray());
+    return texts;
+}
+
+ServerRow rowWithSettings(int port, const ServerSettings& settings)
+{
+    ServerRow row = answeredRow(u"127.0.0.1:%1"_qs.arg(port), "s", "dm2", 1, 16, 20);
+    row.settings = settings;
+    return row;
+}
+
+}  // namespace
+
+// The mod and mode lists offer "any" and the values the servers show, in
+// the reading chosen; a choice narrows the rows and stays through a
+// refresh; "No password" hides the servers locked to players.
+void BrowserWindowTest::modModeAndPasswordFilters()
+{
+    BrowserFixture f;
+    f.browser->followTextReading(f.form->QuakeWorldCharacters1);
+    const BrowserParts parts = f.parts();
+    QCOMPARE(items(parts.modFilter), QStringList({u"any="_qs}));
+    f.source.answer(
+        {rowWithSettings(27001, {{"*gamedir", "ktx"}, {"mode", "2on2"}, {"needpass", "1"}}),
+         rowWithSettings(27002, {{"*gamedir", "ctf"}}),
+         rowWithSettings(27003, {{"*gamedir", "ktx"}, {"maxclients", "16"}}),
+         rowWithSettings(27004, {{"*gamedir", "tf\xe5"}})});
+    QCOMPARE(items(parts.modFilter),
+             QStringList({u"any="_qs, u"ctf=ctf"_qs, u"ktx=ktx"_qs, u"tf\u00e5=tf\u00e5"_qs}));
+    QCOMPARE(items(parts.modeFilter),
+             QStringList({u"any="_qs, u"2on2=2on2"_qs, u"ctf=ctf"_qs, u"ffa=ffa"_qs}));
+    f.form->QuakeWorldCharacters1->trigger();
+    QCOMPARE(parts.modFilter->itemText(3), u"tfe"_qs);
+
+    ServerFilter& shown = *f.browser->filter();
+    parts.modFilter->setCurrentIndex(parts.modFilter->findData(QByteArray("ktx")));
+    QCOMPARE(shown.rowCount(), 2);
+    parts.noPassword->setChecked(true);
+    QCOMPARE(shown.rowCount(), 1);
+    QCOMPARE(shown.index(0, ServerListModel::Address).data().toString(), u"127.0.0.1:27003"_qs);
+    parts.modFilter->setCurrentIndex(0);
+    parts.noPassword->setChecked(false);
+    parts.modeFilter->setCurrentIndex(parts.modeFilter->findData(QByteArray("2on2")));
+    QCOMPARE(shown.rowCount(), 1);
+    QCOMPARE(shown.index(0, ServerListModel::Address).data().toString(), u"127.0.0.1:27001"_qs);
+
+    f.browser->refresh();  // no server shows 2on2 now: the choice stays
+    QCOMPARE(items(parts.modeFilter), QStringList({u"any="_qs, u"2on2=2on2"_qs}));
+    QCOMPARE(parts.modeFilter->currentText(), u"2on2"_qs);
+    QCOMPARE(items(parts.modFilter), QStringList({u"any="_qs}));
 }
 
 // The selection follows its server as answers move it; a server filtered
@@ -859,17 +1011,28 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&b);
     QCOMPARE(window->text(QAccessible::Name), u"Server Browser"_qs);
     QCOMPARE(window->role(), QAccessible::Window);  // a frame to a reader, as the others
-    const QList<QWidget*> order = {parts.filterEdit,    parts.hideEmpty,       parts.hideFull,
-                                   parts.maxPing,       parts.addressList,     parts.serverView,
-                                   parts.playerView,    parts.refreshButton,   parts.stopButton,
-                                   parts.mastersButton, parts.joinCommandEdit, parts.joinButton};
+    const QList<QWidget*> order = {
+        parts.filterEdit,  parts.hideEmpty,     parts.hideFull,        parts.maxPing,
+        parts.addressList, parts.modFilter,     parts.modeFilter,      parts.noPassword,
+        parts.serverView,  parts.playerView,    parts.settingsView,    parts.refreshButton,
+        parts.stopButton,  parts.mastersButton, parts.joinCommandEdit, parts.joinButton};
     QStringList names;
     for (QWidget* widget : order)
         names << QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
     QCOMPARE(names,
              QStringList({u"Filter"_qs, u"Hide empty"_qs, u"Hide full"_qs, u"Maximum ping"_qs,
-                          u"Address list"_qs, u"Servers"_qs, u"Players"_qs, u"Refresh"_qs,
-                          u"Stop"_qs, u"Masters..."_qs, u"Join command"_qs, u"Join"_qs}));
+                          u"Address list"_qs, u"any"_qs, u"any"_qs, u"No password"_qs,
+                          u"Servers"_qs, u"Players"_qs, u"Settings"_qs, u"Refresh"_qs, u"Stop"_qs,
+                          u"Masters..."_qs, u"Join command"_qs, u"Join"_qs}));
+    // A list reads its choice as its name, as Qt tells it on Linux, and is
+    // labelled by its caption.
+    for (const auto& [list, caption] :
+         {std::pair{parts.modFilter, u"Mod:"_qs}, std::pair{parts.modeFilter, u"Mode:"_qs}}) {
+        const auto labels =
+            QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), caption);
+    }
     QVERIFY(!QAccessible::queryAccessibleInterface(parts.progressBar)
                  ->text(QAccessible::Name)
                  .isEmpty());

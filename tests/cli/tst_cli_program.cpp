@@ -554,14 +554,8 @@ void CliProgramTest::realServerSpectators()
 {
     if (const std::string missing = serverMissing(); !missing.empty())
         QSKIP(missing.c_str());
-    qwlocal::ServerOptions options;
-    options.players = qwlocal::playersNamed({"Ranger", "Big Guy", "watcher"});
-    options.players[0].team = "red";
-    options.players[2].team = "blue";
-    options.players[2].spectator = true;
-    options.maxClients = 8;
     std::string error;
-    const auto server = startServer(options, error);
+    const auto server = startServer(teamsAndSpectatorServer(), error);
     QVERIFY2(server, error.c_str());
     const QString address = local(server->port());
 

@@ -20,7 +20,9 @@
 
 namespace {
 
-const QByteArray kStatusRequestBytes(kStatusRequest.data(), qsizetype(kStatusRequest.size()));
+// The browser asks for the spectators and teams too.
+const QByteArray kBrowserRequestBytes(kSpectatorStatusRequest.data(),
+                                      qsizetype(kSpectatorStatusRequest.size()));
 const QByteArray kMasterRequestBytes(engine::kMasterRequest.data(),
                                      qsizetype(engine::kMasterRequest.size()));
 
@@ -30,7 +32,7 @@ QString textOf(const Endpoint& endpoint) { return endpoint.text(); }
 std::unique_ptr<LoopPeer> server(std::vector<QByteArray> reply)
 {
     return std::make_unique<LoopPeer>([reply](LoopPeer& self, int, const QByteArray& bytes) {
-        if (bytes == kStatusRequestBytes)
+        if (bytes == kBrowserRequestBytes)
             for (const QByteArray& datagram : reply)
                 self.reply(datagram);
     });
@@ -152,7 +154,7 @@ void BrowserEngineTest::refreshAsksTheMastersThenTheirServers()
     // The window's own request, once to a server that answers (the one
     // answering garbage is asked again within its attempts).
     for (const LoopPeer* peer : {good.get(), garbage.get(), own.get()})
-        QCOMPARE(peer->receivedOf(kStatusRequestBytes), peer->received());
+        QCOMPARE(peer->receivedOf(kBrowserRequestBytes), peer->received());
     QCOMPARE(good->received(), 1);
     QCOMPARE(own->received(), 1);
 

@@ -78,15 +78,6 @@ public:
     LaunchedClients clients;
 };
 
-std::unique_ptr<qwlocal::LocalServer> startOrFail(const qwlocal::ServerOptions& options)
-{
-    std::string error;
-    auto server = startServer(options, error);
-    if (!server)
-        qWarning("%s", error.c_str());
-    return server;
-}
-
 }  // namespace
 
 class JoinMvdsvTest : public QObject {
@@ -113,11 +104,11 @@ void JoinMvdsvTest::initTestCase()
     // mvdsv keeps 32 slots in all: 16 players leave room for spectators.
     qwlocal::ServerOptions options;
     options.maxClients = 16;
-    open_ = startOrFail(options);
+    open_ = startOrWarn(options);
     QVERIFY(open_);
     options.password = "letmein";
     options.spectatorPassword = "justlooking";
-    guarded_ = startOrFail(options);
+    guarded_ = startOrWarn(options);
     QVERIFY(guarded_);
 }
 
@@ -222,7 +213,7 @@ void JoinMvdsvTest::fullServerWaitedOn()
     qwlocal::ServerOptions options;
     options.maxClients = 2;
     options.players = qwlocal::defaultPlayers(2, false);
-    const auto server = startOrFail(options);
+    const auto server = startOrWarn(options);
     QVERIFY(server);
     Join join;
     QSignalSpy exited(&join.launcher, &ClientLauncher::exited);

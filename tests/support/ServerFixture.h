@@ -6,6 +6,7 @@
 #include "qwlocal/LocalServer.h"
 #include "qwlocal/QwLocalError.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,30 @@ inline std::unique_ptr<qwlocal::LocalServer> startServer(const qwlocal::ServerOp
         error = e.what();
         return nullptr;
     }
+}
+
+// Starts a local server for a fixture that has no test function to fail:
+// null on failure, the reason written as a warning.
+inline std::unique_ptr<qwlocal::LocalServer> startOrWarn(const qwlocal::ServerOptions& options)
+{
+    std::string error;
+    auto server = startServer(options, error);
+    if (!server)
+        std::fprintf(stderr, "%s\n", error.c_str());
+    return server;
+}
+
+// A server of 8 clients with two players, one of team red, and a
+// spectator of team blue: Ranger, Big Guy, watcher.
+inline qwlocal::ServerOptions teamsAndSpectatorServer()
+{
+    qwlocal::ServerOptions options;
+    options.players = qwlocal::playersNamed({"Ranger", "Big Guy", "watcher"});
+    options.players[0].team = "red";
+    options.players[2].team = "blue";
+    options.players[2].spectator = true;
+    options.maxClients = 8;
+    return options;
 }
 
 // The reason the server cannot run here, or empty when mvdsv and ktx are installed.

@@ -1,0 +1,120 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+// The browser's rows and models from a real mvdsv server, asked by the
+// browser's own engine source.
+#include "browser/PlayerListModel.h"
+#include "browser/ServerListModel.h"
+#include "serverlist/EngineSource.h"
+#include "support/ServerFixture.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The one row the browser's source tells for the server.
+std::optional<ServerRow> askedAlone(const qwlocal::LocalServer& server)
+{
+    EngineSource source;
+    std::optional<ServerRow> told;
+    QObject::connect(&source, &ServerSource::serversAnswered,
+                     [&told](const std::vector<ServerRow>& rows) { told = rows.back(); });
+    source.refreshAlone({u"127.0.0.1:%1"_qs.arg(server.port())});
+    return QTest::qWaitFor([&told] { return told.has_value(); }, 10000) ? told : std::nullopt;
+}
+
+// Each player of the pane as "name|team|frags".
+QStringList playerCells(const PlayerListModel& players)
+{
+    QStringList cells;
+    for (int row = 0; row < players.rowCount(); ++row)
+        cells << players.index(row, PlayerListModel::Name).data().toString() + u'|'
+                     + players.index(row, PlayerListModel::Team).data().toString() + u'|'
+                     + players.index(row, PlayerListModel::Frags).data().toString();
+    cells.sort();
+    return cells;
+}
+
+}  // namespace
+
+class BrowserMvdsvTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void spectatorsAndTeams();
+    void modModeAndLock();
+
+private:
+    std::unique_ptr<qwlocal::LocalServer> server_;
+    std::unique_ptr<qwlocal::LocalServer> guarded_;  // passwords to play and to watch
+};
+
+void BrowserMvdsvTest::initTestCase()
+{
+    if (const std::string missing = serverMissing(); !missing.empty())
+        QSKIP(missing.c_str());
+    qwlocal::ServerOptions options = teamsAndSpectatorServer();
+    server_ = startOrWarn(options);
+    QVERIFY(server_);
+    options.password = "letmein";
+    options.spectatorPassword = "justlooking";
+    options.players[2].spectatorPassword = options.spectatorPassword;
+    options.maxClients = 4;
+    options.extraCommands = {"teamplay", "2"};
+    guarded_ = startOrWarn(options);
+    QVERIFY(guarded_);
+}
+
+// The spectator joined over the real protocol is listed, marked and not
+// counted among the players; each player shows its team.
+void BrowserMvdsvTest::spectatorsAndTeams()
+{
+    const std::optional<ServerRow> row = askedAlone(*server_);
+    QVERIFY(row);
+    QCOMPARE(row->state, ServerRow::State::Answered);
+    ServerListModel servers;
+    servers.update({*row});
+    const auto cell = [&servers](int column) { return servers.index(0, column).data().toString(); };
+    QCOMPARE(cell(ServerListModel::Players), u"2/8"_qs);
+    QCOMPARE(cell(ServerListModel::Spectators), u"1"_qs);
+    QCOMPARE(servers.playerCount(), 2);
+
+    PlayerListModel players(
+        [&servers](const QByteArray& bytes) { return servers.readText(bytes); });
+    players.setPlayers(servers.row(0)->playerList);
+    QCOMPARE(playerCells(players),
+             QStringList({u"Big Guy||0"_qs, u"Ranger|red|0"_qs, u"watcher|blue|(spectator)"_qs}));
+}
+
+// The mod is the server's folder; the mode follows from its settings (no
+// teams and 8 clients; teams of two); the lock shows for the server with
+// passwords, its tooltip naming both.
+void BrowserMvdsvTest::modModeAndLock()
+{
+    ServerListModel servers;
+    for (const qwlocal::LocalServer* server : {server_.get(), guarded_.get()}) {
+        const std::optional<ServerRow> row = askedAlone(*server);
+        QVERIFY(row);
+        servers.update({*row});
+    }
+    const auto cells = [&servers](int row) {
+        QStringList texts;
+        for (const int column : {ServerListModel::Players, ServerListModel::Spectators,
+                                 ServerListModel::Mod, ServerListModel::Mode})
+            texts << servers.index(row, column).data().toString();
+        return texts;
+    };
+    QCOMPARE(cells(0), QStringList({u"2/8"_qs, u"1"_qs, u"ktx"_qs, u"ffa"_qs}));
+    QCOMPARE(cells(1), QStringList({u"2/4"_qs, u"1"_qs, u"ktx"_qs, u"2on2"_qs}));
+    const QModelIndex open = servers.index(0, ServerListModel::Lock);
+    const QModelIndex locked = servers.index(1, ServerListModel::Lock);
+    QVERIFY(open.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QVERIFY(!open.data(Qt::ToolTipRole).isValid());
+    QVERIFY(!locked.data(Qt::DecorationRole).value<QIcon>().isNull());
+    QCOMPARE(locked.data(Qt::ToolTipRole).toString(), u"Password to play and to watch"_qs);
+}
+
+QTEST_MAIN(BrowserMvdsvTest)
+#include "tst_browser_mvdsv.moc"
