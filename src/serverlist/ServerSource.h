@@ -28,6 +28,15 @@ struct PlayerInfo {
     bool spectator = false;  // listed as a spectator (only when asked for)
 };
 
+// A maximum of players as the main window's totals show it ("??" when
+// unknown).
+inline QString maximumText(const std::optional<int>& maximum)
+{
+    if (!maximum)
+        return QString::fromLatin1(kUnknownMaximum.data(), qsizetype(kUnknownMaximum.size()));
+    return QString::number(*maximum);
+}
+
 // What the browser knows of one server. `address` ("host:port") is the
 // row's key, spelled as the browser passed it (extraAddresses, refreshAlone)
 // or as "a.b.c.d:port" for a master's entry: a later result with the same
@@ -51,17 +60,13 @@ struct ServerRow {
     bool own = false;  // from the user's address list; set by the browser, not the source
 
     bool answered() const { return state == State::Answered; }
-    // The maximum as the main window's totals show it ("??" when unknown).
-    QString maximumText() const
-    {
-        if (!maxPlayers)
-            return QString::fromLatin1(kUnknownMaximum.data(), qsizetype(kUnknownMaximum.size()));
-        return QString::number(*maxPlayers);
-    }
+    QString maximumText() const;
     // The server's settings (key, value) as it sent them, 8-bit.
     std::vector<std::pair<QByteArray, QByteArray>> settings;
     int spectators = 0;  // spectators listed, not counted in players
 };
+
+inline QString ServerRow::maximumText() const { return ::maximumText(maxPlayers); }
 
 // How one master's list went, as the window names it.
 struct MasterReport {

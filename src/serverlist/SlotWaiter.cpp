@@ -5,6 +5,7 @@
 
 #include "engine/ResolvedSweep.h"
 #include "query/ReplyContent.h"
+#include "serverlist/ServerSource.h"
 
 #include <algorithm>
 
@@ -147,10 +148,8 @@ void SlotWaiter::noteFreeSlot()
 
 QString waitingText(const QString& serverName, const SlotStatus& status)
 {
-    const QString maximum =
-        status.maxPlayers ? QString::number(*status.maxPlayers) : QStringLiteral("?");
     return QStringLiteral("Waiting for a free slot on %1 (%2/%3)\u2026")
-        .arg(serverName, QString::number(status.players), maximum);
+        .arg(serverName, QString::number(status.players), maximumText(status.maxPlayers));
 }
 
 QString waitEndedText(const QString& serverName, SlotWaiter::End why, const SlotTiming& timing)

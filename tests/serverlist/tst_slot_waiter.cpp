@@ -204,7 +204,7 @@ void SlotWaiterTest::texts()
     QCOMPARE(waitingText(u"Full House"_qs, counted(16, 16)),
              u"Waiting for a free slot on Full House (16/16)\u2026"_qs);
     QCOMPARE(waitingText(u"Full House"_qs, counted(2, std::nullopt)),
-             u"Waiting for a free slot on Full House (2/?)\u2026"_qs);
+             u"Waiting for a free slot on Full House (2/?\?)\u2026"_qs);
     QCOMPARE(waitEndedText(u"Full House"_qs, SlotWaiter::End::NoAnswer, {}),
              u"Full House stopped answering; no longer waiting for a free slot."_qs);
     QCOMPARE(waitEndedText(u"Full House"_qs, SlotWaiter::End::TimedOut, {}),

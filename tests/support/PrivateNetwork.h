@@ -65,13 +65,12 @@ std::optional<Rerun> rerunWithAddresses(const QStringList& addresses);
 
 }  // namespace privatenetwork
 
-// The rest of the test function runs in the network of a hung name
-// server: outside it, the function reruns itself there and passes, fails
-// or skips as that run does.
-#define BRANNIX_IN_HUNG_NETWORK()                                                                  \
+// Unless `inside`, the test function reruns itself by `rerun` (an
+// optional Rerun) and passes, fails or skips as that run does.
+#define BRANNIX_RERUN_UNLESS(inside, rerunCall)                                                    \
     do {                                                                                           \
-        if (!privatenetwork::insideHung()) {                                                       \
-            const std::optional<privatenetwork::Rerun> rerun = privatenetwork::rerunHung();        \
+        if (!(inside)) {                                                                           \
+            const std::optional<privatenetwork::Rerun> rerun = (rerunCall);                        \
             if (!rerun)                                                                            \
                 QSKIP(privatenetwork::kUnavailable);                                               \
             QVERIFY2(rerun->passed, rerun->output.constData());                                    \
@@ -79,16 +78,12 @@ std::optional<Rerun> rerunWithAddresses(const QStringList& addresses);
         }                                                                                          \
     } while (false)
 
+// The rest of the test function runs in the network of a hung name server.
+#define BRANNIX_IN_HUNG_NETWORK()                                                                  \
+    BRANNIX_RERUN_UNLESS(privatenetwork::insideHung(), privatenetwork::rerunHung())
+
 // The rest of the test function runs in a network of its own, whose
 // loopback also holds these addresses (a QStringList).
 #define BRANNIX_IN_NETWORK_WITH(addresses)                                                         \
-    do {                                                                                           \
-        if (!privatenetwork::insideWithAddresses()) {                                              \
-            const std::optional<privatenetwork::Rerun> rerun =                                     \
-                privatenetwork::rerunWithAddresses(addresses);                                     \
-            if (!rerun)                                                                            \
-                QSKIP(privatenetwork::kUnavailable);                                               \
-            QVERIFY2(rerun->passed, rerun->output.constData());                                    \
-            return;                                                                                \
-        }                                                                                          \
-    } while (false)
+    BRANNIX_RERUN_UNLESS(privatenetwork::insideWithAddresses(),                                    \
+                         privatenetwork::rerunWithAddresses(addresses))
