@@ -202,7 +202,8 @@ void ServerBrowser::joinSelected()
 
 void ServerBrowser::editMasters()
 {
-    MastersEditor editor(readMastersWarningOnce(), this);
+    // The file's masters, never the variable's: Save writes what was edited.
+    MastersEditor editor(told(loadMastersFile(QString::fromLatin1(kMastersFile))), this);
     if (editor.exec() != QDialog::Accepted)
         return;
     if (!saveMasters(QString::fromLatin1(kMastersFile), editor.masters()))

@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -204,6 +205,7 @@ private slots:
     void hundredThousandMasters();
     void settingsFileThatIsNoFile_data();
     void settingsFileThatIsNoFile();
+    void mastersEditorSavesTheFile_data();
     void mastersEditorSavesTheFile();
     void statusLine();
     void manyFailedMasters();
@@ -468,24 +470,47 @@ void BrowserWindowTest::settingsFileThatIsNoFile()
     QCOMPARE(OddFiles::kindOf(settings), kind);
 }
 
+void BrowserWindowTest::mastersEditorSavesTheFile_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QStringList>("askedAfter");
+    const QStringList edited = {u"127.0.0.1:27000"_qs, u"127.0.0.2:27000"_qs};
+    QTest::newRow("the file alone") << QByteArray() << edited;
+    // The dialog still edits the file, says that the variable replaces it
+    // and never writes the variable's masters into it.
+    QTest::newRow("BRANNIX_MASTERS set")
+        << QByteArray("127.0.0.7:27007, 127.0.0.8")
+        << QStringList{u"127.0.0.7:27007"_qs, u"127.0.0.8:27000"_qs};
+}
+
 void BrowserWindowTest::mastersEditorSavesTheFile()
 {
+    QFETCH(QByteArray, variable);
     BrowserFixture f("127.0.0.5:27100\n");
-    bool edited = false;
+    const EnvironmentScope scope("BRANNIX_MASTERS", variable);
+    QString shown;
+    QString note;
     QTimer::singleShot(0, [&] {
         auto* editor = qobject_cast<MastersEditor*>(QApplication::activeModalWidget());
         if (!editor)
             return;
-        edited = editor->text->toPlainText() == u"127.0.0.5:27100"_qs;
+        shown = editor->text->toPlainText();
+        if (auto* label = editor->findChild<QLabel*>(u"variableNote"_qs))
+            note = label->text();
         editor->text->setPlainText(u"  127.0.0.1:27000 \n# local\n\n127.0.0.2\n"_qs);
         editor->accept();
     });
     f.parts().mastersButton->click();
-    QVERIFY(edited);
+    QCOMPARE(shown, u"127.0.0.5:27100"_qs);
+    if (variable.isNull())
+        QCOMPARE(note, QString());
+    else
+        QCOMPARE(note, u"BRANNIX_MASTERS is set (127.0.0.7:27007, 127.0.0.8): it replaces "
+                       "masters.txt for this run. Below is masters.txt itself; Save writes only "
+                       "it."_qs);
     QCOMPARE(WorkFolder::read(u"masters.txt"_qs),
              QByteArray("127.0.0.1:27000\r\n127.0.0.2:27000\r\n"));
-    QCOMPARE(f.browser->readMastersWarningOnce(),
-             QStringList({u"127.0.0.1:27000"_qs, u"127.0.0.2:27000"_qs}));
+    QTEST(f.browser->readMastersWarningOnce(), "askedAfter");
     QVERIFY(f.dialogs.empty());
 }
 
