@@ -296,6 +296,12 @@ void ServerBrowser::connectSource()
         progressBar_->setValue(done);
         updateStatus();
     });
+    // The status line counts the rows the filters leave.
+    for (const auto& changed :
+         {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&filter_, changed, this, &ServerBrowser::updateStatus);
+    connect(&filter_, &QAbstractItemModel::layoutChanged, this, &ServerBrowser::updateStatus);
+    connect(&filter_, &QAbstractItemModel::modelReset, this, &ServerBrowser::updateStatus);
     connect(&source_, &ServerSource::finished, this, [this] {
         setRunning(false);
         updateStatus();

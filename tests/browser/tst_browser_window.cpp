@@ -211,6 +211,8 @@ private slots:
     void manyFailedMasters();
     void theCapIsShown();
     void statusCountsFollowTheRows();
+    void statusCountsTheRowsShown_data();
+    void statusCountsTheRowsShown();
     void statusIsAnnouncedAtMostOnceASecond();
     void rowOpensInTheMainWindow_data();
     void rowOpensInTheMainWindow();
@@ -612,6 +614,62 @@ void BrowserWindowTest::statusCountsFollowTheRows()
     QTRY_COMPARE(parts.statusLine->text(), u"0 of 1 servers answered · 0 players"_qs);
     parts.addressList->setChecked(false);
     QTRY_COMPARE(parts.statusLine->text(), u"0 of 0 servers answered · 0 players"_qs);
+}
+
+void BrowserWindowTest::statusCountsTheRowsShown_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hideEmpty");
+    QTest::addColumn<bool>("hideFull");
+    QTest::addColumn<int>("maxPingMs");
+    QTest::addColumn<QString>("status");
+    const QString all = u"3 of 4 servers answered · 5 players"_qs;
+    QTest::newRow("no filter") << QString() << false << false << 0 << all;
+    QTest::newRow("a filter that hides none") << u"127.0.0.1"_qs << false << false << 0 << all;
+    QTest::newRow("text") << u"dm3"_qs << false << false << 0
+                          << u"Showing 1 of 4 servers · 2 players"_qs;
+    QTest::newRow("hide empty") << QString() << true << false << 0
+                                << u"Showing 2 of 4 servers · 5 players"_qs;
+    QTest::newRow("hide full") << QString() << false << true << 0
+                               << u"Showing 3 of 4 servers · 3 players"_qs;
+    QTest::newRow("max ping") << QString() << false << false << 30
+                              << u"Showing 2 of 4 servers · 3 players"_qs;
+    QTest::newRow("text and hide empty")
+        << u"dm2"_qs << true << false << 0 << u"Showing 1 of 4 servers · 3 players"_qs;
+}
+
+// When the filters hide rows the status line counts those shown and their
+// players; a screen reader hears the same text.
+void BrowserWindowTest::statusCountsTheRowsShown()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hideEmpty);
+    QFETCH(bool, hideFull);
+    QFETCH(int, maxPingMs);
+    QFETCH(QString, status);
+    BrowserFixture f;
+    const BrowserParts parts(*f.browser);
+    f.browser->refresh();
+    const QString full = u"127.0.0.1:27003"_qs;
+    const QString empty = u"127.0.0.1:27004"_qs;
+    const QString silent = u"127.0.0.1:27005"_qs;
+    f.source.list({kAddress, full, empty, silent});
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 3, 8, 20),
+                     answeredRow(full, "three", "dm3", 2, 2, 40),
+                     answeredRow(empty, "none", "e1m1", 0, 8, 10),
+                     failedRow(silent, ServerRow::State::NoAnswer)});
+    parts.filterEdit->setText(text);
+    parts.hideEmpty->setChecked(hideEmpty);
+    parts.hideFull->setChecked(hideFull);
+    parts.maxPing->setValue(maxPingMs);
+    QTRY_COMPARE(parts.statusLine->text(), status);
+    // Failed masters are told after the counts, as ever.
+    emit f.source.masterOutcome({u"127.0.0.9:27000"_qs, 0, u"timed out"_qs});
+    const QString failed = status + u" · master failed: 127.0.0.9:27000 (timed out)"_qs;
+    QTRY_COMPARE(parts.statusLine->text(), failed);
+    QCOMPARE(parts.statusLine->currentMessage(), failed);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(parts.statusLine);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->text(QAccessible::Name), failed, 3000);
 }
 
 void BrowserWindowTest::statusIsAnnouncedAtMostOnceASecond()

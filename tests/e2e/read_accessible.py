@@ -15,6 +15,9 @@
                                              its refresh is over, in order,
                                              each "server|map|players", and
                                              its status line's counts
+  read_accessible.py status TEXT             the Server Browser's status line
+                                             reads TEXT once its refresh is
+                                             over
   read_accessible.py row-position SERVER     prints the centre of that row's
                                              first cell, in screen pixels,
                                              once the refresh is over
@@ -214,6 +217,14 @@ def check_rows(wanted):
     return [] if lines == [status] else [f"status lines {lines}, wanted [{status!r}]"]
 
 
+def check_status(text):
+    nodes, faults = settled_browser()
+    if faults:
+        return faults
+    lines = [n.name for n in of_role(nodes, "status bar")]
+    return [] if lines == [text] else [f"status lines {lines}, wanted [{text!r}]"]
+
+
 def settled_row(server):
     """The first cell of the server's row once the refresh is over."""
     nodes, faults = settled_browser()
@@ -255,6 +266,8 @@ def main(argv):
         faults = until_heard(lambda: check_window(args[0], args[2:], alone=False, cell=args[1]))
     elif command == "rows":
         faults = until_heard(lambda: check_rows(args), tries=150)
+    elif command == "status":
+        faults = until_heard(lambda: check_status(args[0]), tries=50)
     elif command == "position":
         faults = until_heard(print_centre(lambda: showing_object(*args)))
     elif command == "row-position":

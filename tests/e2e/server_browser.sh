@@ -79,6 +79,15 @@ wait_for browser_window || fail "the Server Browser did not open"
 "$PYTHON" "$READER" rows "Crowd|e1m2|32/32" "Arena|start|3/8" "Duel|dm4|2/2" || exit 1
 [ -f "$WORK/masters.txt" ] && fail "masters.txt was written although BRANNIX_MASTERS was set"
 
+# A filter that hides rows: the status line counts those shown, and a
+# reader hears it.
+xdotool windowfocus --sync "$BROWSER" 2>/dev/null
+xdotool key ctrl+f
+xdotool type --delay 20 "Duel"
+"$PYTHON" "$READER" status "Showing 1 of 3 servers · 2 players" || exit 1
+xdotool key ctrl+a BackSpace
+"$PYTHON" "$READER" status "3 of 3 servers answered · 37 players" || exit 1
+
 # A double click on the duel's row shows it in the main window, as Info does.
 ROW=$(position_of row-position "Duel")
 xdotool mousemove $ROW click --repeat 2 --delay 80 1
