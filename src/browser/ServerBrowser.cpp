@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
@@ -129,6 +130,7 @@ QWidget* ServerBrowser::createFilterRow()
     maxPing_->setSingleStep(25);
     maxPing_->setSuffix(tr(" ms"));
     maxPing_->setSpecialValueText(tr("any"));
+    maxPing_->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);  // emptied: any
     pingLabel->setBuddy(maxPing_);
     addressList_ = new QCheckBox(tr("&Address list"), row);
     addressList_->setToolTip(tr("Add the servers of your address list, marked in bold"));
@@ -202,7 +204,7 @@ QWidget* ServerBrowser::createButtonRow()
         new QLineEdit(settings_.value(QStringLiteral("join/command")).toString(), row);
     joinCommandEdit_->setPlaceholderText(tr("ezquake"));
     joinLabel->setBuddy(joinCommandEdit_);
-    joinButton_ = new QPushButton(tr("Join"), row);
+    joinButton_ = new QPushButton(tr("Jo&in"), row);
     for (QWidget* widget :
          std::initializer_list<QWidget*>{refreshButton_, stopButton_, progressBar_, mastersButton_,
                                          joinLabel, joinCommandEdit_, joinButton_})
@@ -243,6 +245,10 @@ void ServerBrowser::createActions()
         filterEdit_->selectAll();
     });
     addAction(find);
+    // Esc in the filter field or the table clears the filter.
+    for (QWidget* where : std::initializer_list<QWidget*>{filterEdit_, serverView_})
+        new QShortcut(QKeySequence(Qt::Key_Escape), where, filterEdit_, &QLineEdit::clear,
+                      Qt::WidgetShortcut);
 }
 
 // The views are named by their titles (tableView); the rest by role.

@@ -11,6 +11,7 @@
 #include "serverlist/MastersFile.h"
 #include "serverlist/Rows.h"
 
+#include "about/TForm3.h"
 #include "listeditor/TForm2.h"
 #include "mainwindow/TForm1.h"
 #include "platform/TBitBtn.h"
@@ -222,6 +223,10 @@ private slots:
     void joinFindsEzquakeOnPath();
     void sizeIsRemembered();
     void keysAndContextMenu();
+    void escapeClearsTheFilter_data();
+    void escapeClearsTheFilter();
+    void emptiedMaxPingMeansAnyPing();
+    void everyButtonHasAMnemonicOfItsOwn();
     void playersOfTheSelectedServer();
     void selectionStaysWithItsServer();
     void followsQuakeWorldCharacters();
@@ -847,6 +852,111 @@ void BrowserWindowTest::keysAndContextMenu()
     QCOMPARE(f.parts().serverView->contextMenuPolicy(), Qt::ActionsContextMenu);
     f.parts().refreshServerAction->trigger();
     QCOMPARE(f.source.askedAlone.size(), 2);
+}
+
+void BrowserWindowTest::escapeClearsTheFilter_data()
+{
+    QTest::addColumn<bool>("inTable");
+    QTest::newRow("in the filter field") << false;
+    QTest::newRow("in the server table") << true;
+}
+
+void BrowserWindowTest::escapeClearsTheFilter()
+{
+    QFETCH(bool, inTable);
+    BrowserFixture f;
+    const BrowserParts parts(*f.browser);
+    f.showActive();
+    f.source.list({kAddress, u"127.0.0.1:27003"_qs});
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20),
+                     answeredRow(u"127.0.0.1:27003"_qs, "three", "dm3", 1, 8, 20)});
+    QTest::keyClicks(parts.filterEdit, u"dm3"_qs);
+    QTRY_COMPARE(f.browser->filter()->rowCount(), 1);
+    QWidget* where = inTable ? static_cast<QWidget*>(parts.serverView) : parts.filterEdit;
+    where->setFocus();
+    QTest::keyClick(where, Qt::Key_Escape);
+    QCOMPARE(parts.filterEdit->text(), QString());
+    QTRY_COMPARE(f.browser->filter()->rowCount(), 2);
+}
+
+// An emptied "Max ping" means any ping, as its lowest value reads.
+void BrowserWindowTest::emptiedMaxPingMeansAnyPing()
+{
+    BrowserFixture f;
+    const BrowserParts parts(*f.browser);
+    f.showActive();
+    f.source.list({kAddress, u"127.0.0.1:27003"_qs});
+    f.source.answer({answeredRow(kAddress, "near", "dm2", 1, 8, 20),
+                     answeredRow(u"127.0.0.1:27003"_qs, "far", "dm3", 1, 8, 200)});
+    parts.maxPing->setValue(100);
+    QTRY_COMPARE(f.browser->filter()->rowCount(), 1);
+    parts.maxPing->setFocus();
+    QTest::keyClick(parts.maxPing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(parts.maxPing, Qt::Key_Backspace);
+    QTest::keyClick(parts.maxPing, Qt::Key_Return);
+    QCOMPARE(parts.maxPing->value(), 0);
+    QCOMPARE(parts.maxPing->text(), u"any"_qs);
+    QTRY_COMPARE(f.browser->filter()->rowCount(), 2);
+}
+
+namespace {
+
+// The window's faults of mnemonics: every push button needs Alt and a key
+// of its own (the letter its caption marks with &; a button with no
+// caption, a shortcut set), shared with no other button or labelled field.
+QStringList mnemonicFaults(const QWidget& window)
+{
+    QStringList faults;
+    QMap<QString, QString> owners;
+    const auto claim = [&](const QKeySequence& key, const QString& who) {
+        if (key.isEmpty())
+            return;
+        const QString name = key.toString();
+        if (owners.contains(name))
+            faults << u"%1: %2 and %3 share it"_qs.arg(name, owners[name], who);
+        owners[name] = who;
+    };
+    // A dialog of the window is a window of its own, with keys of its own.
+    const auto inWindow = [&](const QWidget* widget) { return widget->window() == &window; };
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (inWindow(label) && label->buddy())
+            claim(QKeySequence::mnemonic(label->text()), label->text());
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!inWindow(button))
+            continue;
+        const QString who = button->text().isEmpty() ? button->accessibleName() : button->text();
+        const QKeySequence key = button->shortcut();
+        const bool pushButton = qobject_cast<const QPushButton*>(button) != nullptr;
+        const bool marked = button->text().isEmpty() || key == QKeySequence::mnemonic(who);
+        if (pushButton && (key.isEmpty() || key[0].keyboardModifiers() != Qt::AltModifier))
+            faults << who + u" has no mnemonic"_qs;
+        else if (pushButton && !marked)
+            faults << who + u" has a shortcut its caption does not mark"_qs;
+        claim(key, who);
+    }
+    return faults;
+}
+
+}  // namespace
+
+void BrowserWindowTest::everyButtonHasAMnemonicOfItsOwn()
+{
+    BrowserFixture f;
+    const EnvironmentScope variable("BRANNIX_MASTERS", "127.0.0.1:27000");  // its note shows
+    const MastersEditor masters({}, f.browser.get());
+    const TForm3 about;
+    const QList<const QWidget*> windows = {f.form.get(), f.editor.get(), &about, f.browser.get(),
+                                           &masters};
+    int buttons = 0;
+    for (const QWidget* window : windows) {
+        const QStringList faults = mnemonicFaults(*window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_qs)));
+        const QList<QPushButton*> pushButtons = window->findChildren<QPushButton*>();
+        buttons += int(std::count_if(pushButtons.begin(), pushButtons.end(),
+                                     [&](const QWidget* b) { return b->window() == window; }));
+    }
+    // Info and the list's; Add, Delete; none; Refresh, Stop, Masters, Join; Save, Cancel
+    QCOMPARE(buttons, 2 + 2 + 0 + 4 + 2);
 }
 
 void BrowserWindowTest::playersOfTheSelectedServer()
