@@ -5,6 +5,7 @@
 #include "browser/ServerBrowser.h"
 
 #include "browser/StatusLine.h"
+#include "platform/ScreenFit.h"
 #include "serverlist/ServerSource.h"
 
 #include <QAccessibleWidget>
@@ -28,6 +29,7 @@ namespace {
 
 const QString kSizeKey = QStringLiteral("window/size");
 const QSize kDefaultSize(760, 560);
+constexpr int kPlayerRowsShown = 6;
 
 QTableView* tableView(QWidget* parent, const QString& name)
 {
@@ -76,7 +78,8 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
     connectSource();
     setTabOrder();
     nameForScreenReaders();
-    resize(settings_.value(kSizeKey, kDefaultSize).toSize());
+    const QSize kept = settings_.value(kSizeKey, kDefaultSize).toSize();
+    resize(kept.isEmpty() ? kDefaultSize : kept);  // fitted to the screen as it shows
     setRunning(false);
     updateRowActions();
     updateStatus();
@@ -103,7 +106,8 @@ void ServerBrowser::createControls()
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(serverView_);
     splitter->addWidget(playerView_);
-    splitter->setStretchFactor(0, 3);
+    // Half each: the players keep a third of the window or more.
+    splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter, 1);
@@ -158,6 +162,7 @@ void ServerBrowser::createViews()
     header->resizeSection(ServerListModel::Map, 90);
     header->resizeSection(ServerListModel::Players, 70);
     header->resizeSection(ServerListModel::Ping, 70);
+    fitSectionsToTheirTitles(*header);
     serverView_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(serverView_, &QTableView::activated, this, &ServerBrowser::showSelectedInfo);
     connect(serverView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
@@ -185,6 +190,10 @@ void ServerBrowser::createViews()
                                                           QHeaderView::Stretch);
     for (int column = PlayerListModel::Frags; column < PlayerListModel::ColumnCount; ++column)
         playerView_->horizontalHeader()->resizeSection(column, 60);
+    fitSectionsToTheirTitles(*playerView_->horizontalHeader());
+    // A few players show however small the window: a third of its height.
+    playerView_->setMinimumHeight(kPlayerRowsShown
+                                  * playerView_->verticalHeader()->defaultSectionSize());
 }
 
 QWidget* ServerBrowser::createButtonRow()
@@ -342,6 +351,7 @@ void ServerBrowser::nameForScreenReaders()
 
 void ServerBrowser::showEvent(QShowEvent* event)
 {
+    fitOnScreen(*this);  // a size kept from a larger screen, or a larger scale, is brought in
     QWidget::showEvent(event);
     if (refreshedOnce_)
         return;
