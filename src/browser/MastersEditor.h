@@ -7,7 +7,9 @@
 
 class QPlainTextEdit;
 
-// The browser's small editor for masters.txt: one host[:port] a line.
+// The browser's small editor for masters.txt: one host[:port] a line. It
+// always edits the file; when BRANNIX_MASTERS replaces it for the run, a
+// note says so.
 class MastersEditor : public QDialog {
     Q_OBJECT
 

@@ -8,6 +8,7 @@
 #include "browser/RowCopy.h"
 #include "browser/StatusLine.h"
 #include "browser/TraitFilterRow.h"
+#include "platform/ScreenFit.h"
 #include "serverlist/ServerSource.h"
 
 #include <QAccessibleWidget>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QSplitter>
@@ -30,6 +32,7 @@ namespace {
 
 const QString kSizeKey = QStringLiteral("window/size");
 const QSize kDefaultSize(760, 560);
+constexpr int kPlayerRowsShown = 6;
 
 QTableView* tableView(QWidget* parent, const QString& name)
 {
@@ -79,7 +82,8 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
     connectSource();
     setTabOrder();
     nameForScreenReaders();
-    resize(settings_.value(kSizeKey, kDefaultSize).toSize());
+    const QSize kept = settings_.value(kSizeKey, kDefaultSize).toSize();
+    resize(kept.isEmpty() ? kDefaultSize : kept);  // fitted to the screen as it shows
     setRunning(false);
     updateRowActions();
     updateStatus();
@@ -114,7 +118,8 @@ void ServerBrowser::createControls()
     below->setStretchFactor(1, 2);
     below->setChildrenCollapsible(false);
     splitter->addWidget(below);
-    splitter->setStretchFactor(0, 3);
+    // Half each: the players keep a third of the window or more.
+    splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     layout->addWidget(splitter, 1);
@@ -141,6 +146,7 @@ QWidget* ServerBrowser::createFilterRow()
     maxPing_->setSingleStep(25);
     maxPing_->setSuffix(tr(" ms"));
     maxPing_->setSpecialValueText(tr("any"));
+    maxPing_->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);  // emptied: any
     pingLabel->setBuddy(maxPing_);
     addressList_ = new QCheckBox(tr("&Address list"), row);
     addressList_->setToolTip(tr("Add the servers of your address list, marked in bold"));
@@ -172,6 +178,7 @@ void ServerBrowser::createViews()
     header->resizeSection(ServerListModel::Mod, 70);
     header->resizeSection(ServerListModel::Mode, 50);
     header->resizeSection(ServerListModel::Lock, 36);
+    fitSectionsToTheirTitles(*header);
     offerColumnChoice(header);
     serverView_->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(serverView_, &QTableView::activated, this, &ServerBrowser::showSelectedInfo);
@@ -202,6 +209,10 @@ void ServerBrowser::createViews()
         playerView_->horizontalHeader()->resizeSection(column, 48);
     playerView_->horizontalHeader()->resizeSection(PlayerListModel::Team, 56);
     playerView_->horizontalHeader()->resizeSection(PlayerListModel::Frags, 84);  // "(spectator)"
+    fitSectionsToTheirTitles(*playerView_->horizontalHeader());
+    // A few players show however small the window: a third of its height.
+    playerView_->setMinimumHeight(kPlayerRowsShown
+                                  * playerView_->verticalHeader()->defaultSectionSize());
 
     settingsView_ = tableView(this, tr("Settings"));
     settingsView_->setModel(&serverSettings_);
@@ -228,7 +239,7 @@ QWidget* ServerBrowser::createButtonRow()
         new QLineEdit(settings_.value(QStringLiteral("join/command")).toString(), row);
     joinCommandEdit_->setPlaceholderText(tr("ezquake"));
     joinLabel->setBuddy(joinCommandEdit_);
-    joinButton_ = new QPushButton(tr("Join"), row);
+    joinButton_ = new QPushButton(tr("Jo&in"), row);
     for (QWidget* widget :
          std::initializer_list<QWidget*>{refreshButton_, stopButton_, progressBar_, mastersButton_,
                                          joinLabel, joinCommandEdit_, joinButton_})
@@ -269,6 +280,10 @@ void ServerBrowser::createActions()
         filterEdit_->selectAll();
     });
     addAction(find);
+    // Esc in the filter field or the table clears the filter.
+    for (QWidget* where : std::initializer_list<QWidget*>{filterEdit_, serverView_})
+        new QShortcut(QKeySequence(Qt::Key_Escape), where, filterEdit_, &QLineEdit::clear,
+                      Qt::WidgetShortcut);
 }
 
 // The views are named by their titles (tableView); the rest by role.
@@ -322,6 +337,12 @@ void ServerBrowser::connectSource()
         progressBar_->setValue(done);
         updateStatus();
     });
+    // The status line counts the rows the filters leave.
+    for (const auto& changed :
+         {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(&filter_, changed, this, &ServerBrowser::updateStatus);
+    connect(&filter_, &QAbstractItemModel::layoutChanged, this, &ServerBrowser::updateStatus);
+    connect(&filter_, &QAbstractItemModel::modelReset, this, &ServerBrowser::updateStatus);
     connect(&source_, &ServerSource::finished, this, [this] {
         setRunning(false);
         updateStatus();
@@ -358,6 +379,7 @@ void ServerBrowser::nameForScreenReaders()
 
 void ServerBrowser::showEvent(QShowEvent* event)
 {
+    fitOnScreen(*this);  // a size kept from a larger screen, or a larger scale, is brought in
     QWidget::showEvent(event);
     if (refreshedOnce_)
         return;

@@ -5,6 +5,7 @@
 // the selected server.
 #include "browser/ServerBrowser.h"
 
+#include "browser/FilteredTotals.h"
 #include "browser/MastersEditor.h"
 #include "browser/StatusLine.h"
 #include "serverlist/JoinCommand.h"
@@ -25,6 +26,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 
 void ServerBrowser::followTextReading(QAction* quakeWorldCharacters)
@@ -121,9 +123,16 @@ void ServerBrowser::writeStatus()
 {
     const ServerListModel::Counts counts = model_.counts(addressList_->isChecked());
     const QLocale locale;
-    QString text = tr("%1 of %2 servers answered · %3 players")
-                       .arg(locale.toString(counts.answered), locale.toString(counts.shown),
-                            locale.toString(counts.players));
+    const bool filtering = !filterEdit_->text().isEmpty() || hideEmpty_->isChecked()
+                           || hideFull_->isChecked() || maxPing_->value() > 0;
+    const FilteredTotals shown = filtering ? filteredTotals(filter_, model_) : FilteredTotals{};
+    QString text = filtering && shown.rows < counts.shown
+                       ? tr("Showing %1 of %2 servers · %3 players")
+                             .arg(locale.toString(shown.rows), locale.toString(counts.shown),
+                                  locale.toString(shown.players))
+                       : tr("%1 of %2 servers answered · %3 players")
+                             .arg(locale.toString(counts.answered), locale.toString(counts.shown),
+                                  locale.toString(counts.players));
     if (cap_)
         text += tr(" · %1 servers kept, %2 entries left out")
                     .arg(locale.toString(cap_->first), locale.toString(cap_->second));
@@ -204,7 +213,8 @@ void ServerBrowser::joinSelected()
 
 void ServerBrowser::editMasters()
 {
-    MastersEditor editor(readMastersWarningOnce(), this);
+    // The file's masters, never the variable's: Save writes what was edited.
+    MastersEditor editor(told(loadMastersFile(QString::fromLatin1(kMastersFile))), this);
     if (editor.exec() != QDialog::Accepted)
         return;
     if (!saveMasters(QString::fromLatin1(kMastersFile), editor.masters()))

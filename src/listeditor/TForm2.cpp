@@ -57,10 +57,10 @@ void TForm2::createControls()
     ComboBox1->setItemHeight(14);
     ComboBox1->setAccessibleName(QStringLiteral("Server Address"));
     Button1 = new TBitBtn(Panel1, QStringLiteral("Button1"), 8, 32, 113, 25,
-                          QStringLiteral("Add to List"));
+                          QStringLiteral("&Add to List"));
     Button1->setEnabled(false);
     Button2 = new TBitBtn(Panel1, QStringLiteral("Button2"), 128, 32, 113, 25,
-                          QStringLiteral("Delete Selected Item"));
+                          QStringLiteral("&Delete Selected Item"));
     Button2->setEnabled(false);
     StatusBar1 = new TStatusBar(Panel1, QStringLiteral("StatusBar1"), 1, 58, 248, 19);
 }

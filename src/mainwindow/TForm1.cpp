@@ -7,6 +7,7 @@
 #include "pictures/Pictures.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/KeyboardMenu.h"
 #include "platform/TBitBtn.h"
 #include "platform/TComboBox.h"
 #include "platform/TEdit.h"
@@ -104,10 +105,10 @@ void TForm1::createAddressGroup()
     cp->setAccessibleName(Label1->displayText());
 
     BitBtn1 =
-        new TBitBtn(GroupBox1, QStringLiteral("BitBtn1"), 245, 16, 55, 21, QStringLiteral("Info"));
+        new TBitBtn(GroupBox1, QStringLiteral("BitBtn1"), 245, 16, 55, 21, QStringLiteral("&Info"));
     BitBtn1->setGlyph(Pictures::load(QStringLiteral("BitBtn1")), 2);
     BitBtn1->setToolTip(QStringLiteral("Press for looking..."));
-    BitBtn1->setAccessibleName(BitBtn1->text());
+    BitBtn1->setAccessibleName(BitBtn1->text().remove(u'&'));
     BitBtn1->setEnabled(false);
 
     BitBtn2 = new TBitBtn(GroupBox1, QStringLiteral("BitBtn2"), 3, 15, 22, 22, QString());
@@ -115,6 +116,7 @@ void TForm1::createAddressGroup()
     // Inside the group box every control would otherwise be called by the
     // box's title; the picture-only button says what it opens.
     BitBtn2->setAccessibleName(QStringLiteral("Edit Address List"));
+    BitBtn2->setShortcut(QKeySequence(Qt::ALT | Qt::Key_E));  // no caption to mark
 }
 
 void TForm1::createValueLabels()
@@ -173,6 +175,8 @@ void TForm1::createMenu()
     QuakeWorldCharacters1->setCheckable(true);
     PopupMenu1->addSeparator();
     PopupMenu1->addItem(QStringLiteral("Exit1"), QStringLiteral("Exit"), [this] { Exit1Click(); });
+    // The menu is the only way to the other windows: the keyboard reaches it too.
+    new KeyboardMenu(*this, *PopupMenu1);
 }
 
 void TForm1::connectHandlers()

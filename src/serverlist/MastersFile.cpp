@@ -75,6 +75,11 @@ MasterList loadMasters(const QString& fileName)
 {
     if (qEnvironmentVariableIsSet(kMastersVariable))
         return {mastersFromVariable(qgetenv(kMastersVariable)), {}};
+    return loadMastersFile(fileName);
+}
+
+MasterList loadMastersFile(const QString& fileName)
+{
     const ListFile file = readListFile(fileName);
     if (file.state == ListFile::State::Missing) {
         if (saveMasters(fileName, publicMasters()))

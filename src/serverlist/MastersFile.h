@@ -29,10 +29,12 @@ struct MasterList {
     QString problem;  // why the file could not be used; empty when it could
 };
 
-// The variable's masters when it is set, else the file's; a missing file is
-// created with the public masters. A file that cannot be read or created,
-// is no regular file, is larger than the file limit or holds a zero byte
-// gives the public masters and says why.
+// The file's masters; a missing file is created with the public masters.
+// A file that cannot be read or created, is no regular file, is larger
+// than the file limit or holds a zero byte gives the public masters and
+// says why.
+MasterList loadMastersFile(const QString& fileName);
+// The variable's masters when it is set, else the file's.
 MasterList loadMasters(const QString& fileName);
 
 // The most masters a refresh asks: far more than there are, and few enough

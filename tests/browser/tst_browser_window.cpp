@@ -11,6 +11,7 @@
 #include "serverlist/MastersFile.h"
 #include "serverlist/Rows.h"
 
+#include "about/TForm3.h"
 #include "listeditor/TForm2.h"
 #include "mainwindow/TForm1.h"
 #include "platform/TBitBtn.h"
@@ -36,6 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -207,11 +209,14 @@ private slots:
     void hundredThousandMasters();
     void settingsFileThatIsNoFile_data();
     void settingsFileThatIsNoFile();
+    void mastersEditorSavesTheFile_data();
     void mastersEditorSavesTheFile();
     void statusLine();
     void manyFailedMasters();
     void theCapIsShown();
     void statusCountsFollowTheRows();
+    void statusCountsTheRowsShown_data();
+    void statusCountsTheRowsShown();
     void statusIsAnnouncedAtMostOnceASecond();
     void rowOpensInTheMainWindow_data();
     void rowOpensInTheMainWindow();
@@ -221,6 +226,10 @@ private slots:
     void joinFindsEzquakeOnPath();
     void sizeIsRemembered();
     void keysAndContextMenu();
+    void escapeClearsTheFilter_data();
+    void escapeClearsTheFilter();
+    void emptiedMaxPingMeansAnyPing();
+    void everyButtonHasAMnemonicOfItsOwn();
     void playersOfTheSelectedServer();
     void columnsHiddenAndShownFromTheHeader();
     void settingsOfTheSelectedServer();
@@ -474,24 +483,47 @@ void BrowserWindowTest::settingsFileThatIsNoFile()
     QCOMPARE(OddFiles::kindOf(settings), kind);
 }
 
+void BrowserWindowTest::mastersEditorSavesTheFile_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QStringList>("askedAfter");
+    const QStringList edited = {u"127.0.0.1:27000"_qs, u"127.0.0.2:27000"_qs};
+    QTest::newRow("the file alone") << QByteArray() << edited;
+    // The dialog still edits the file, says that the variable replaces it
+    // and never writes the variable's masters into it.
+    QTest::newRow("BRANNIX_MASTERS set")
+        << QByteArray("127.0.0.7:27007, 127.0.0.8")
+        << QStringList{u"127.0.0.7:27007"_qs, u"127.0.0.8:27000"_qs};
+}
+
 void BrowserWindowTest::mastersEditorSavesTheFile()
 {
+    QFETCH(QByteArray, variable);
     BrowserFixture f("127.0.0.5:27100\n");
-    bool edited = false;
+    const EnvironmentScope scope("BRANNIX_MASTERS", variable);
+    QString shown;
+    QString note;
     QTimer::singleShot(0, [&] {
         auto* editor = qobject_cast<MastersEditor*>(QApplication::activeModalWidget());
         if (!editor)
             return;
-        edited = editor->text->toPlainText() == u"127.0.0.5:27100"_qs;
+        shown = editor->text->toPlainText();
+        if (auto* label = editor->findChild<QLabel*>(u"variableNote"_qs))
+            note = label->text();
         editor->text->setPlainText(u"  127.0.0.1:27000 \n# local\n\n127.0.0.2\n"_qs);
         editor->accept();
     });
     f.parts().mastersButton->click();
-    QVERIFY(edited);
+    QCOMPARE(shown, u"127.0.0.5:27100"_qs);
+    if (variable.isNull())
+        QCOMPARE(note, QString());
+    else
+        QCOMPARE(note, u"BRANNIX_MASTERS is set (127.0.0.7:27007, 127.0.0.8): it replaces "
+                       "masters.txt for this run. Below is masters.txt itself; Save writes only "
+                       "it."_qs);
     QCOMPARE(WorkFolder::read(u"masters.txt"_qs),
              QByteArray("127.0.0.1:27000\r\n127.0.0.2:27000\r\n"));
-    QCOMPARE(f.browser->readMastersWarningOnce(),
-             QStringList({u"127.0.0.1:27000"_qs, u"127.0.0.2:27000"_qs}));
+    QTEST(f.browser->readMastersWarningOnce(), "askedAfter");
     QVERIFY(f.dialogs.empty());
 }
 
@@ -593,6 +625,62 @@ void BrowserWindowTest::statusCountsFollowTheRows()
     QTRY_COMPARE(parts.statusLine->text(), u"0 of 1 servers answered · 0 players"_qs);
     parts.addressList->setChecked(false);
     QTRY_COMPARE(parts.statusLine->text(), u"0 of 0 servers answered · 0 players"_qs);
+}
+
+void BrowserWindowTest::statusCountsTheRowsShown_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hideEmpty");
+    QTest::addColumn<bool>("hideFull");
+    QTest::addColumn<int>("maxPingMs");
+    QTest::addColumn<QString>("status");
+    const QString all = u"3 of 4 servers answered · 5 players"_qs;
+    QTest::newRow("no filter") << QString() << false << false << 0 << all;
+    QTest::newRow("a filter that hides none") << u"127.0.0.1"_qs << false << false << 0 << all;
+    QTest::newRow("text") << u"dm3"_qs << false << false << 0
+                          << u"Showing 1 of 4 servers · 2 players"_qs;
+    QTest::newRow("hide empty") << QString() << true << false << 0
+                                << u"Showing 2 of 4 servers · 5 players"_qs;
+    QTest::newRow("hide full") << QString() << false << true << 0
+                               << u"Showing 3 of 4 servers · 3 players"_qs;
+    QTest::newRow("max ping") << QString() << false << false << 30
+                              << u"Showing 2 of 4 servers · 3 players"_qs;
+    QTest::newRow("text and hide empty")
+        << u"dm2"_qs << true << false << 0 << u"Showing 1 of 4 servers · 3 players"_qs;
+}
+
+// When the filters hide rows the status line counts those shown and their
+// players; a screen reader hears the same text.
+void BrowserWindowTest::statusCountsTheRowsShown()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, hideEmpty);
+    QFETCH(bool, hideFull);
+    QFETCH(int, maxPingMs);
+    QFETCH(QString, status);
+    BrowserFixture f;
+    const BrowserParts parts(*f.browser);
+    f.browser->refresh();
+    const QString full = u"127.0.0.1:27003"_qs;
+    const QString empty = u"127.0.0.1:27004"_qs;
+    const QString silent = u"127.0.0.1:27005"_qs;
+    f.source.list({kAddress, full, empty, silent});
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 3, 8, 20),
+                     answeredRow(full, "three", "dm3", 2, 2, 40),
+                     answeredRow(empty, "none", "e1m1", 0, 8, 10),
+                     failedRow(silent, ServerRow::State::NoAnswer)});
+    parts.filterEdit->setText(text);
+    parts.hideEmpty->setChecked(hideEmpty);
+    parts.hideFull->setChecked(hideFull);
+    parts.maxPing->setValue(maxPingMs);
+    QTRY_COMPARE(parts.statusLine->text(), status);
+    // Failed masters are told after the counts, as ever.
+    emit f.source.masterOutcome({u"127.0.0.9:27000"_qs, 0, u"timed out"_qs});
+    const QString failed = status + u" · master failed: 127.0.0.9:27000 (timed out)"_qs;
+    QTRY_COMPARE(parts.statusLine->text(), failed);
+    QCOMPARE(parts.statusLine->currentMessage(), failed);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(parts.statusLine);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->text(QAccessible::Name), failed, 3000);
 }
 
 void BrowserWindowTest::statusIsAnnouncedAtMostOnceASecond()
@@ -770,6 +858,111 @@ void BrowserWindowTest::keysAndContextMenu()
     QCOMPARE(f.parts().serverView->contextMenuPolicy(), Qt::ActionsContextMenu);
     f.parts().refreshServerAction->trigger();
     QCOMPARE(f.source.askedAlone.size(), 2);
+}
+
+void BrowserWindowTest::escapeClearsTheFilter_data()
+{
+    QTest::addColumn<bool>("inTable");
+    QTest::newRow("in the filter field") << false;
+    QTest::newRow("in the server table") << true;
+}
+
+void BrowserWindowTest::escapeClearsTheFilter()
+{
+    QFETCH(bool, inTable);
+    BrowserFixture f;
+    const BrowserParts parts(*f.browser);
+    f.showActive();
+    f.source.list({kAddress, u"127.0.0.1:27003"_qs});
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20),
+                     answeredRow(u"127.0.0.1:27003"_qs, "three", "dm3", 1, 8, 20)});
+    QTest::keyClicks(parts.filterEdit, u"dm3"_qs);
+    QTRY_COMPARE(f.browser->filter()->rowCount(), 1);
+    QWidget* where = inTable ? static_cast<QWidget*>(parts.serverView) : parts.filterEdit;
+    where->setFocus();
+    QTest::keyClick(where, Qt::Key_Escape);
+    QCOMPARE(parts.filterEdit->text(), QString());
+    QTRY_COMPARE(f.browser->filter()->rowCount(), 2);
+}
+
+// An emptied "Max ping" means any ping, as its lowest value reads.
+void BrowserWindowTest::emptiedMaxPingMeansAnyPing()
+{
+    BrowserFixture f;
+    const BrowserParts parts(*f.browser);
+    f.showActive();
+    f.source.list({kAddress, u"127.0.0.1:27003"_qs});
+    f.source.answer({answeredRow(kAddress, "near", "dm2", 1, 8, 20),
+                     answeredRow(u"127.0.0.1:27003"_qs, "far", "dm3", 1, 8, 200)});
+    parts.maxPing->setValue(100);
+    QTRY_COMPARE(f.browser->filter()->rowCount(), 1);
+    parts.maxPing->setFocus();
+    QTest::keyClick(parts.maxPing, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(parts.maxPing, Qt::Key_Backspace);
+    QTest::keyClick(parts.maxPing, Qt::Key_Return);
+    QCOMPARE(parts.maxPing->value(), 0);
+    QCOMPARE(parts.maxPing->text(), u"any"_qs);
+    QTRY_COMPARE(f.browser->filter()->rowCount(), 2);
+}
+
+namespace {
+
+// The window's faults of mnemonics: every push button needs Alt and a key
+// of its own (the letter its caption marks with &; a button with no
+// caption, a shortcut set), shared with no other button or labelled field.
+QStringList mnemonicFaults(const QWidget& window)
+{
+    QStringList faults;
+    QMap<QString, QString> owners;
+    const auto claim = [&](const QKeySequence& key, const QString& who) {
+        if (key.isEmpty())
+            return;
+        const QString name = key.toString();
+        if (owners.contains(name))
+            faults << u"%1: %2 and %3 share it"_qs.arg(name, owners[name], who);
+        owners[name] = who;
+    };
+    // A dialog of the window is a window of its own, with keys of its own.
+    const auto inWindow = [&](const QWidget* widget) { return widget->window() == &window; };
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (inWindow(label) && label->buddy())
+            claim(QKeySequence::mnemonic(label->text()), label->text());
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!inWindow(button))
+            continue;
+        const QString who = button->text().isEmpty() ? button->accessibleName() : button->text();
+        const QKeySequence key = button->shortcut();
+        const bool pushButton = qobject_cast<const QPushButton*>(button) != nullptr;
+        const bool marked = button->text().isEmpty() || key == QKeySequence::mnemonic(who);
+        if (pushButton && (key.isEmpty() || key[0].keyboardModifiers() != Qt::AltModifier))
+            faults << who + u" has no mnemonic"_qs;
+        else if (pushButton && !marked)
+            faults << who + u" has a shortcut its caption does not mark"_qs;
+        claim(key, who);
+    }
+    return faults;
+}
+
+}  // namespace
+
+void BrowserWindowTest::everyButtonHasAMnemonicOfItsOwn()
+{
+    BrowserFixture f;
+    const EnvironmentScope variable("BRANNIX_MASTERS", "127.0.0.1:27000");  // its note shows
+    const MastersEditor masters({}, f.browser.get());
+    const TForm3 about;
+    const QList<const QWidget*> windows = {f.form.get(), f.editor.get(), &about, f.browser.get(),
+                                           &masters};
+    int buttons = 0;
+    for (const QWidget* window : windows) {
+        const QStringList faults = mnemonicFaults(*window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; "_qs)));
+        const QList<QPushButton*> pushButtons = window->findChildren<QPushButton*>();
+        buttons += int(std::count_if(pushButtons.begin(), pushButtons.end(),
+                                     [&](const QWidget* b) { return b->window() == window; }));
+    }
+    // Info and the list's; Add, Delete; none; Refresh, Stop, Masters, Join; Save, Cancel
+    QCOMPARE(buttons, 2 + 2 + 0 + 4 + 2);
 }
 
 void BrowserWindowTest::playersOfTheSelectedServer()

@@ -15,6 +15,13 @@
                                              its refresh is over, in order,
                                              each "server|map|players", and
                                              its status line's counts
+  read_accessible.py status TEXT             the Server Browser's status line
+                                             reads TEXT once its refresh is
+                                             over
+  read_accessible.py layout                  the Server Browser's Refresh and
+                                             Stop buttons and status line lie
+                                             inside its window, its players
+                                             table a third of its height
   read_accessible.py row-position SERVER     prints the centre of that row's
                                              first cell, in screen pixels,
                                              once the refresh is over
@@ -214,6 +221,48 @@ def check_rows(wanted):
     return [] if lines == [status] else [f"status lines {lines}, wanted [{status!r}]"]
 
 
+def check_status(text):
+    nodes, faults = settled_browser()
+    if faults:
+        return faults
+    lines = [n.name for n in of_role(nodes, "status bar")]
+    return [] if lines == [text] else [f"status lines {lines}, wanted [{text!r}]"]
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def inside(part, whole):
+    x, y, w, h = part
+    left, top, width, height = whole
+    return w > 0 and h > 0 and left <= x and top <= y and x + w <= left + width \
+        and y + h <= top + height
+
+
+def check_layout():
+    """The window's own extents hold its parts (the X side checks that the
+    window lies on the screen): both in the bus's coordinates, whatever the
+    scale factor makes of them."""
+    frame = [f for f in frames() if f.name == "Server Browser"]
+    if len(frame) != 1:
+        return ["no frame named 'Server Browser'"]
+    window, nodes = extents(frame[0]), list(walk(frame[0], inside=not_a_table))
+    parts = of_role(nodes, "push button", "Refresh") + of_role(nodes, "push button", "Stop") \
+        + of_role(nodes, "status bar")
+    faults = [] if len(parts) == 3 else [f"found {[described(n) for n in parts]}, wanted "
+                                         "Refresh, Stop and the status bar"]
+    faults += [f"{described(n)} at {extents(n)} is not inside the window at {window}"
+               for n in parts if not (showing(n) and inside(extents(n), window))]
+    players = of_role(nodes, "table", "Players")
+    height = extents(players[0])[3] if len(players) == 1 else 0
+    if 3 * height < window[3]:
+        faults.append(f"the players table is {height} high in a window {window[3]} high")
+    print(f"window {window}; players table {height} high")
+    return faults
+
+
 def settled_row(server):
     """The first cell of the server's row once the refresh is over."""
     nodes, faults = settled_browser()
@@ -255,6 +304,10 @@ def main(argv):
         faults = until_heard(lambda: check_window(args[0], args[2:], alone=False, cell=args[1]))
     elif command == "rows":
         faults = until_heard(lambda: check_rows(args), tries=150)
+    elif command == "status":
+        faults = until_heard(lambda: check_status(args[0]), tries=50)
+    elif command == "layout":
+        faults = until_heard(check_layout)
     elif command == "position":
         faults = until_heard(print_centre(lambda: showing_object(*args)))
     elif command == "row-position":

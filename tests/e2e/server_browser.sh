@@ -68,6 +68,13 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 BRANNIX_MASTERS="127.0.0.1:$MASTER_POR
 export XDG_CONFIG_HOME="$WORK/config"  # the browser's own settings file
 start_program_window "$BRANNIX"
 
+# The Menu key in the address field opens the window's menu, not the
+# field's own edit menu.
+xdotool mousemove --window "$WINDOW" 110 36 click 1
+xdotool key Menu
+"$PYTHON" "$READER" menu || exit 1
+xdotool key Escape
+
 # Right click on the main window, then a click on the menu's item.
 xdotool mousemove --window "$WINDOW" 160 150 click 3
 ITEM=$(position_of position "menu item" "Server Browser")
@@ -78,6 +85,15 @@ wait_for browser_window || fail "the Server Browser did not open"
 # the status line counts them.
 "$PYTHON" "$READER" rows "Crowd|e1m2|32/32" "Arena|start|3/8" "Duel|dm4|2/2" || exit 1
 [ -f "$WORK/masters.txt" ] && fail "masters.txt was written although BRANNIX_MASTERS was set"
+
+# A filter that hides rows: the status line counts those shown, and a
+# reader hears it.
+xdotool windowfocus --sync "$BROWSER" 2>/dev/null
+xdotool key ctrl+f
+xdotool type --delay 20 "Duel"
+"$PYTHON" "$READER" status "Showing 1 of 3 servers · 2 players" || exit 1
+xdotool key Escape  # clears the filter
+"$PYTHON" "$READER" status "3 of 3 servers answered · 37 players" || exit 1
 
 # A double click on the duel's row shows it in the main window, as Info does.
 ROW=$(position_of row-position "Duel")

@@ -38,14 +38,14 @@ wait_for() {
 
 file_has_line() { [ -s "$1" ] && [ "$(wc -l < "$1")" -ge 1 ]; }
 
-# Starts Xvfb on a display it picks itself (a free one); sets XVFB_PID and
-# exports DISPLAY. An X server resets itself whenever its last client leaves,
+# Starts Xvfb on a display it picks itself (a free one), of the screen size
+# given (1280x800 unless told); sets XVFB_PID and exports DISPLAY. An X server resets itself whenever its last client leaves,
 # and a client that connects while it resets is dropped: the session
 # starts with short-lived clients (dbus-launch, the accessibility bus
 # launcher), so the window manager that follows them may find no display.
 # Hence -noreset.
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$WORK/display" \
+start_display() {  # [<width>x<height>]
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp -noreset 3>"$WORK/display" \
         2>"$WORK/xvfb.log" &
     XVFB_PID=$!
     wait_for file_has_line "$WORK/display" || fail "Xvfb did not start: $(tail -1 "$WORK/xvfb.log")"

@@ -139,9 +139,9 @@ void Form2Test::controls_data()
                             << "" << true;
     QTest::newRow("ComboBox1") << "ComboBox1" << QRect(8, 8, 233, 22) << ""
                                << "Select Item Or Enter It Manualy" << true;
-    QTest::newRow("Button1") << "Button1" << QRect(8, 32, 113, 25) << "Add to List"
+    QTest::newRow("Button1") << "Button1" << QRect(8, 32, 113, 25) << "&Add to List"
                              << "" << false;
-    QTest::newRow("Button2") << "Button2" << QRect(128, 32, 113, 25) << "Delete Selected Item"
+    QTest::newRow("Button2") << "Button2" << QRect(128, 32, 113, 25) << "&Delete Selected Item"
                              << "" << false;
     QTest::newRow("StatusBar1") << "StatusBar1" << QRect(1, 58, 248, 19) << ""
                                 << "" << true;

@@ -18,7 +18,10 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 
 class Form1Test : public QObject {
@@ -36,6 +39,8 @@ private slots:
     void rangeCheck();
     void enterNeedsInfoEnabled();
     void menuCommands();
+    void menuFromTheKeyboard_data();
+    void menuFromTheKeyboard();
     void windowAppearsBesideAListThatIsNoFile_data();
     void windowAppearsBesideAListThatIsNoFile();
 };
@@ -143,7 +148,7 @@ void Form1Test::controls_data()
     row("Label1", "GroupBox1", {200, 0, -1, -1}, "Port", "");
     row("addr", "GroupBox1", {24, 16, 169, 22}, "", "Enter adress... Or DoubleClick to Edit List");
     row("cp", "GroupBox1", {200, 16, 41, 22}, "27500", "Enter port...");
-    row("BitBtn1", "GroupBox1", {245, 16, 55, 21}, "Info", "Press for looking...");
+    row("BitBtn1", "GroupBox1", {245, 16, 55, 21}, "&Info", "Press for looking...");
     row("BitBtn2", "GroupBox1", {3, 15, 22, 22}, "", "");
     row("Label3", "Panel1", {8, 50, -1, -1}, "Timelimit:", "");
     row("timelim", "Panel1", {54, 50, -1, -1}, "", "Current Timelimit on This Server");
@@ -396,6 +401,72 @@ void Form1Test::menuCommands()
     item("Exit1")->trigger();
     QVERIFY(!w.isVisible());
     QVERIFY(!w.UDPClient1);  // the close handler destroyed the client
+}
+
+// How the user asks for a menu on a control.
+enum class MenuRequest { MenuKey, ShiftF10, PlatformKeyboardEvent, RightClick };
+Q_DECLARE_METATYPE(MenuRequest)
+
+void Form1Test::menuFromTheKeyboard_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<MenuRequest>("request");
+    QTest::addColumn<bool>("windowMenu");  // the window's menu, not the control's own
+    QTest::newRow("Menu key in the address field") << "addr" << MenuRequest::MenuKey << true;
+    QTest::newRow("Shift+F10 in the address field") << "addr" << MenuRequest::ShiftF10 << true;
+    // The X platform sends a context menu event of its own for the Menu key.
+    QTest::newRow("the platform's Menu key event in the address field")
+        << "addr" << MenuRequest::PlatformKeyboardEvent << true;
+    QTest::newRow("Menu key in the port field") << "cp" << MenuRequest::MenuKey << true;
+    QTest::newRow("Shift+F10 in the port field") << "cp" << MenuRequest::ShiftF10 << true;
+    QTest::newRow("Shift+F10 in the players grid")
+        << "StringGrid1" << MenuRequest::ShiftF10 << true;
+    QTest::newRow("Menu key on the window") << "Form1" << MenuRequest::MenuKey << true;
+    QTest::newRow("right click in the address field: its edit menu")
+        << "addr" << MenuRequest::RightClick << false;
+    QTest::newRow("right click on the window") << "Panel1" << MenuRequest::RightClick << true;
+}
+
+void Form1Test::menuFromTheKeyboard()
+{
+    QFETCH(QString, control);
+    QFETCH(MenuRequest, request);
+    QFETCH(bool, windowMenu);
+    Form1Fixture f;
+    TForm1& w = *f.form;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QWidget* target = control == u"addr"_qs       ? w.addr->lineEdit()
+                      : control == w.objectName() ? static_cast<QWidget*>(&w)
+                                                  : w.findChild<QWidget*>(control);
+    QVERIFY(target);
+    target->setFocus();
+    const QPoint at = target->rect().center();
+    switch (request) {
+    case MenuRequest::MenuKey: QTest::keyClick(target, Qt::Key_Menu); break;
+    case MenuRequest::ShiftF10: QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier); break;
+    case MenuRequest::PlatformKeyboardEvent:
+    case MenuRequest::RightClick: {
+        const auto reason = request == MenuRequest::RightClick ? QContextMenuEvent::Mouse
+                                                               : QContextMenuEvent::Keyboard;
+        QContextMenuEvent event(reason, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        break;
+    }
+    }
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QWidget* popup = QApplication::activePopupWidget();
+    QCOMPARE(popup == w.PopupMenu1, windowMenu);
+    if (windowMenu) {
+        QStringList items;
+        for (const QAction* action : w.PopupMenu1->actions())
+            if (!action->isSeparator() && action->isVisible() && action->isEnabled())
+                items << action->text();
+        QCOMPARE(items, QStringList({u"About"_qs, u"ListEditor"_qs, u"Server Browser"_qs,
+                                     u"QuakeWorld Characters"_qs, u"Exit"_qs}));
+    }
+    popup->close();
 }
 
 void Form1Test::windowAppearsBesideAListThatIsNoFile_data()
