@@ -35,13 +35,14 @@ QVariant SettingsListModel::data(const QModelIndex& index, int role) const
         || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return {};
     const auto& [key, value] = settings_[std::size_t(index.row())];
-    return read_(index.column() == Key ? key : value);
+    return read_((index.column() == Key ? key : value).toByteArray());
 }
 
 void SettingsListModel::setSettings(const ServerSettings& settings)
 {
     beginResetModel();
-    settings_ = settings;
+    shown_ = settings;
+    settings_.assign(shown_.begin(), shown_.end());
     endResetModel();
 }
 

@@ -7,6 +7,8 @@
 
 #include <QAbstractTableModel>
 
+#include <vector>
+
 #include <functional>
 
 // The settings of one server, key and value, in the order it sent them,
@@ -31,5 +33,6 @@ public:
 
 private:
     Reader read_;
-    ServerSettings settings_;
+    std::vector<ServerSettings::Setting> settings_;  // views into shown_
+    ServerSettings shown_;
 };

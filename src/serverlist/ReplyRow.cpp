@@ -47,9 +47,9 @@ void readAnswer(const ServerOutcome& outcome, Spectators spectators, ServerRow& 
     for (const PlayerFields& fields : content.playerFields)
         row.playerList.push_back(playerOf(fields, spectators));
     row.spectators = content.spectators;
-    row.settings.reserve(content.settings.size());
     for (const auto& [key, value] : content.settings)
-        row.settings.emplace_back(bytes(key), bytes(value));
+        row.settings.append(QByteArrayView(key.data(), qsizetype(key.size())),
+                            QByteArrayView(value.data(), qsizetype(value.size())));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "query/ReplyCounters.h"
+#include "serverlist/ServerSettings.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -62,7 +63,7 @@ struct ServerRow {
     bool answered() const { return state == State::Answered; }
     QString maximumText() const;
     // The server's settings (key, value) as it sent them, 8-bit.
-    std::vector<std::pair<QByteArray, QByteArray>> settings;
+    ServerSettings settings;
     int spectators = 0;  // spectators listed, not counted in players
 };
 

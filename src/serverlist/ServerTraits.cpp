@@ -64,7 +64,7 @@ std::optional<QByteArray> settingValue(const ServerSettings& settings, QByteArra
 {
     for (const auto& [name, value] : settings)
         if (name == key)
-            return value;
+            return value.toByteArray();
     return std::nullopt;
 }
 

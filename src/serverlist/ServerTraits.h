@@ -3,15 +3,12 @@
 
 #pragma once
 
+#include "serverlist/ServerSettings.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
 #include <optional>
-#include <utility>
-#include <vector>
-
-// A server's settings (key, value) as it sent them, 8-bit, in its order.
-using ServerSettings = std::vector<std::pair<QByteArray, QByteArray>>;
 
 // The value of the first setting with this key (keys match exactly);
 // nothing when the server sent none.

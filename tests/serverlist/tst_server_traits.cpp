@@ -14,7 +14,7 @@ ServerSettings settings(const QByteArray& text)
     ServerSettings pairs;
     const QList<QByteArray> parts = text.split('\\');
     for (qsizetype at = 0; at + 1 < parts.size(); at += 2)
-        pairs.emplace_back(parts[at], parts[at + 1]);
+        pairs.append(parts[at], parts[at + 1]);
     return pairs;
 }
 
@@ -30,6 +30,9 @@ private slots:
     void passwords_data();
     void passwords();
     void traitsTogether();
+    void settingsKeepWhatCame_data();
+    void settingsKeepWhatCame();
+    void settingsCutWhatNoDatagramHolds();
 };
 
 void ServerTraitsTest::mod_data()
@@ -126,6 +129,46 @@ void ServerTraitsTest::traitsTogether()
     QCOMPARE(traits.mod, QByteArray("qw"));
     QCOMPARE(traits.mode, QByteArray("2on2"));
     QCOMPARE(traits.passwords, Passwords{});
+}
+
+void ServerTraitsTest::settingsKeepWhatCame_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");  // key, value, key, value...
+    QTest::newRow("none") << QList<QByteArray>{};
+    QTest::newRow("in their order, a key twice")
+        << QList<QByteArray>{"maxclients", "16", "*gamedir", "qw", "maxclients", "8"};
+    QTest::newRow("empty key and value") << QList<QByteArray>{"", "", "map", ""};
+    QTest::newRow("zero bytes and 8-bit bytes")
+        << QList<QByteArray>{QByteArray("a\0b", 3), QByteArray("\x80\xff\0", 3)};
+    QTest::newRow("the longest value") << QList<QByteArray>{"hostname", QByteArray(0xffff, 'x')};
+}
+
+// Every key and value comes back as it was put in, in its order: the
+// lengths before them in the shared buffer never mix one with the next.
+void ServerTraitsTest::settingsKeepWhatCame()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    ServerSettings kept;
+    for (qsizetype at = 0; at + 1 < pieces.size(); at += 2)
+        kept.append(pieces[at], pieces[at + 1]);
+    QCOMPARE(kept.size(), std::size_t(pieces.size() / 2));
+    QList<QByteArray> back;
+    for (const auto& [key, value] : kept)
+        back << key.toByteArray() << value.toByteArray();
+    QCOMPARE(back, pieces);
+}
+
+// A value longer than any datagram holds is cut, the next setting intact.
+void ServerTraitsTest::settingsCutWhatNoDatagramHolds()
+{
+    ServerSettings kept;
+    kept.append("hostname", QByteArray(70000, 'x'));
+    kept.append("map", "dm4");
+    const std::vector<ServerSettings::Setting> back(kept.begin(), kept.end());
+    QCOMPARE(back.size(), std::size_t(2));
+    QCOMPARE(back[0].second.size(), ServerSettings::kLongest);
+    QCOMPARE(back[1].first, QByteArrayView("map"));
+    QCOMPARE(back[1].second, QByteArrayView("dm4"));
 }
 
 QTEST_APPLESS_MAIN(ServerTraitsTest)
