@@ -28,6 +28,14 @@ QString stateText(ServerRow::State state)
     return {};
 }
 
+// The spellings of both, each once, in the order first seen.
+void addSpellings(QStringList& to, const QStringList& more)
+{
+    for (const QString& spelling : more)
+        if (!to.contains(spelling))
+            to << spelling;
+}
+
 }  // namespace
 
 ServerListModel::ServerListModel(QObject* parent) : QAbstractTableModel(parent)
@@ -71,10 +79,11 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const ServerRow& server = entries_[std::size_t(index.row())].server;
+    const Entry& entry = entries_[std::size_t(index.row())];
+    const ServerRow& server = entry.server;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return display(server, index.column());
+    case Qt::AccessibleTextRole: return display(entry, index.column());
     case StateRole: return int(server.state);
     case Qt::ForegroundRole:
         if (!server.answered())
@@ -88,7 +97,7 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
         }
         return {};
     case Qt::ToolTipRole:
-    case Qt::AccessibleDescriptionRole: return server.own ? tr("In your address list") : QVariant();
+    case Qt::AccessibleDescriptionRole: return toolTip(entry);
     case Qt::TextAlignmentRole:
         if (index.column() == Players || index.column() == Ping)
             return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -97,8 +106,9 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-QVariant ServerListModel::display(const ServerRow& server, int column) const
+QVariant ServerListModel::display(const Entry& entry, int column) const
 {
+    const ServerRow& server = entry.server;
     if (column == Address)
         return server.address;
     if (!server.answered())
@@ -110,6 +120,18 @@ QVariant ServerListModel::display(const ServerRow& server, int column) const
     case Ping: return server.pingMs;
     }
     return {};
+}
+
+QVariant ServerListModel::toolTip(const Entry& entry) const
+{
+    const ServerRow& server = entry.server;
+    QStringList lines;
+    if (server.own) {
+        const QString spelling = ownSpelling(server);
+        lines << (spelling == server.address ? tr("In your address list")
+                                             : tr("In your address list as %1").arg(spelling));
+    }
+    return lines.isEmpty() ? QVariant() : QVariant(lines.join(u'\n'));
 }
 
 QString ServerListModel::readText(const QByteArray& bytes) const
@@ -221,16 +243,22 @@ void ServerListModel::clear()
 }
 
 template <typename Apply>
+void ServerListModel::changeAt(Batch& batch, int index, Apply apply)
+{
+    Entry& entry = entries_[std::size_t(index)];
+    totals_.add(entry, -1);
+    if (apply(entry)) {
+        fold(std::size_t(index));
+        batch.changed.push_back(index);
+    }
+    totals_.add(entry, 1);
+}
+
+template <typename Apply>
 void ServerListModel::change(Batch& batch, const QString& address, Apply apply)
 {
     if (const int index = rowOf(address); index >= 0) {
-        Entry& entry = entries_[std::size_t(index)];
-        totals_.add(entry, -1);
-        if (apply(entry)) {
-            fold(std::size_t(index));
-            batch.changed.push_back(index);
-        }
-        totals_.add(entry, 1);
+        changeAt(batch, index, apply);
         return;
     }
     const std::size_t at = batch.addedAt.value(address, batch.added.size());
@@ -291,25 +319,75 @@ void ServerListModel::list(const QStringList& addresses)
 void ServerListModel::update(const std::vector<ServerRow>& rows)
 {
     Batch batch;
-    for (const ServerRow& row : rows)
-        change(batch, row.address, [&row](Entry& entry) {
-            const bool own = entry.server.own;
+    for (const ServerRow& row : rows) {
+        learnSpellings(batch, row);
+        change(batch, row.address, [this, &row](Entry& entry) {
+            QStringList spellings = std::move(entry.server.spellings);
+            addSpellings(spellings, row.spellings);
             entry.server = row;
-            entry.server.own = own;
+            entry.server.spellings = std::move(spellings);
+            entry.server.own = isOwn(entry.server);
             entry.listed = true;
             return true;
         });
+    }
     commit(batch);
+}
+
+// A row of the user's spelling, made before its address was known, becomes
+// the server's row, or is merged into it (hidden, counted nowhere) when the
+// server has one already.
+void ServerListModel::learnSpellings(Batch& batch, const ServerRow& row)
+{
+    for (const QString& spelling : row.spellings) {
+        addressOfSpelling_.insert(spelling, row.address);
+        // Only a row the user's list made, not yet asked.
+        const int at = rowByAddress_.value(spelling, -1);
+        if (at < 0 || entries_[std::size_t(at)].listed
+            || entries_[std::size_t(at)].server.state != ServerRow::State::Waiting)
+            continue;
+        rowByAddress_.remove(spelling);
+        const bool merge =
+            rowByAddress_.contains(row.address) || batch.addedAt.contains(row.address);
+        if (!merge)
+            rowByAddress_.insert(row.address, at);
+        changeAt(batch, at, [&](Entry& entry) {
+            entry.merged = merge;
+            entry.listed = entry.listed && !merge;
+            entry.server.own = entry.server.own && !merge;
+            entry.server.address = row.address;
+            addSpellings(entry.server.spellings, {spelling});
+            return true;
+        });
+    }
+}
+
+bool ServerListModel::isOwn(const ServerRow& server) const
+{
+    return !ownSpelling(server).isEmpty();
+}
+
+// The user's spelling of the server: its address, else the first of its
+// other spellings in the address list; empty when it is not the user's.
+QString ServerListModel::ownSpelling(const ServerRow& server) const
+{
+    if (own_.contains(server.address))
+        return server.address;
+    for (const QString& spelling : server.spellings)
+        if (own_.contains(spelling))
+            return spelling;
+    return {};
 }
 
 void ServerListModel::setOwnAddresses(const QStringList& addresses)
 {
     own_ = QSet<QString>(addresses.begin(), addresses.end());
     Batch batch;
-    for (const Entry& entry : entries_) {
-        const bool own = own_.contains(entry.server.address);
-        if (entry.server.own != own)
-            change(batch, entry.server.address, [own](Entry& marked) {
+    for (int index = 0; index < rowCount(); ++index) {
+        const Entry& entry = entries_[std::size_t(index)];
+        const bool own = isOwn(entry.server);
+        if (!entry.merged && entry.server.own != own)
+            changeAt(batch, index, [own](Entry& marked) {
                 marked.server.own = own;
                 return true;
             });
@@ -328,7 +406,10 @@ const ServerRow* ServerListModel::row(int index) const
 
 int ServerListModel::rowOf(const QString& address) const
 {
-    return rowByAddress_.value(address, -1);
+    if (const auto found = rowByAddress_.constFind(address); found != rowByAddress_.cend())
+        return *found;
+    const auto spelled = addressOfSpelling_.constFind(address);
+    return spelled == addressOfSpelling_.cend() ? -1 : rowByAddress_.value(*spelled, -1);
 }
 
 bool ServerListModel::isListed(int index) const

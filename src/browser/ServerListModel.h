@@ -14,7 +14,9 @@
 #include <array>
 #include <vector>
 
-// The servers of the browser, one row each, in the order they became known.
+// The servers of the browser, one row each, in the order they became known:
+// a row is keyed by the server's address, and the user's other spellings
+// of it ("localhost:27500") lead to that row.
 // Server text is read in the chosen reading whenever it is shown. Results
 // are taken a batch at a time: the new rows of a batch are inserted
 // together and the changed ones told in contiguous ranges. The counts the
@@ -90,6 +92,7 @@ private:
     struct Entry {
         ServerRow server;
         bool listed = false;  // named by a master or by a refresh
+        bool merged = false;  // a spelling's row, merged into its server's: hidden
     };
     struct Totals {
         int answered = 0;
@@ -108,18 +111,25 @@ private:
     // apply(Entry&) changes the row of the address (a new one when it is
     // missing) and returns whether it changed anything.
     template <typename Apply>
+    void changeAt(Batch& batch, int index, Apply apply);
+    template <typename Apply>
     void change(Batch& batch, const QString& address, Apply apply);
     void commit(Batch& batch);
+    void learnSpellings(Batch& batch, const ServerRow& row);
+    bool isOwn(const ServerRow& server) const;
+    QString ownSpelling(const ServerRow& server) const;
     void insert(std::vector<Entry>& added);
     void tellChanged(std::vector<int>& changed);
     void makeFoldedBytes();
     QChar* foldInto(QChar* out, const QByteArray& bytes) const;
     void fold(std::size_t row);
     void foldAll();
-    QVariant display(const ServerRow& server, int column) const;
+    QVariant display(const Entry& entry, int column) const;
+    QVariant toolTip(const Entry& entry) const;
 
     std::vector<Entry> entries_;
     QHash<QString, int> rowByAddress_;
+    QHash<QString, QString> addressOfSpelling_;  // "localhost:27500" -> "127.0.0.1:27500"
     QSet<QString> own_;
     TextReading reading_ = TextReading::CodePage;
     std::array<char16_t, 256> foldedBytes_{};  // each byte read and case-folded

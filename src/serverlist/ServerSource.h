@@ -26,9 +26,9 @@ struct PlayerInfo {
 };
 
 // What the browser knows of one server. `address` ("host:port") is the
-// row's key, spelled as the browser passed it (extraAddresses, refreshAlone)
-// or as "a.b.c.d:port" for a master's entry: a later result with the same
-// address replaces the earlier.
+// row's key: the address asked, "a.b.c.d:port" (a master's entry, or a
+// given spelling once looked up), or the spelling itself when it could not
+// be looked up. A later result with the same address replaces the earlier.
 struct ServerRow {
     enum class State {
         Waiting,    // listed, no result yet
@@ -55,6 +55,11 @@ struct ServerRow {
             return QString::fromLatin1(kUnknownMaximum.data(), qsizetype(kUnknownMaximum.size()));
         return QString::number(*maxPlayers);
     }
+
+    // The spellings given to the source (extraAddresses, refreshAlone)
+    // that named this server, where they differ from `address`
+    // ("localhost:27500" for "127.0.0.1:27500").
+    QStringList spellings;
 };
 
 // How one master's list went, as the window names it.
