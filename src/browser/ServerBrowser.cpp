@@ -62,7 +62,8 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
       mainWindow_(mainWindow),
       listEditor_(listEditor),
       settings_(settingsFile()),
-      players_([this](const QByteArray& bytes) { return model_.readText(bytes); })
+      players_([this](const QByteArray& bytes) { return model_.readText(bytes); }),
+      lastList_(lastListFile())
 {
     static const bool accessible = (QAccessible::installFactory(browserAccessible), true);
     Q_UNUSED(accessible);
@@ -73,25 +74,36 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
     createActions();
     nameParts();
     connectSource();
+    connectLastList();
     setTabOrder();
     nameForScreenReaders();
     resize(settings_.value(kSizeKey, kDefaultSize).toSize());
     setRunning(false);
     updateRowActions();
     updateStatus();
+    lastList_.load();
 }
 
 ServerBrowser::~ServerBrowser()
 {
     // The program may end with the window still open.
-    if (isVisible())
+    if (isVisible()) {
         settings_.setValue(kSizeKey, size());
+        keepLastList();
+    }
+    lastListSaving_.finishNow();
 }
 
 QString ServerBrowser::settingsFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
            + QStringLiteral("/browser.ini");
+}
+
+QString ServerBrowser::lastListFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/'
+           + QLatin1String(kLastListFile);
 }
 
 void ServerBrowser::createControls()
@@ -297,6 +309,8 @@ void ServerBrowser::connectSource()
         updateStatus();
     });
     connect(&source_, &ServerSource::finished, this, [this] {
+        model_.endRefresh();
+        keepLastList();
         setRunning(false);
         updateStatus();
     });
@@ -340,5 +354,6 @@ void ServerBrowser::showEvent(QShowEvent* event)
 void ServerBrowser::hideEvent(QHideEvent* event)
 {
     settings_.setValue(kSizeKey, size());
+    keepLastList();
     QWidget::hideEvent(event);
 }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "browser/BrowserSettings.h"
+#include "browser/LastListSaving.h"
 #include "browser/PlayerListModel.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
 #include "browser/Throttle.h"
+#include "serverlist/LastListKeeper.h"
 #include "serverlist/MastersFile.h"
 
 #include <QWidget>
@@ -41,6 +43,8 @@ public:
 
     // The window's own settings file: size and join command.
     static QString settingsFile();
+    // The last list's rows, kept beside the settings (lastlist.txt).
+    static QString lastListFile();
 
     // Server text follows this checkable item's reading from now on.
     void followTextReading(QAction* quakeWorldCharacters);
@@ -79,6 +83,8 @@ private:
     void setTabOrder();
     void nameForScreenReaders();
 
+    void connectLastList();
+    void keepLastList();
     void setRunning(bool running);
     void showOwnServers(bool show);
     QStringList ownAddresses() const;
@@ -117,6 +123,11 @@ private:
     ServerListModel model_;
     ServerFilter filter_;
     PlayerListModel players_;
+    LastListKeeper lastList_;
+    LastListSaving lastListSaving_{model_, lastList_};
+    QString lastListProblem_;    // why the last list was not read or written
+    bool lastListRead_ = false;  // until then, nothing is written over it
+    bool keepWhenRead_ = false;  // a refresh ended, or the window closed, before
     QStringList failedMasters_;  // "master (why)", in the order they failed
     std::optional<std::pair<qsizetype, qsizetype>> cap_;  // servers kept, entries left out
     // Of the failed masters, the status line names a few, its tooltip more.

@@ -3,7 +3,10 @@
 
 #include "browser/ServerListModel.h"
 
+#include "serverlist/AgoText.h"
+
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QPalette>
 
@@ -34,6 +37,11 @@ void addSpellings(QStringList& to, const QStringList& more)
     for (const QString& spelling : more)
         if (!to.contains(spelling))
             to << spelling;
+}
+
+QString agoOf(qint64 resultAtMs)
+{
+    return agoText(QDateTime::fromMSecsSinceEpoch(resultAtMs), QDateTime::currentDateTime());
 }
 
 }  // namespace
@@ -86,7 +94,7 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole: return display(entry, index.column());
     case StateRole: return int(server.state);
     case Qt::ForegroundRole:
-        if (!server.answered())
+        if (!server.answered() || isOld(index.row()))
             return QPalette().color(QPalette::Disabled, QPalette::Text);
         return {};
     case Qt::FontRole:
@@ -106,6 +114,7 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
+// An old row's ping cell tells its age instead: that ping is gone.
 QVariant ServerListModel::display(const Entry& entry, int column) const
 {
     const ServerRow& server = entry.server;
@@ -117,7 +126,10 @@ QVariant ServerListModel::display(const Entry& entry, int column) const
     case Name: return readText(server.name);
     case Map: return readText(server.map);
     case Players: return QString::number(server.players) + u'/' + server.maximumText();
-    case Ping: return server.pingMs;
+    case Ping:
+        if (isOldEntry(entry))
+            return agoOf(entry.resultAtMs);
+        return server.pingMs;
     }
     return {};
 }
@@ -131,6 +143,8 @@ QVariant ServerListModel::toolTip(const Entry& entry) const
         lines << (spelling == server.address ? tr("In your address list")
                                              : tr("In your address list as %1").arg(spelling));
     }
+    if (isOldEntry(entry))
+        lines << tr("Last result %1").arg(agoOf(entry.resultAtMs));
     return lines.isEmpty() ? QVariant() : QVariant(lines.join(u'\n'));
 }
 
@@ -213,8 +227,9 @@ QStringView ServerListModel::searchText(int index) const
 void ServerListModel::Totals::add(const Entry& entry, int sign)
 {
     const ServerRow& server = entry.server;
-    answered += sign * (server.answered() ? 1 : 0);
-    players += sign * (server.answered() ? server.players : 0);
+    const bool counted = server.answered() && entry.fresh;
+    answered += sign * (counted ? 1 : 0);
+    players += sign * (counted ? server.players : 0);
     listed += sign * (entry.listed ? 1 : 0);
     ownUnlisted += sign * (server.own && !entry.listed ? 1 : 0);
 }
@@ -319,19 +334,62 @@ void ServerListModel::list(const QStringList& addresses)
 void ServerListModel::update(const std::vector<ServerRow>& rows)
 {
     Batch batch;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const ServerRow& row : rows) {
         learnSpellings(batch, row);
-        change(batch, row.address, [this, &row](Entry& entry) {
+        change(batch, row.address, [this, &row, now](Entry& entry) {
             QStringList spellings = std::move(entry.server.spellings);
             addSpellings(spellings, row.spellings);
             entry.server = row;
             entry.server.spellings = std::move(spellings);
             entry.server.own = isOwn(entry.server);
             entry.listed = true;
+            entry.fresh = true;
+            entry.resultAtMs = now;
             return true;
         });
     }
     commit(batch);
+}
+
+void ServerListModel::keep(const std::vector<KeptRow>& rows)
+{
+    Batch batch;
+    for (const KeptRow& kept : rows) {
+        learnSpellings(batch, kept.row);
+        change(batch, kept.row.address, [this, &kept](Entry& entry) {
+            if (entry.fresh || entry.server.state != ServerRow::State::Waiting)
+                return false;
+            QStringList spellings = std::move(entry.server.spellings);
+            addSpellings(spellings, kept.row.spellings);
+            entry.server = kept.row;
+            entry.server.spellings = std::move(spellings);
+            entry.server.own = isOwn(entry.server);
+            entry.listed = true;
+            entry.resultAtMs = kept.resultAtMs;
+            return true;
+        });
+    }
+    commit(batch);
+}
+
+std::optional<qint64> ServerListModel::keptResultAt(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return std::nullopt;
+    const Entry& entry = entries_[std::size_t(index)];
+    if (entry.merged || entry.server.state == ServerRow::State::Waiting)
+        return std::nullopt;
+    return entry.resultAtMs;
+}
+
+std::vector<KeptRow> ServerListModel::keptRows() const
+{
+    std::vector<KeptRow> rows;
+    for (int index = 0; index < rowCount(); ++index)
+        if (const std::optional<qint64> at = keptResultAt(index))
+            rows.push_back({entries_[std::size_t(index)].server, *at});
+    return rows;
 }
 
 // A row of the user's spelling, made before its address was known, becomes
@@ -379,6 +437,45 @@ QString ServerListModel::ownSpelling(const ServerRow& server) const
     return {};
 }
 
+void ServerListModel::beginRefresh()
+{
+    // The user's own servers are listed again only if a master names them.
+    for (Entry& entry : entries_) {
+        entry.fresh = false;
+        entry.listed = entry.listed && !entry.server.own;
+    }
+    recount();
+    tellAllChanged();
+    emit changesDone();
+}
+
+void ServerListModel::endRefresh()
+{
+    Batch batch;
+    for (int index = 0; index < rowCount(); ++index) {
+        const Entry& entry = entries_[std::size_t(index)];
+        if (entry.listed && !entry.merged && entry.server.state == ServerRow::State::Waiting)
+            changeAt(batch, index, [](Entry& unanswered) {
+                unanswered.server.state = ServerRow::State::NoAnswer;
+                return true;
+            });
+    }
+    commit(batch);
+}
+
+void ServerListModel::recount()
+{
+    totals_ = {};
+    for (const Entry& entry : entries_)
+        totals_.add(entry, 1);
+}
+
+void ServerListModel::tellAllChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
 void ServerListModel::setOwnAddresses(const QStringList& addresses)
 {
     own_ = QSet<QString>(addresses.begin(), addresses.end());
@@ -412,6 +509,13 @@ int ServerListModel::rowOf(const QString& address) const
     return spelled == addressOfSpelling_.cend() ? -1 : rowByAddress_.value(*spelled, -1);
 }
 
+bool ServerListModel::isOld(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return false;
+    return isOldEntry(entries_[std::size_t(index)]);
+}
+
 bool ServerListModel::isListed(int index) const
 {
     return index >= 0 && index < rowCount() && entries_[std::size_t(index)].listed;
@@ -424,7 +528,6 @@ void ServerListModel::setTextReading(TextReading reading)
     reading_ = reading;
     makeFoldedBytes();
     foldAll();
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    tellAllChanged();
     emit changesDone();
 }

@@ -5,6 +5,7 @@
 
 #include "browser/FoldedTexts.h"
 #include "core/QwCharset.h"
+#include "serverlist/LastList.h"
 #include "serverlist/ServerSource.h"
 
 #include <QAbstractTableModel>
@@ -12,6 +13,7 @@
 #include <QSet>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // The servers of the browser, one row each, in the order they became known:
@@ -40,6 +42,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void clear();
+    // A new refresh: every row keeps its values, marked old until the
+    // refresh answers it again.
+    void beginRefresh();
+    // The refresh is over (or stopped): a row that never had a result is
+    // told as not answered instead of waiting.
+    void endRefresh();
     // Servers a master or a refresh named; a second naming changes nothing.
     void list(const QStringList& addresses);
     // Final results: each replaces the row of its address (a row answered
@@ -47,12 +55,21 @@ public:
     void update(const std::vector<ServerRow>& rows);
     // The user's own servers: marked in every row, added when missing.
     void setOwnAddresses(const QStringList& addresses);
+    // Rows kept from an earlier run: each fills a row that has no result
+    // yet (a new row when missing), marked old.
+    void keep(const std::vector<KeptRow>& rows);
+    // When the row's result came, if it has one to keep.
+    std::optional<qint64> keptResultAt(int index) const;
+    // Every row with a result, with its time.
+    std::vector<KeptRow> keptRows() const;
 
     const ServerRow* row(int index) const;
     int rowOf(const QString& address) const;
     // Named by a master or by a refresh; the user's own servers are not
     // until they are asked.
     bool isListed(int index) const;
+    // Its values are from before this refresh (or from an earlier run).
+    bool isOld(int index) const;
     TextReading textReading() const { return reading_; }
     void setTextReading(TextReading reading);
     QString readText(const QByteArray& bytes) const;
@@ -91,9 +108,12 @@ signals:
 private:
     struct Entry {
         ServerRow server;
-        bool listed = false;  // named by a master or by a refresh
-        bool merged = false;  // a spelling's row, merged into its server's: hidden
+        bool listed = false;    // named by a master or by a refresh
+        bool fresh = false;     // its result came in this refresh or since
+        bool merged = false;    // a spelling's row, merged into its server's: hidden
+        qint64 resultAtMs = 0;  // when its result came, 0 when none has
     };
+    static bool isOldEntry(const Entry& entry) { return !entry.fresh && entry.resultAtMs > 0; }
     struct Totals {
         int answered = 0;
         int players = 0;
@@ -118,6 +138,8 @@ private:
     void learnSpellings(Batch& batch, const ServerRow& row);
     bool isOwn(const ServerRow& server) const;
     QString ownSpelling(const ServerRow& server) const;
+    void recount();
+    void tellAllChanged();
     void insert(std::vector<Entry>& added);
     void tellChanged(std::vector<int>& changed);
     void makeFoldedBytes();

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 // One player of a server's reply. Names are the server's 8-bit bytes as
@@ -46,6 +47,9 @@ struct ServerRow {
     int pingMs = 0;
     std::vector<PlayerInfo> playerList;
     bool own = false;  // from the user's address list; set by the browser, not the source
+    // The server's settings (key, value) as it sent them, 8-bit.
+    std::vector<std::pair<QByteArray, QByteArray>> settings;
+    int spectators = 0;  // spectators listed, not counted in players
 
     bool answered() const { return state == State::Answered; }
     // The maximum as the main window's totals show it ("??" when unknown).

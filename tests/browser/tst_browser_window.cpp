@@ -8,6 +8,7 @@
 #include "browser/MastersEditor.h"
 #include "browser/ServerBrowser.h"
 #include "browser/StatusLine.h"
+#include "serverlist/LastList.h"
 #include "serverlist/MastersFile.h"
 #include "serverlist/Rows.h"
 
@@ -223,6 +224,9 @@ private slots:
     void followsQuakeWorldCharacters();
     void addressListBox();
     void screenReaderNamesAndTabOrder();
+    void lastListShownAtOpen_data();
+    void lastListShownAtOpen();
+    void lastListWrittenAfterRefreshAndOnClose();
 };
 
 void BrowserWindowTest::firstOpeningRefreshes()
@@ -257,7 +261,15 @@ void BrowserWindowTest::firstOpeningRefreshes()
     QCOMPARE(b.filter()->rowCount(), 1);
     QTest::keyClick(&b, Qt::Key_F5);
     QCOMPARE(f.source.refreshes.size(), std::size_t(2));
-    QCOMPARE(b.filter()->rowCount(), 0);  // a refresh starts a new list
+    // A refresh keeps the rows, old (greyed, with their age) until answered.
+    QCOMPARE(b.filter()->rowCount(), 1);
+    QVERIFY(b.model()->isOld(0));
+    const QModelIndex ping = b.filter()->index(0, ServerListModel::Ping);
+    QCOMPARE(ping.data().toString(), u"just now"_qs);
+    QVERIFY(ping.data(Qt::ForegroundRole).isValid());
+    f.source.answer({answeredRow(kAddress, "one", "dm2", 2, 8, 30)});
+    QVERIFY(!b.model()->isOld(0));
+    QCOMPARE(ping.data().toInt(), 30);
     parts.refreshButton->click();
     QCOMPARE(f.source.refreshes.size(), std::size_t(3));
     QVERIFY(f.dialogs.empty());
@@ -583,10 +595,10 @@ void BrowserWindowTest::statusCountsFollowTheRows()
     QTRY_COMPARE(parts.statusLine->text(), u"1 of 4 servers answered · 3 players"_qs);
     f.source.answer({answeredRow(own, "mine", "dm2", 4, 8, 20)});
     QTRY_COMPARE(parts.statusLine->text(), u"2 of 4 servers answered · 7 players"_qs);
-    b.refresh();  // a new list: the user's own stays, to be asked again
-    QTRY_COMPARE(parts.statusLine->text(), u"0 of 1 servers answered · 0 players"_qs);
-    parts.addressList->setChecked(false);
-    QTRY_COMPARE(parts.statusLine->text(), u"0 of 0 servers answered · 0 players"_qs);
+    b.refresh();  // the rows stay, old, until this refresh answers them
+    QTRY_COMPARE(parts.statusLine->text(), u"0 of 4 servers answered · 0 players"_qs);
+    parts.addressList->setChecked(false);  // the user's own goes: no master listed it
+    QTRY_COMPARE(parts.statusLine->text(), u"0 of 3 servers answered · 0 players"_qs);
 }
 
 void BrowserWindowTest::statusIsAnnouncedAtMostOnceASecond()
@@ -892,6 +904,96 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
     QVERIFY(table);
     QCOMPARE(table->columnDescription(ServerListModel::Players), u"Players"_qs);
     QCOMPARE(table->cellAt(0, ServerListModel::Players)->text(QAccessible::Name), u"1/8"_qs);
+}
+
+void BrowserWindowTest::lastListShownAtOpen_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("thing");  // put instead of the file
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("told");
+    const QByteArray kept = "brannix-last-list\t1\n"
+                            "S\t127.0.0.1:27002\tanswered\t1000\t25\t3\t24\t1\tOld%20Srv\tdm2\n"
+                            "P\tRanger\t7\t12\t25\t4\t13\n"
+                            "S\t127.0.0.1:27003\tnoanswer\t1000\t0\t0\t-\t0\t\t\n";
+    QTest::newRow("kept") << kept << QString() << 2 << QString();
+    QTest::newRow("broken") << kept + "S\tbroken\n"
+                            << QString() << 0
+                            << u"lastlist.txt was not read: line 5 holds a server line without "
+                               u"its 10 fields"_qs;
+    QTest::newRow("another file") << QByteArray("\x7f"
+                                                "ELF\x02\x01")
+                                  << QString() << 0
+                                  << u"lastlist.txt was not read: it is no last list"_qs;
+    QTest::newRow("fifo") << QByteArray() << u"fifo"_qs << 0
+                          << u"lastlist.txt is not a regular file"_qs;
+    QTest::newRow("sparse 1 GB") << QByteArray() << u"sparse 1 GB"_qs << 0
+                                 << u"lastlist.txt is larger than 16 MiB"_qs;
+}
+
+// The last list is read at open without holding the window, each row with
+// its age until answered again; a file that is no last list is told in the
+// status line, never read in part.
+void BrowserWindowTest::lastListShownAtOpen()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, thing);
+    QFETCH(int, rows);
+    QFETCH(QString, told);
+    BrowserFixture f;
+    const QString name = ServerBrowser::lastListFile();
+    QVERIFY(QFileInfo(name).path() == QFileInfo(ServerBrowser::settingsFile()).path());
+    QVERIFY(QDir().mkpath(QFileInfo(name).path()));
+    if (thing.isEmpty())
+        f.write(name, file);
+    else
+        OddFiles::putInstead(name, thing);
+    const Deadline deadline(Deadline::kGenerous, "the browser beside its last list");
+    f.browser = std::make_unique<ServerBrowser>(f.source, *f.form, *f.editor);
+    ServerBrowser& b = *f.browser;
+    const BrowserParts parts(b);
+    QTRY_VERIFY(
+        parts.statusLine->text().contains(told.isEmpty() ? u"of %1 servers"_qs.arg(rows) : told));
+    QCOMPARE(b.model()->rowCount(), rows);
+    if (rows == 0)
+        return;
+    QVERIFY(b.model()->isOld(0));
+    const int old = b.model()->rowOf(u"127.0.0.1:27002"_qs);
+    QCOMPARE(b.model()->index(old, ServerListModel::Name).data().toString(), u"Old Srv"_qs);
+    QVERIFY(b.model()->index(old, ServerListModel::Ping).data().toString().endsWith(u" d ago"_qs));
+    QCOMPARE(b.model()->row(old)->playerList.size(), std::size_t(1));
+    QCOMPARE(b.model()->row(old)->spectators, 1);
+    f.source.answer({answeredRow(u"127.0.0.1:27002"_qs, "New Srv", "dm3", 1, 24, 9)});
+    QVERIFY(!b.model()->isOld(old));
+    QCOMPARE(b.model()->index(old, ServerListModel::Ping).data().toInt(), 9);
+}
+
+// Written after a refresh ends and on close, whole: read back, it holds the
+// rows as they were.
+void BrowserWindowTest::lastListWrittenAfterRefreshAndOnClose()
+{
+    BrowserFixture f;
+    f.showActive();
+    f.source.list({kAddress});
+    QVERIFY(!QFile::exists(ServerBrowser::lastListFile()));  // nothing to keep yet
+    f.source.answer({answeredRow(kAddress, "one", "dm2", 1, 8, 20)});
+    f.parts().stopButton->click();
+    const auto rowsKept = [] {
+        std::vector<QByteArray> names;
+        const LastListRead read = readLastList(ServerBrowser::lastListFile());
+        for (const KeptRow& kept : read.rows)
+            names.push_back(kept.row.name);
+        return names;
+    };
+    QTRY_COMPARE(rowsKept(), std::vector<QByteArray>({"one"}));
+    f.source.answer({answeredRow(u"127.0.0.1:27009"_qs, "two", "dm2", 1, 8, 20)});
+    QCOMPARE(rowsKept(), std::vector<QByteArray>({"one"}));  // not before the close
+    f.browser->hide();
+    QTRY_COMPARE(rowsKept(), std::vector<QByteArray>({"one", "two"}));
+    QCOMPARE(QDir(QFileInfo(ServerBrowser::lastListFile()).path())
+                 .entryList(QDir::Files | QDir::NoDotAndDotDot)
+                 .filter(u"lastlist"_qs),
+             QStringList({u"lastlist.txt"_qs}));  // no temporary file left
 }
 
 QTEST_MAIN(BrowserWindowTest)
