@@ -77,6 +77,7 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
     connectLastList();
     setTabOrder();
     nameForScreenReaders();
+    restoreState();
     resize(settings_.value(kSizeKey, kDefaultSize).toSize());
     setRunning(false);
     updateRowActions();
@@ -89,6 +90,7 @@ ServerBrowser::~ServerBrowser()
     // The program may end with the window still open.
     if (isVisible()) {
         settings_.setValue(kSizeKey, size());
+        keepState();
         keepLastList();
     }
     lastListSaving_.finishNow();
@@ -111,13 +113,13 @@ void ServerBrowser::createControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(createFilterRow());
     createViews();
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(serverView_);
-    splitter->addWidget(playerView_);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
-    layout->addWidget(splitter, 1);
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->addWidget(serverView_);
+    splitter_->addWidget(playerView_);
+    splitter_->setStretchFactor(0, 3);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setChildrenCollapsible(false);
+    layout->addWidget(splitter_, 1);
     layout->addWidget(createButtonRow());
     statusLine_ = new StatusLine(this);
     layout->addWidget(statusLine_);
@@ -354,6 +356,7 @@ void ServerBrowser::showEvent(QShowEvent* event)
 void ServerBrowser::hideEvent(QHideEvent* event)
 {
     settings_.setValue(kSizeKey, size());
+    keepState();
     keepLastList();
     QWidget::hideEvent(event);
 }

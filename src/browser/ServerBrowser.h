@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -23,6 +24,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTableView;
 class ServerInfoTarget;
 class ServerSource;
@@ -84,6 +86,12 @@ private:
     void nameForScreenReaders();
 
     void connectLastList();
+    // The filters, the sort, the columns and the panes, as the user left
+    // them (ServerBrowserState.cpp).
+    struct KeptControl;
+    std::vector<KeptControl> keptControls() const;
+    void restoreState();
+    void keepState();
     void keepLastList();
     void setRunning(bool running);
     void showOwnServers(bool show);
@@ -104,6 +112,7 @@ private:
     QCheckBox* addressList_ = nullptr;
     QTableView* serverView_ = nullptr;
     QTableView* playerView_ = nullptr;
+    QSplitter* splitter_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QProgressBar* progressBar_ = nullptr;

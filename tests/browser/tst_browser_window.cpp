@@ -35,11 +35,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 #include <QtTest>
 
@@ -224,6 +227,8 @@ private slots:
     void followsQuakeWorldCharacters();
     void addressListBox();
     void screenReaderNamesAndTabOrder();
+    void choicesAreRemembered();
+    void strangeChoicesAreLeftAlone();
     void lastListShownAtOpen_data();
     void lastListShownAtOpen();
     void lastListWrittenAfterRefreshAndOnClose();
@@ -904,6 +909,79 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
     QVERIFY(table);
     QCOMPARE(table->columnDescription(ServerListModel::Players), u"Players"_qs);
     QCOMPARE(table->cellAt(0, ServerListModel::Players)->text(QAccessible::Name), u"1/8"_qs);
+}
+
+// The filters, the sort, the columns and the panes as the user left them,
+// in a new window over the same settings file.
+void BrowserWindowTest::choicesAreRemembered()
+{
+    BrowserFixture f;
+    f.write(u"adrlist.txt"_qs, "127.0.0.9:27501\r\n");
+    f.showActive();
+    {
+        const BrowserParts parts = f.parts();
+        parts.filterEdit->setText(u"dm"_qs);
+        parts.hideEmpty->setChecked(true);
+        parts.hideFull->setChecked(true);
+        parts.maxPing->setValue(150);
+        parts.addressList->setChecked(true);
+        parts.serverView->sortByColumn(ServerListModel::Ping, Qt::AscendingOrder);
+        QHeaderView* header = parts.serverView->horizontalHeader();
+        header->resizeSection(ServerListModel::Address, 211);
+        header->moveSection(header->visualIndex(ServerListModel::Map), 0);
+        header->hideSection(ServerListModel::Players);
+        auto* splitter = f.browser->findChild<QSplitter*>();
+        splitter->setSizes({300, 100});
+    }
+    const QList<int> panes = f.browser->findChild<QSplitter*>()->sizes();
+    f.browser->hide();
+
+    FakeSource other;
+    ServerBrowser next(other, *f.form, *f.editor);
+    const BrowserParts parts(next);
+    QCOMPARE(parts.filterEdit->text(), u"dm"_qs);
+    QVERIFY(parts.hideEmpty->isChecked());
+    QVERIFY(parts.hideFull->isChecked());
+    QCOMPARE(parts.maxPing->value(), 150);
+    QVERIFY(parts.addressList->isChecked());
+    QCOMPARE(other.askedAlone, QStringList({u"127.0.0.9:27501"_qs}));  // as if checked again
+    QCOMPARE(next.filter()->sortColumn(), int(ServerListModel::Ping));
+    QCOMPARE(next.filter()->sortOrder(), Qt::AscendingOrder);
+    const QHeaderView* header = parts.serverView->horizontalHeader();
+    QCOMPARE(header->sectionSize(ServerListModel::Address), 211);
+    QCOMPARE(header->logicalIndex(0), int(ServerListModel::Map));
+    QVERIFY(header->isSectionHidden(ServerListModel::Players));
+    next.show();  // the panes are laid out in the window's size, also kept
+    QTRY_COMPARE(next.findChild<QSplitter*>()->sizes(), panes);
+}
+
+// Values no window wrote: the wrong type, out of range, views' states of
+// garbage or of megabytes. The window opens with what it can use.
+void BrowserWindowTest::strangeChoicesAreLeftAlone()
+{
+    BrowserFixture f;
+    const QString settings = ServerBrowser::settingsFile();
+    QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+    {
+        QSettings ini(settings, QSettings::IniFormat);
+        ini.setValue(u"filter/maxPing"_qs, u"fast"_qs);
+        ini.setValue(u"filter/hideEmpty"_qs, u"maybe"_qs);
+        ini.setValue(u"filter/text"_qs, u"dm"_qs);
+        ini.setValue(u"view/sortColumn"_qs, 99);
+        ini.setValue(u"view/sortOrder"_qs, 0);
+        ini.setValue(u"view/serverColumns"_qs, QByteArray("\x00\x00\x00\xff garbage", 13));
+        ini.setValue(u"view/panes"_qs, QByteArray(1 << 20, '\xff'));
+    }
+    FakeSource other;
+    ServerBrowser next(other, *f.form, *f.editor);
+    const BrowserParts parts(next);
+    QCOMPARE(parts.maxPing->value(), 0);
+    QVERIFY(!parts.hideEmpty->isChecked());
+    QCOMPARE(parts.filterEdit->text(), u"dm"_qs);  // what is right is still taken
+    QCOMPARE(next.filter()->sortColumn(), int(ServerListModel::Players));
+    QCOMPARE(parts.serverView->horizontalHeader()->count(), int(ServerListModel::ColumnCount));
+    next.show();
+    QVERIFY(next.findChild<QSplitter*>()->sizes().value(0) > 0);
 }
 
 void BrowserWindowTest::lastListShownAtOpen_data()
