@@ -311,7 +311,8 @@ void ServerBrowser::connectSource()
         updateStatus();
     });
     connect(&source_, &ServerSource::finished, this, [this] {
-        model_.endRefresh();
+        // What a failed master listed is not gone: only a whole refresh drops.
+        model_.endRefresh(!stopped_ && failedMasters_.isEmpty());
         keepLastList();
         setRunning(false);
         updateStatus();

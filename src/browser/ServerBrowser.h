@@ -143,6 +143,7 @@ private:
     static constexpr qsizetype kFailedMastersShown = 3;
     static constexpr qsizetype kFailedMastersListed = 50;
     bool running_ = false;
+    bool stopped_ = false;  // the user stopped the refresh running
     bool refreshedOnce_ = false;
     // A flood of answers rewrites the status line a few times a second.
     static constexpr int kCountIntervalMs = 100;

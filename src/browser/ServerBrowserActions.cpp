@@ -67,12 +67,17 @@ void ServerBrowser::refresh()
     model_.beginRefresh();  // the rows stay, old, until answered again
     failedMasters_.clear();
     cap_.reset();
+    stopped_ = false;
     setRunning(true);
     updateStatus();
     source_.refresh(asked, addressList_->isChecked() ? ownAddresses() : QStringList());
 }
 
-void ServerBrowser::stop() { source_.stop(); }
+void ServerBrowser::stop()
+{
+    stopped_ = running_;
+    source_.stop();
+}
 
 void ServerBrowser::connectLastList()
 {

@@ -327,7 +327,10 @@ void ServerListModel::list(const QStringList& addresses)
 {
     Batch batch;
     for (const QString& address : addresses)
-        change(batch, address, [](Entry& entry) { return !std::exchange(entry.listed, true); });
+        change(batch, address, [](Entry& entry) {
+            entry.named = true;
+            return !std::exchange(entry.listed, true);
+        });
     commit(batch);
 }
 
@@ -344,6 +347,7 @@ void ServerListModel::update(const std::vector<ServerRow>& rows)
             entry.server.spellings = std::move(spellings);
             entry.server.own = isOwn(entry.server);
             entry.listed = true;
+            entry.named = true;
             entry.fresh = true;
             entry.resultAtMs = now;
             return true;
@@ -378,7 +382,8 @@ std::optional<qint64> ServerListModel::keptResultAt(int index) const
     if (index < 0 || index >= rowCount())
         return std::nullopt;
     const Entry& entry = entries_[std::size_t(index)];
-    if (entry.merged || entry.server.state == ServerRow::State::Waiting)
+    if (entry.merged || (!entry.listed && !entry.server.own)
+        || entry.server.state == ServerRow::State::Waiting)
         return std::nullopt;
     return entry.resultAtMs;
 }
@@ -442,6 +447,7 @@ void ServerListModel::beginRefresh()
     // The user's own servers are listed again only if a master names them.
     for (Entry& entry : entries_) {
         entry.fresh = false;
+        entry.named = false;
         entry.listed = entry.listed && !entry.server.own;
     }
     recount();
@@ -449,12 +455,18 @@ void ServerListModel::beginRefresh()
     emit changesDone();
 }
 
-void ServerListModel::endRefresh()
+// A server no master lists any more goes from the list once a refresh has
+// run to its end: hidden, counted nowhere, not kept.
+void ServerListModel::endRefresh(bool complete)
 {
     Batch batch;
     for (int index = 0; index < rowCount(); ++index) {
         const Entry& entry = entries_[std::size_t(index)];
-        if (entry.listed && !entry.merged && entry.server.state == ServerRow::State::Waiting)
+        if (!entry.listed || entry.merged)
+            continue;
+        if (complete && !entry.named)
+            changeAt(batch, index, [](Entry& gone) { return std::exchange(gone.listed, false); });
+        else if (entry.server.state == ServerRow::State::Waiting)
             changeAt(batch, index, [](Entry& unanswered) {
                 unanswered.server.state = ServerRow::State::NoAnswer;
                 return true;

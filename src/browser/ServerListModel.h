@@ -45,9 +45,10 @@ public:
     // A new refresh: every row keeps its values, marked old until the
     // refresh answers it again.
     void beginRefresh();
-    // The refresh is over (or stopped): a row that never had a result is
-    // told as not answered instead of waiting.
-    void endRefresh();
+    // The refresh is over (complete) or stopped: a row that never had a
+    // result is told as not answered instead of waiting; after a complete
+    // one, a row it did not name is dropped.
+    void endRefresh(bool complete);
     // Servers a master or a refresh named; a second naming changes nothing.
     void list(const QStringList& addresses);
     // Final results: each replaces the row of its address (a row answered
@@ -110,6 +111,7 @@ private:
         ServerRow server;
         bool listed = false;    // named by a master or by a refresh
         bool fresh = false;     // its result came in this refresh or since
+        bool named = false;     // listed or answered in this refresh or since
         bool merged = false;    // a spelling's row, merged into its server's: hidden
         qint64 resultAtMs = 0;  // when its result came, 0 when none has
     };

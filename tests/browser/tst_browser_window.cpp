@@ -229,6 +229,8 @@ private slots:
     void screenReaderNamesAndTabOrder();
     void choicesAreRemembered();
     void strangeChoicesAreLeftAlone();
+    void aWholeRefreshDropsWhatNoMasterLists_data();
+    void aWholeRefreshDropsWhatNoMasterLists();
     void lastListShownAtOpen_data();
     void lastListShownAtOpen();
     void lastListWrittenAfterRefreshAndOnClose();
@@ -982,6 +984,43 @@ void BrowserWindowTest::strangeChoicesAreLeftAlone()
     QCOMPARE(parts.serverView->horizontalHeader()->count(), int(ServerListModel::ColumnCount));
     next.show();
     QVERIFY(next.findChild<QSplitter*>()->sizes().value(0) > 0);
+}
+
+void BrowserWindowTest::aWholeRefreshDropsWhatNoMasterLists_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("to its end") << u"finished"_qs << true;
+    QTest::newRow("stopped") << u"stop"_qs << false;
+    QTest::newRow("a master failed") << u"master failed"_qs << false;
+}
+
+// A server the masters no longer list goes once a refresh has run to its
+// end; a stopped refresh or a failed master proves nothing of it.
+void BrowserWindowTest::aWholeRefreshDropsWhatNoMasterLists()
+{
+    QFETCH(QString, end);
+    QFETCH(bool, dropped);
+    BrowserFixture f;
+    ServerBrowser& b = *f.browser;
+    const QString gone = u"127.0.0.1:27009"_qs;
+    b.refresh();
+    f.source.list({kAddress, gone});
+    f.source.answer(
+        {answeredRow(kAddress, "one", "dm2", 1, 8, 20), answeredRow(gone, "two", "dm2", 2, 8, 20)});
+    emit f.source.finished();
+    b.refresh();
+    f.source.list({kAddress});
+    f.source.answer({answeredRow(kAddress, "one", "dm2", 1, 8, 20)});
+    if (end == u"stop")
+        f.parts().stopButton->click();
+    else {
+        if (end == u"master failed")
+            emit f.source.masterOutcome({u"127.0.0.1:27000"_qs, 0, u"timed out"_qs});
+        emit f.source.finished();
+    }
+    QCOMPARE(b.filter()->rowCount(), dropped ? 1 : 2);
+    QCOMPARE(b.model()->keptResultAt(b.model()->rowOf(gone)).has_value(), !dropped);  // in the file
 }
 
 void BrowserWindowTest::lastListShownAtOpen_data()

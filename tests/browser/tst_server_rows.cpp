@@ -123,7 +123,7 @@ void ServerRowsTest::refreshKeepsTheRowsOld()
     QVERIFY(!model.isOld(model.rowOf(kAddress)));
     QCOMPARE(model.index(model.rowOf(kAddress), ServerListModel::Ping).data().toInt(), 12);
     QVERIFY(!model.index(model.rowOf(kAddress), 0).data(Qt::ForegroundRole).isValid());
-    model.endRefresh();  // stopped: the other two never answered
+    model.endRefresh(false);  // stopped: the other two never answered
     QVERIFY(model.isOld(model.rowOf(other)));
     QCOMPARE(model.row(model.rowOf(other))->name, QByteArray("two"));
     QCOMPARE(model.row(model.rowOf(fresh))->state, ServerRow::State::NoAnswer);
@@ -131,6 +131,16 @@ void ServerRowsTest::refreshKeepsTheRowsOld()
     QCOMPARE(model.counts(false).players, 4);
     QCOMPARE(model.counts(false).shown, 3);
     QCOMPARE(filter.rowCount(), 3);
+
+    // A refresh to its end drops what it did not name; the rest is kept.
+    model.beginRefresh();
+    model.list({kAddress, fresh});
+    model.endRefresh(true);
+    QCOMPARE(filter.rowCount(), 2);
+    QCOMPARE(model.counts(false).shown, 2);
+    QVERIFY(!model.keptResultAt(model.rowOf(other)));
+    QVERIFY(model.keptResultAt(model.rowOf(kAddress)));
+    QCOMPARE(model.row(model.rowOf(fresh))->state, ServerRow::State::NoAnswer);
 }
 
 // The last list read at open never hides a newer result; it fills waiting
