@@ -14,6 +14,16 @@
 // the Backspace that empties it again; reading: QuakeWorld Characters
 // switched on until painted; rss: the peak resident memory of the process.
 //   brannix-browser-scale <servers>
+// The window opened over a last list: --make-last-list writes one of that
+// many made-up servers where the window keeps it (as full as the file's
+// caps allow) and exits; --open-last-list then opens the window over it
+// and a source that answers nothing, in a process of its own, and prints:
+//   last-list <rows> load <ms> stall <ms> rss <MB>
+// load: from the window's construction until every kept row is shown;
+// stall: the longest gap between the 1 ms timer's ticks meanwhile, the
+// window's first show included.
+//   brannix-browser-scale --make-last-list <servers> [dense]
+//   brannix-browser-scale --open-last-list <servers>
 #include "bench/MadeUpSource.h"
 #include "bench/StallMeter.h"
 #include "tests/browser/BrowserParts.h"
@@ -22,10 +32,15 @@
 #include "listeditor/TForm2.h"
 #include "mainwindow/TForm1.h"
 #include "program/Program.h"
+#include "serverlist/LastList.h"
+#include "serverlist/LastListKeeper.h"
 #include "support/WorkFolder.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
@@ -33,6 +48,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -109,12 +125,91 @@ double peakResidentMb()
     return double(kb) / 1024.0;
 }
 
+// Made-up rows as a real list keeps them, a few settings each and at most
+// three players, so that 65,536 of them fit the file's 16 MiB. Dense: the
+// most a file of 16 MiB makes the window keep, fifteen players without a
+// name or a number to every server.
+std::vector<KeptRow> madeUpLastList(int servers, bool dense)
+{
+    std::vector<KeptRow> rows;
+    rows.reserve(std::size_t(servers));
+    const qint64 hourAgo = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
+    for (int i = 0; i < servers; ++i) {
+        if (dense) {
+            ServerRow row;
+            row.address = MadeUpSource::address(i);
+            row.state = ServerRow::State::Answered;
+            row.playerList.resize(15);
+            rows.push_back({std::move(row), hourAgo});
+            continue;
+        }
+        ServerRow row = MadeUpSource::madeUpRow(i);
+        if (row.playerList.size() > 3)
+            row.playerList.resize(3);
+        if (row.answered())
+            row.settings = {{"*version", "MVDSV 0.36"}, {"*gamedir", "qw"},  {"maxclients", "24"},
+                            {"fraglimit", "30"},        {"timelimit", "20"}, {"map", row.map}};
+        rows.push_back({std::move(row), hourAgo});
+    }
+    return rows;
+}
+
+// A source that is asked and never answers: only the kept rows show.
+class QuietSource : public ServerSource {
+public:
+    void refresh(const QStringList&, const QStringList&) override {}
+    void refreshAlone(const QStringList&) override {}
+    void stop() override { emit finished(); }
+};
+
+int makeLastList(int servers, bool dense)
+{
+    const QString name = ServerBrowser::lastListFile();
+    if (!QDir().mkpath(QFileInfo(name).path()))
+        return 1;
+    {
+        LastListKeeper keeper(name);
+        keeper.save(writeLastList(madeUpLastList(servers, dense)));
+    }  // written when the keeper goes
+    const LastListRead read = readLastList(name);
+    std::printf("bytes %lld servers %zu %s\n", static_cast<long long>(QFileInfo(name).size()),
+                read.rows.size(), qPrintable(read.problem));
+    return read.problem.isEmpty() && read.rows.size() == std::size_t(servers) ? 0 : 1;
+}
+
+int openOverLastList(int servers)
+{
+    WorkFolder folder;
+    TForm1 form;
+    TForm2 editor(*form.addr);
+    QuietSource source;
+    StallMeter stalls;
+    stalls.start();
+    QElapsedTimer clock;
+    clock.start();
+    ServerBrowser browser(source, form, editor);
+    browser.show();
+    while (browser.filter()->rowCount() < servers && clock.elapsed() < kPaintTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double loadMs = msSince(clock);
+    settle(200);  // the last rows' paint
+    stalls.stop();
+    const int shown = browser.filter()->rowCount();
+    std::printf("last-list %d load %.1f stall %.1f rss %.1f\n", shown, loadMs, stalls.longestMs(),
+                peakResidentMb());
+    return shown == servers ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setUpApplication();
+    if (argc > 2 && std::strcmp(argv[1], "--make-last-list") == 0)
+        return makeLastList(std::atoi(argv[2]), argc > 3 && std::strcmp(argv[3], "dense") == 0);
+    if (argc > 2 && std::strcmp(argv[1], "--open-last-list") == 0)
+        return openOverLastList(std::atoi(argv[2]));
     const int servers = argc > 1 ? std::atoi(argv[1]) : 10000;
     if (servers <= 0) {
         std::fprintf(stderr, "usage: %s <servers>\n", argv[0]);

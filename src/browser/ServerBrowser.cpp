@@ -69,7 +69,8 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
       listEditor_(listEditor),
       settings_(settingsFile()),
       players_([this](const QByteArray& bytes) { return model_.readText(bytes); }),
-      serverSettings_([this](const QByteArray& bytes) { return model_.readText(bytes); })
+      serverSettings_([this](const QByteArray& bytes) { return model_.readText(bytes); }),
+      lastList_(lastListFile())
 {
     static const bool accessible = (QAccessible::installFactory(browserAccessible), true);
     Q_UNUSED(accessible);
@@ -80,26 +81,39 @@ ServerBrowser::ServerBrowser(ServerSource& source, ServerInfoTarget& mainWindow,
     createActions();
     nameParts();
     connectSource();
+    connectLastList();
     setTabOrder();
     nameForScreenReaders();
+    restoreState();
     const QSize kept = settings_.value(kSizeKey, kDefaultSize).toSize();
     resize(kept.isEmpty() ? kDefaultSize : kept);  // fitted to the screen as it shows
     setRunning(false);
     updateRowActions();
     updateStatus();
+    lastList_.load();
 }
 
 ServerBrowser::~ServerBrowser()
 {
     // The program may end with the window still open.
-    if (isVisible())
+    if (isVisible()) {
         settings_.setValue(kSizeKey, size());
+        keepState();
+        keepLastList();
+    }
+    lastListSaving_.finishNow();
 }
 
 QString ServerBrowser::settingsFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
            + QStringLiteral("/browser.ini");
+}
+
+QString ServerBrowser::lastListFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/'
+           + QLatin1String(kLastListFile);
 }
 
 void ServerBrowser::createControls()
@@ -109,20 +123,20 @@ void ServerBrowser::createControls()
     traitFilters_ = new TraitFilterRow(model_, filter_, this);
     layout->addWidget(traitFilters_);
     createViews();
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(serverView_);
-    auto* below = new QSplitter(Qt::Horizontal, splitter);
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->addWidget(serverView_);
+    auto* below = new QSplitter(Qt::Horizontal, splitter_);
     below->addWidget(playerView_);
     below->addWidget(settingsView_);
     below->setStretchFactor(0, 3);
     below->setStretchFactor(1, 2);
     below->setChildrenCollapsible(false);
-    splitter->addWidget(below);
+    splitter_->addWidget(below);
     // Half each: the players keep a third of the window or more.
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
-    layout->addWidget(splitter, 1);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setChildrenCollapsible(false);
+    layout->addWidget(splitter_, 1);
     layout->addWidget(createButtonRow());
     statusLine_ = new StatusLine(this);
     layout->addWidget(statusLine_);
@@ -344,6 +358,9 @@ void ServerBrowser::connectSource()
     connect(&filter_, &QAbstractItemModel::layoutChanged, this, &ServerBrowser::updateStatus);
     connect(&filter_, &QAbstractItemModel::modelReset, this, &ServerBrowser::updateStatus);
     connect(&source_, &ServerSource::finished, this, [this] {
+        // What a failed master listed is not gone: only a whole refresh drops.
+        model_.endRefresh(!stopped_ && failedMasters_.isEmpty());
+        keepLastList();
         setRunning(false);
         updateStatus();
     });
@@ -390,5 +407,7 @@ void ServerBrowser::showEvent(QShowEvent* event)
 void ServerBrowser::hideEvent(QHideEvent* event)
 {
     settings_.setValue(kSizeKey, size());
+    keepState();
+    keepLastList();
     QWidget::hideEvent(event);
 }

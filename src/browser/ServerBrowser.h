@@ -4,17 +4,20 @@
 #pragma once
 
 #include "browser/BrowserSettings.h"
+#include "browser/LastListSaving.h"
 #include "browser/PlayerListModel.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
 #include "browser/SettingsListModel.h"
 #include "browser/Throttle.h"
+#include "serverlist/LastListKeeper.h"
 #include "serverlist/MastersFile.h"
 
 #include <QWidget>
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -22,6 +25,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTableView;
 class ServerInfoTarget;
 class ServerSource;
@@ -44,6 +48,8 @@ public:
 
     // The window's own settings file: size and join command.
     static QString settingsFile();
+    // The last list's rows, kept beside the settings (lastlist.txt).
+    static QString lastListFile();
 
     // Server text follows this checkable item's reading from now on.
     void followTextReading(QAction* quakeWorldCharacters);
@@ -83,6 +89,14 @@ private:
     void setTabOrder();
     void nameForScreenReaders();
 
+    void connectLastList();
+    // The filters, the sort, the columns and the panes, as the user left
+    // them (ServerBrowserState.cpp).
+    struct KeptControl;
+    std::vector<KeptControl> keptControls() const;
+    void restoreState();
+    void keepState();
+    void keepLastList();
     void setRunning(bool running);
     void showOwnServers(bool show);
     QStringList ownAddresses() const;
@@ -104,6 +118,7 @@ private:
     QTableView* serverView_ = nullptr;
     QTableView* playerView_ = nullptr;
     QTableView* settingsView_ = nullptr;
+    QSplitter* splitter_ = nullptr;
     QPushButton* refreshButton_ = nullptr;
     QPushButton* stopButton_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
@@ -124,12 +139,18 @@ private:
     ServerFilter filter_;
     PlayerListModel players_;
     SettingsListModel serverSettings_;
+    LastListKeeper lastList_;
+    LastListSaving lastListSaving_{model_, lastList_};
+    QString lastListProblem_;    // why the last list was not read or written
+    bool lastListRead_ = false;  // until then, nothing is written over it
+    bool keepWhenRead_ = false;  // a refresh ended, or the window closed, before
     QStringList failedMasters_;  // "master (why)", in the order they failed
     std::optional<std::pair<qsizetype, qsizetype>> cap_;  // servers kept, entries left out
     // Of the failed masters, the status line names a few, its tooltip more.
     static constexpr qsizetype kFailedMastersShown = 3;
     static constexpr qsizetype kFailedMastersListed = 50;
     bool running_ = false;
+    bool stopped_ = false;  // the user stopped the refresh running
     bool refreshedOnce_ = false;
     // A flood of answers rewrites the status line a few times a second.
     static constexpr int kCountIntervalMs = 100;

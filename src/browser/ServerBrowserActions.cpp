@@ -22,6 +22,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
@@ -65,15 +67,54 @@ QStringList ServerBrowser::readMastersWarningOnce()
 void ServerBrowser::refresh()
 {
     const QStringList asked = told(mastersToAsk(readMastersWarningOnce()));
-    model_.clear();
+    model_.beginRefresh();  // the rows stay, old, until answered again
     failedMasters_.clear();
     cap_.reset();
+    stopped_ = false;
     setRunning(true);
     updateStatus();
     source_.refresh(asked, addressList_->isChecked() ? ownAddresses() : QStringList());
 }
 
-void ServerBrowser::stop() { source_.stop(); }
+void ServerBrowser::stop()
+{
+    stopped_ = running_;
+    source_.stop();
+}
+
+void ServerBrowser::connectLastList()
+{
+    connect(&lastList_, &LastListKeeper::loaded, this, [this](const std::vector<KeptRow>& rows) {
+        model_.keep(rows);
+        updateStatus();
+    });
+    const auto read = [this] {
+        lastListRead_ = true;
+        if (std::exchange(keepWhenRead_, false))
+            keepLastList();
+    };
+    connect(&lastList_, &LastListKeeper::loadEnded, this, read);
+    const auto tell = [this](const QString& problem) {
+        lastListProblem_ = problem;
+        updateStatus();
+    };
+    connect(&lastList_, &LastListKeeper::refused, this, [tell, read](const QString& problem) {
+        tell(problem);
+        read();
+    });
+    connect(&lastList_, &LastListKeeper::saveFailed, this, tell);
+}
+
+// The folder is made the first time, as QSettings makes it for browser.ini.
+void ServerBrowser::keepLastList()
+{
+    if (!lastListRead_) {
+        keepWhenRead_ = true;  // what the file holds goes into the rows first
+        return;
+    }
+    QDir().mkpath(QFileInfo(lastList_.fileName()).path());
+    lastListSaving_.start();
+}
 
 void ServerBrowser::setRunning(bool running)
 {
@@ -140,6 +181,8 @@ void ServerBrowser::writeStatus()
     if (failed > 0)
         text += tr(" · master failed: %1", nullptr, failed)
                     .arg(firstOf(failedMasters_, kFailedMastersShown).join(tr(", ")));
+    if (!lastListProblem_.isEmpty())
+        text += tr(" · ") + lastListProblem_;
     statusLine_->setText(text);
     statusLine_->setToolTip(firstOf(failedMasters_, kFailedMastersListed).join(u'\n'));
 }

@@ -4,8 +4,10 @@
 #include "browser/ServerListModel.h"
 
 #include "browser/LockIcon.h"
+#include "serverlist/AgoText.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QPalette>
 
@@ -28,6 +30,19 @@ QString stateText(ServerRow::State state)
     case ServerRow::State::Answered: break;
     }
     return {};
+}
+
+// The spellings of both, each once, in the order first seen.
+void addSpellings(QStringList& to, const QStringList& more)
+{
+    for (const QString& spelling : more)
+        if (!to.contains(spelling))
+            to << spelling;
+}
+
+QString agoOf(qint64 resultAtMs)
+{
+    return agoText(QDateTime::fromMSecsSinceEpoch(resultAtMs), QDateTime::currentDateTime());
 }
 
 }  // namespace
@@ -87,7 +102,7 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole: return display(entry, index.column());
     case StateRole: return int(server.state);
     case Qt::ForegroundRole:
-        if (!server.answered())
+        if (!server.answered() || isOld(index.row()))
             return QPalette().color(QPalette::Disabled, QPalette::Text);
         return {};
     case Qt::FontRole:
@@ -98,7 +113,7 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
         }
         return {};
     case Qt::ToolTipRole:
-    case Qt::AccessibleDescriptionRole: return server.own ? tr("In your address list") : QVariant();
+    case Qt::AccessibleDescriptionRole: return toolTip(entry);
     case Qt::TextAlignmentRole:
         if (index.column() == Players || index.column() == Ping || index.column() == Spectators)
             return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -107,6 +122,7 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
+// An old row's ping cell shows its age instead: that ping is gone.
 QVariant ServerListModel::display(const Entry& entry, int column) const
 {
     const ServerRow& server = entry.server;
@@ -118,7 +134,10 @@ QVariant ServerListModel::display(const Entry& entry, int column) const
     case Name: return readText(server.name);
     case Map: return readText(server.map);
     case Players: return QString::number(server.players) + u'/' + server.maximumText();
-    case Ping: return server.pingMs;
+    case Ping:
+        if (isOldEntry(entry))
+            return agoOf(entry.resultAtMs);
+        return server.pingMs;
     case Spectators: return server.spectators;
     case Mod: return readText(entry.traits.mod);
     case Mode: return readText(entry.traits.mode);
@@ -146,6 +165,20 @@ QVariant ServerListModel::lockData(const Entry& entry, int role) const
     }
     }
     return {};
+}
+
+QVariant ServerListModel::toolTip(const Entry& entry) const
+{
+    const ServerRow& server = entry.server;
+    QStringList lines;
+    if (server.own) {
+        const QString spelling = ownSpelling(server);
+        lines << (spelling == server.address ? tr("In your address list")
+                                             : tr("In your address list as %1").arg(spelling));
+    }
+    if (isOldEntry(entry))
+        lines << tr("Last result %1").arg(agoOf(entry.resultAtMs));
+    return lines.isEmpty() ? QVariant() : QVariant(lines.join(u'\n'));
 }
 
 QString ServerListModel::readText(const QByteArray& bytes) const
@@ -239,8 +272,9 @@ QStringView ServerListModel::searchText(int index) const
 void ServerListModel::Totals::add(const Entry& entry, int sign)
 {
     const ServerRow& server = entry.server;
-    answered += sign * (server.answered() ? 1 : 0);
-    players += sign * (server.answered() ? server.players : 0);
+    const bool counted = server.answered() && entry.fresh;
+    answered += sign * (counted ? 1 : 0);
+    players += sign * (counted ? server.players : 0);
     listed += sign * (entry.listed ? 1 : 0);
     ownUnlisted += sign * (server.own && !entry.listed ? 1 : 0);
     if (server.answered()) {
@@ -273,16 +307,22 @@ void ServerListModel::clear()
 }
 
 template <typename Apply>
+void ServerListModel::changeAt(Batch& batch, int index, Apply apply)
+{
+    Entry& entry = entries_[std::size_t(index)];
+    totals_.add(entry, -1);
+    if (apply(entry)) {
+        fold(std::size_t(index));
+        batch.changed.push_back(index);
+    }
+    totals_.add(entry, 1);
+}
+
+template <typename Apply>
 void ServerListModel::change(Batch& batch, const QString& address, Apply apply)
 {
     if (const int index = rowOf(address); index >= 0) {
-        Entry& entry = entries_[std::size_t(index)];
-        totals_.add(entry, -1);
-        if (apply(entry)) {
-            fold(std::size_t(index));
-            batch.changed.push_back(index);
-        }
-        totals_.add(entry, 1);
+        changeAt(batch, index, apply);
         return;
     }
     const std::size_t at = batch.addedAt.value(address, batch.added.size());
@@ -336,33 +376,178 @@ void ServerListModel::list(const QStringList& addresses)
 {
     Batch batch;
     for (const QString& address : addresses)
-        change(batch, address, [](Entry& entry) { return !std::exchange(entry.listed, true); });
+        change(batch, address, [](Entry& entry) {
+            entry.named = true;
+            return !std::exchange(entry.listed, true);
+        });
     commit(batch);
 }
 
 void ServerListModel::update(const std::vector<ServerRow>& rows)
 {
     Batch batch;
-    for (const ServerRow& row : rows)
-        change(batch, row.address, [&row](Entry& entry) {
-            const bool own = entry.server.own;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const ServerRow& row : rows) {
+        learnSpellings(batch, row);
+        change(batch, row.address, [this, &row, now](Entry& entry) {
+            QStringList spellings = std::move(entry.server.spellings);
+            addSpellings(spellings, row.spellings);
             entry.server = row;
-            entry.server.own = own;
+            entry.server.spellings = std::move(spellings);
+            entry.server.own = isOwn(entry.server);
             entry.traits = row.answered() ? traitsOf(row.settings) : ServerTraits{};
             entry.listed = true;
+            entry.named = true;
+            entry.fresh = true;
+            entry.resultAtMs = now;
             return true;
         });
+    }
     commit(batch);
+}
+
+void ServerListModel::keep(const std::vector<KeptRow>& rows)
+{
+    Batch batch;
+    for (const KeptRow& kept : rows) {
+        learnSpellings(batch, kept.row);
+        change(batch, kept.row.address, [this, &kept](Entry& entry) {
+            if (entry.fresh || entry.server.state != ServerRow::State::Waiting)
+                return false;
+            QStringList spellings = std::move(entry.server.spellings);
+            addSpellings(spellings, kept.row.spellings);
+            entry.server = kept.row;
+            entry.server.spellings = std::move(spellings);
+            entry.server.own = isOwn(entry.server);
+            entry.traits = kept.row.answered() ? traitsOf(kept.row.settings) : ServerTraits{};
+            entry.listed = true;
+            entry.resultAtMs = kept.resultAtMs;
+            return true;
+        });
+    }
+    commit(batch);
+}
+
+std::optional<qint64> ServerListModel::keptResultAt(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return std::nullopt;
+    const Entry& entry = entries_[std::size_t(index)];
+    if (entry.merged || (!entry.listed && !entry.server.own)
+        || entry.server.state == ServerRow::State::Waiting)
+        return std::nullopt;
+    return entry.resultAtMs;
+}
+
+std::vector<KeptRow> ServerListModel::keptRows() const
+{
+    std::vector<KeptRow> rows;
+    for (int index = 0; index < rowCount(); ++index)
+        if (const std::optional<qint64> at = keptResultAt(index))
+            rows.push_back({entries_[std::size_t(index)].server, *at});
+    return rows;
+}
+
+// A row of the user's spelling, made before its address was known, becomes
+// the server's row, or is merged into it (hidden, counted nowhere) when the
+// server has one already.
+void ServerListModel::learnSpellings(Batch& batch, const ServerRow& row)
+{
+    for (const QString& spelling : row.spellings) {
+        addressOfSpelling_.insert(spelling, row.address);
+        // Only a row the user's list made, not yet asked.
+        const int at = rowByAddress_.value(spelling, -1);
+        if (at < 0 || entries_[std::size_t(at)].listed
+            || entries_[std::size_t(at)].server.state != ServerRow::State::Waiting)
+            continue;
+        rowByAddress_.remove(spelling);
+        const bool merge =
+            rowByAddress_.contains(row.address) || batch.addedAt.contains(row.address);
+        if (!merge)
+            rowByAddress_.insert(row.address, at);
+        changeAt(batch, at, [&](Entry& entry) {
+            entry.merged = merge;
+            entry.listed = entry.listed && !merge;
+            entry.server.own = entry.server.own && !merge;
+            entry.server.address = row.address;
+            addSpellings(entry.server.spellings, {spelling});
+            return true;
+        });
+    }
+}
+
+bool ServerListModel::isOwn(const ServerRow& server) const
+{
+    return !ownSpelling(server).isEmpty();
+}
+
+// The user's spelling of the server: its address, else the first of its
+// other spellings in the address list; empty when it is not the user's.
+QString ServerListModel::ownSpelling(const ServerRow& server) const
+{
+    if (own_.contains(server.address))
+        return server.address;
+    for (const QString& spelling : server.spellings)
+        if (own_.contains(spelling))
+            return spelling;
+    return {};
+}
+
+void ServerListModel::beginRefresh()
+{
+    // The user's own servers are listed again only if a master names them.
+    for (Entry& entry : entries_) {
+        entry.fresh = false;
+        entry.named = false;
+        entry.listed = entry.listed && !entry.server.own;
+    }
+    recount();
+    tellAllChanged();
+    emit changesDone();
+}
+
+// A server no master lists any more goes from the list once a refresh has
+// run to its end: hidden, counted nowhere, not kept.
+void ServerListModel::endRefresh(bool complete)
+{
+    Batch batch;
+    for (int index = 0; index < rowCount(); ++index) {
+        const Entry& entry = entries_[std::size_t(index)];
+        if (!entry.listed || entry.merged)
+            continue;
+        if (complete && !entry.named)
+            changeAt(batch, index, [](Entry& gone) { return std::exchange(gone.listed, false); });
+        else if (entry.server.state == ServerRow::State::Waiting)
+            changeAt(batch, index, [](Entry& unanswered) {
+                unanswered.server.state = ServerRow::State::NoAnswer;
+                return true;
+            });
+    }
+    commit(batch);
+}
+
+void ServerListModel::recount()
+{
+    totals_ = {};
+    for (const Entry& entry : entries_)
+        totals_.add(entry, 1);
+}
+
+void ServerListModel::tellAllChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
 void ServerListModel::setOwnAddresses(const QStringList& addresses)
 {
     own_ = QSet<QString>(addresses.begin(), addresses.end());
     Batch batch;
-    for (const Entry& entry : entries_) {
-        const bool own = own_.contains(entry.server.address);
-        if (entry.server.own != own)
-            change(batch, entry.server.address, [own](Entry& marked) {
+    for (int index = 0; index < rowCount(); ++index) {
+        const Entry& entry = entries_[std::size_t(index)];
+        const bool own = isOwn(entry.server);
+        if (!entry.merged && entry.server.own != own)
+            changeAt(batch, index, [own](Entry& marked) {
                 marked.server.own = own;
                 return true;
             });
@@ -386,7 +571,17 @@ const ServerTraits& ServerListModel::traits(int index) const
 
 int ServerListModel::rowOf(const QString& address) const
 {
-    return rowByAddress_.value(address, -1);
+    if (const auto found = rowByAddress_.constFind(address); found != rowByAddress_.cend())
+        return *found;
+    const auto spelled = addressOfSpelling_.constFind(address);
+    return spelled == addressOfSpelling_.cend() ? -1 : rowByAddress_.value(*spelled, -1);
+}
+
+bool ServerListModel::isOld(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return false;
+    return isOldEntry(entries_[std::size_t(index)]);
 }
 
 bool ServerListModel::isListed(int index) const
@@ -401,7 +596,6 @@ void ServerListModel::setTextReading(TextReading reading)
     reading_ = reading;
     makeFoldedBytes();
     foldAll();
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+    tellAllChanged();
     emit changesDone();
 }

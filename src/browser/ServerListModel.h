@@ -6,6 +6,7 @@
 #include "browser/FoldedTexts.h"
 #include "browser/SeenValues.h"
 #include "core/QwCharset.h"
+#include "serverlist/LastList.h"
 #include "serverlist/ServerSource.h"
 #include "serverlist/ServerTraits.h"
 
@@ -18,7 +19,9 @@
 #include <optional>
 #include <vector>
 
-// The servers of the browser, one row each, in the order they became known.
+// The servers of the browser, one row each, in the order they became known:
+// a row is keyed by the server's address, and the user's other spellings
+// of it ("localhost:27500") lead to that row.
 // Server text is read in the chosen reading whenever it is shown. Results
 // are taken a batch at a time: the new rows of a batch are inserted
 // together and the changed ones told in contiguous ranges. The counts the
@@ -42,6 +45,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     void clear();
+    // A new refresh: every row keeps its values, marked old until the
+    // refresh answers it again.
+    void beginRefresh();
+    // The refresh is over (complete) or stopped: a row that never had a
+    // result is told as not answered instead of waiting; after a complete
+    // one, a row it did not name is dropped.
+    void endRefresh(bool complete);
     // Servers a master or a refresh named; a second naming changes nothing.
     void list(const QStringList& addresses);
     // Final results: each replaces the row of its address (a row answered
@@ -49,6 +59,13 @@ public:
     void update(const std::vector<ServerRow>& rows);
     // The user's own servers: marked in every row, added when missing.
     void setOwnAddresses(const QStringList& addresses);
+    // Rows kept from an earlier run: each fills a row that has no result
+    // yet (a new row when missing), marked old.
+    void keep(const std::vector<KeptRow>& rows);
+    // When the row's result came, if it has one to keep.
+    std::optional<qint64> keptResultAt(int index) const;
+    // Every row with a result, with its time.
+    std::vector<KeptRow> keptRows() const;
 
     const ServerRow* row(int index) const;
     // What the row's settings tell (mod, mode, passwords); nothing known
@@ -58,6 +75,8 @@ public:
     // Named by a master or by a refresh; the user's own servers are not
     // until they are asked.
     bool isListed(int index) const;
+    // Its values are from before this refresh (or from an earlier run).
+    bool isOld(int index) const;
     TextReading textReading() const { return reading_; }
     void setTextReading(TextReading reading);
     QString readText(const QByteArray& bytes) const;
@@ -99,11 +118,16 @@ signals:
 private:
     struct Entry {
         ServerRow server;
-        bool listed = false;  // named by a master or by a refresh
-        ServerTraits traits;  // of server.settings
-        QString foldedMod;    // the mod and mode as shown, case-folded
+        bool listed = false;    // named by a master or by a refresh
+        bool fresh = false;     // its result came in this refresh or since
+        bool named = false;     // listed or answered in this refresh or since
+        bool merged = false;    // a spelling's row, merged into its server's: hidden
+        qint64 resultAtMs = 0;  // when its result came, 0 when none has
+        ServerTraits traits;    // of server.settings
+        QString foldedMod;      // the mod and mode as shown, case-folded
         QString foldedMode;
     };
+    static bool isOldEntry(const Entry& entry) { return !entry.fresh && entry.resultAtMs > 0; }
     struct Totals {
         int answered = 0;
         int players = 0;
@@ -123,8 +147,15 @@ private:
     // apply(Entry&) changes the row of the address (a new one when it is
     // missing) and returns whether it changed anything.
     template <typename Apply>
+    void changeAt(Batch& batch, int index, Apply apply);
+    template <typename Apply>
     void change(Batch& batch, const QString& address, Apply apply);
     void commit(Batch& batch);
+    void learnSpellings(Batch& batch, const ServerRow& row);
+    bool isOwn(const ServerRow& server) const;
+    QString ownSpelling(const ServerRow& server) const;
+    void recount();
+    void tellAllChanged();
     void insert(std::vector<Entry>& added);
     void tellChanged(std::vector<int>& changed);
     void makeFoldedBytes();
@@ -134,9 +165,11 @@ private:
     QVariant display(const Entry& entry, int column) const;
     QVariant lockData(const Entry& entry, int role) const;
     QString foldedText(const QByteArray& bytes) const;
+    QVariant toolTip(const Entry& entry) const;
 
     std::vector<Entry> entries_;
     QHash<QString, int> rowByAddress_;
+    QHash<QString, QString> addressOfSpelling_;  // "localhost:27500" -> "127.0.0.1:27500"
     QSet<QString> own_;
     TextReading reading_ = TextReading::CodePage;
     std::array<char16_t, 256> foldedBytes_{};  // each byte read and case-folded

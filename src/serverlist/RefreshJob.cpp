@@ -81,7 +81,7 @@ void RefreshJob::ready(int socketError)
         for (const ResolvedSweep::Given& given : run_.given())
             if (given.server) {
                 ++unasked_;
-                answer(rowFromOutcome(given.target.spelling, ServerOutcome{}));
+                answer(givenRow(given, ServerOutcome{}));
             }
     flush();  // the given servers and the first count at once
 }
@@ -91,12 +91,27 @@ void RefreshJob::ready(int socketError)
 void RefreshJob::answerUnasked()
 {
     for (const ResolvedSweep::Given& given : run_.given()) {
-        list(given.target.spelling);
+        list(keyOf(given));
         if (given.server)
             continue;
         ++unasked_;
-        answer(rowFromOutcome(given.target.spelling, ServerOutcome{}));
+        answer(givenRow(given, ServerOutcome{}));
     }
+}
+
+// A given server's row is keyed by the address it was asked at, as a
+// master's entry is, so that both make one row; the spelling goes with it.
+QString RefreshJob::keyOf(const ResolvedSweep::Given& given)
+{
+    return given.server ? given.endpoint->text() : given.target.spelling;
+}
+
+ServerRow RefreshJob::givenRow(const ResolvedSweep::Given& given, ServerOutcome outcome)
+{
+    ServerRow row = rowFromOutcome(keyOf(given), std::move(outcome));
+    if (row.address != given.target.spelling)
+        row.spellings << given.target.spelling;
+    return row;
 }
 
 void RefreshJob::reportUnaskedMasters(int socketError)
@@ -123,20 +138,19 @@ void RefreshJob::listServers(std::size_t from, std::size_t to)
     flushSoon();
 }
 
-// Every spelling of the server gets its row.
+// One row a server, by its address, with every other spelling it was
+// given as.
 void RefreshJob::serverFinished(std::size_t server)
 {
     ServerSweep& sweep = *run_.sweep();
-    const std::vector<std::size_t>& given = run_.givenOf(server);
-    const QString first = given.empty() ? sweep.servers()[server].text()
-                                        : run_.given()[given.front()].target.spelling;
-    const ServerRow row = rowFromOutcome(first, sweep.takeOutcome(server), spectators_);
-    answer(row);
-    for (std::size_t i = 1; i < given.size(); ++i) {
-        ServerRow again = row;
-        again.address = run_.given()[given[i]].target.spelling;
-        answer(std::move(again));
+    ServerRow row =
+        rowFromOutcome(sweep.servers()[server].text(), sweep.takeOutcome(server), spectators_);
+    for (const std::size_t given : run_.givenOf(server)) {
+        const QString& spelling = run_.given()[given].target.spelling;
+        if (spelling != row.address && !row.spellings.contains(spelling))
+            row.spellings << spelling;
     }
+    answer(std::move(row));
     ++done_;
     flushSoon();
 }

@@ -48,6 +48,8 @@ private:
     };
 
     static SweepTarget target(const QString& spelling, int defaultPort);
+    static QString keyOf(const ResolvedSweep::Given& given);
+    static ServerRow givenRow(const ResolvedSweep::Given& given, ServerOutcome outcome);
     void ready(int socketError);
     void answerUnasked();
     void reportUnaskedMasters(int socketError);

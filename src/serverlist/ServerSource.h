@@ -39,9 +39,9 @@ inline QString maximumText(const std::optional<int>& maximum)
 }
 
 // What the browser knows of one server. `address` ("host:port") is the
-// row's key, spelled as the browser passed it (extraAddresses, refreshAlone)
-// or as "a.b.c.d:port" for a master's entry: a later result with the same
-// address replaces the earlier.
+// row's key: the address asked, "a.b.c.d:port" (a master's entry, or a
+// given spelling once looked up), or the spelling itself when it could not
+// be looked up. A later result with the same address replaces the earlier.
 struct ServerRow {
     enum class State {
         Waiting,    // listed, no result yet
@@ -59,12 +59,17 @@ struct ServerRow {
     int pingMs = 0;
     std::vector<PlayerInfo> playerList;
     bool own = false;  // from the user's address list; set by the browser, not the source
-
-    bool answered() const { return state == State::Answered; }
-    QString maximumText() const;
     // The server's settings (key, value) as it sent them, 8-bit.
     ServerSettings settings;
     int spectators = 0;  // spectators listed, not counted in players
+
+    // The spellings given to the source (extraAddresses, refreshAlone)
+    // that named this server, where they differ from `address`
+    // ("localhost:27500" for "127.0.0.1:27500").
+    QStringList spellings;
+
+    bool answered() const { return state == State::Answered; }
+    QString maximumText() const;
 };
 
 inline QString ServerRow::maximumText() const { return ::maximumText(maxPlayers); }

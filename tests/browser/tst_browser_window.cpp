@@ -8,6 +8,7 @@
 #include "browser/MastersEditor.h"
 #include "browser/ServerBrowser.h"
 #include "browser/StatusLine.h"
+#include "serverlist/LastList.h"
 #include "serverlist/MastersFile.h"
 #include "serverlist/Rows.h"
 
@@ -43,7 +44,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 #include <QtTest>
 
@@ -238,6 +241,13 @@ private slots:
     void followsQuakeWorldCharacters();
     void addressListBox();
     void screenReaderNamesAndTabOrder();
+    void choicesAreRemembered();
+    void strangeChoicesAreLeftAlone();
+    void aWholeRefreshDropsWhatNoMasterLists_data();
+    void aWholeRefreshDropsWhatNoMasterLists();
+    void lastListShownAtOpen_data();
+    void lastListShownAtOpen();
+    void lastListWrittenAfterRefreshAndOnClose();
 };
 
 void BrowserWindowTest::firstOpeningRefreshes()
@@ -272,7 +282,15 @@ void BrowserWindowTest::firstOpeningRefreshes()
     QCOMPARE(b.filter()->rowCount(), 1);
     QTest::keyClick(&b, Qt::Key_F5);
     QCOMPARE(f.source.refreshes.size(), std::size_t(2));
-    QCOMPARE(b.filter()->rowCount(), 0);  // a refresh starts a new list
+    // A refresh keeps the rows, old (greyed, with their age) until answered.
+    QCOMPARE(b.filter()->rowCount(), 1);
+    QVERIFY(b.model()->isOld(0));
+    const QModelIndex ping = b.filter()->index(0, ServerListModel::Ping);
+    QCOMPARE(ping.data().toString(), u"just now"_qs);
+    QVERIFY(ping.data(Qt::ForegroundRole).isValid());
+    f.source.answer({answeredRow(kAddress, "one", "dm2", 2, 8, 30)});
+    QVERIFY(!b.model()->isOld(0));
+    QCOMPARE(ping.data().toInt(), 30);
     parts.refreshButton->click();
     QCOMPARE(f.source.refreshes.size(), std::size_t(3));
     QVERIFY(f.dialogs.empty());
@@ -621,10 +639,10 @@ void BrowserWindowTest::statusCountsFollowTheRows()
     QTRY_COMPARE(parts.statusLine->text(), u"1 of 4 servers answered · 3 players"_qs);
     f.source.answer({answeredRow(own, "mine", "dm2", 4, 8, 20)});
     QTRY_COMPARE(parts.statusLine->text(), u"2 of 4 servers answered · 7 players"_qs);
-    b.refresh();  // a new list: the user's own stays, to be asked again
-    QTRY_COMPARE(parts.statusLine->text(), u"0 of 1 servers answered · 0 players"_qs);
-    parts.addressList->setChecked(false);
-    QTRY_COMPARE(parts.statusLine->text(), u"0 of 0 servers answered · 0 players"_qs);
+    b.refresh();  // the rows stay, old, until this refresh answers them
+    QTRY_COMPARE(parts.statusLine->text(), u"0 of 4 servers answered · 0 players"_qs);
+    parts.addressList->setChecked(false);  // the user's own goes: no master listed it
+    QTRY_COMPARE(parts.statusLine->text(), u"0 of 3 servers answered · 0 players"_qs);
 }
 
 void BrowserWindowTest::statusCountsTheRowsShown_data()
@@ -1125,10 +1143,18 @@ void BrowserWindowTest::modModeAndPasswordFilters()
     QCOMPARE(shown.rowCount(), 1);
     QCOMPARE(shown.index(0, ServerListModel::Address).data().toString(), u"127.0.0.1:27001"_qs);
 
-    f.browser->refresh();  // no server shows 2on2 now: the choice stays
-    QCOMPARE(items(parts.modeFilter), QStringList({u"any="_qs, u"2on2=2on2"_qs}));
+    // A refresh keeps the rows, greyed, until they answer again: the lists
+    // and the choice stay.
+    f.browser->refresh();
+    QCOMPARE(items(parts.modeFilter),
+             QStringList({u"any="_qs, u"2on2=2on2"_qs, u"ctf=ctf"_qs, u"ffa=ffa"_qs}));
     QCOMPARE(parts.modeFilter->currentText(), u"2on2"_qs);
-    QCOMPARE(items(parts.modFilter), QStringList({u"any="_qs}));
+    // The answer without a mode takes 2on2 out of the servers shown; the
+    // choice stays all the same.
+    f.source.answer({rowWithSettings(27001, {{"*gamedir", "ktx"}})});
+    QCOMPARE(shown.rowCount(), 0);
+    QVERIFY(items(parts.modeFilter).contains(u"2on2=2on2"_qs));
+    QCOMPARE(parts.modeFilter->currentText(), u"2on2"_qs);
 }
 
 // The selection follows its server as answers move it; a server filtered
@@ -1248,6 +1274,206 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
     QVERIFY(table);
     QCOMPARE(table->columnDescription(ServerListModel::Players), u"Players"_qs);
     QCOMPARE(table->cellAt(0, ServerListModel::Players)->text(QAccessible::Name), u"1/8"_qs);
+}
+
+// The filters, the sort, the columns and the panes as the user left them,
+// in a new window over the same settings file.
+void BrowserWindowTest::choicesAreRemembered()
+{
+    BrowserFixture f;
+    f.write(u"adrlist.txt"_qs, "127.0.0.9:27501\r\n");
+    f.showActive();
+    {
+        const BrowserParts parts = f.parts();
+        parts.filterEdit->setText(u"dm"_qs);
+        parts.hideEmpty->setChecked(true);
+        parts.hideFull->setChecked(true);
+        parts.maxPing->setValue(150);
+        parts.addressList->setChecked(true);
+        parts.serverView->sortByColumn(ServerListModel::Ping, Qt::AscendingOrder);
+        QHeaderView* header = parts.serverView->horizontalHeader();
+        header->resizeSection(ServerListModel::Address, 211);
+        header->moveSection(header->visualIndex(ServerListModel::Map), 0);
+        header->hideSection(ServerListModel::Players);
+        auto* splitter = f.browser->findChild<QSplitter*>();
+        splitter->setSizes({300, 100});
+    }
+    const QList<int> panes = f.browser->findChild<QSplitter*>()->sizes();
+    f.browser->hide();
+
+    FakeSource other;
+    ServerBrowser next(other, *f.form, *f.editor);
+    const BrowserParts parts(next);
+    QCOMPARE(parts.filterEdit->text(), u"dm"_qs);
+    QVERIFY(parts.hideEmpty->isChecked());
+    QVERIFY(parts.hideFull->isChecked());
+    QCOMPARE(parts.maxPing->value(), 150);
+    QVERIFY(parts.addressList->isChecked());
+    QCOMPARE(other.askedAlone, QStringList({u"127.0.0.9:27501"_qs}));  // as if checked again
+    QCOMPARE(next.filter()->sortColumn(), int(ServerListModel::Ping));
+    QCOMPARE(next.filter()->sortOrder(), Qt::AscendingOrder);
+    const QHeaderView* header = parts.serverView->horizontalHeader();
+    QCOMPARE(header->sectionSize(ServerListModel::Address), 211);
+    QCOMPARE(header->logicalIndex(0), int(ServerListModel::Map));
+    QVERIFY(header->isSectionHidden(ServerListModel::Players));
+    next.show();  // the panes are laid out in the window's size, also kept
+    QTRY_COMPARE(next.findChild<QSplitter*>()->sizes(), panes);
+}
+
+// Values no window wrote: the wrong type, out of range, views' states of
+// garbage or of megabytes. The window opens with what it can use.
+void BrowserWindowTest::strangeChoicesAreLeftAlone()
+{
+    BrowserFixture f;
+    const QString settings = ServerBrowser::settingsFile();
+    QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+    {
+        QSettings ini(settings, QSettings::IniFormat);
+        ini.setValue(u"filter/maxPing"_qs, u"fast"_qs);
+        ini.setValue(u"filter/hideEmpty"_qs, u"maybe"_qs);
+        ini.setValue(u"filter/text"_qs, u"dm"_qs);
+        ini.setValue(u"view/sortColumn"_qs, 99);
+        ini.setValue(u"view/sortOrder"_qs, 0);
+        ini.setValue(u"view/serverColumns"_qs, QByteArray("\x00\x00\x00\xff garbage", 13));
+        ini.setValue(u"view/panes"_qs, QByteArray(1 << 20, '\xff'));
+    }
+    FakeSource other;
+    ServerBrowser next(other, *f.form, *f.editor);
+    const BrowserParts parts(next);
+    QCOMPARE(parts.maxPing->value(), 0);
+    QVERIFY(!parts.hideEmpty->isChecked());
+    QCOMPARE(parts.filterEdit->text(), u"dm"_qs);  // what is right is still taken
+    QCOMPARE(next.filter()->sortColumn(), int(ServerListModel::Players));
+    QCOMPARE(parts.serverView->horizontalHeader()->count(), int(ServerListModel::ColumnCount));
+    next.show();
+    QVERIFY(next.findChild<QSplitter*>()->sizes().value(0) > 0);
+}
+
+void BrowserWindowTest::aWholeRefreshDropsWhatNoMasterLists_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("to its end") << u"finished"_qs << true;
+    QTest::newRow("stopped") << u"stop"_qs << false;
+    QTest::newRow("a master failed") << u"master failed"_qs << false;
+}
+
+// A server the masters no longer list goes once a refresh has run to its
+// end; a stopped refresh or a failed master proves nothing of it.
+void BrowserWindowTest::aWholeRefreshDropsWhatNoMasterLists()
+{
+    QFETCH(QString, end);
+    QFETCH(bool, dropped);
+    BrowserFixture f;
+    ServerBrowser& b = *f.browser;
+    const QString gone = u"127.0.0.1:27009"_qs;
+    b.refresh();
+    f.source.list({kAddress, gone});
+    f.source.answer(
+        {answeredRow(kAddress, "one", "dm2", 1, 8, 20), answeredRow(gone, "two", "dm2", 2, 8, 20)});
+    emit f.source.finished();
+    b.refresh();
+    f.source.list({kAddress});
+    f.source.answer({answeredRow(kAddress, "one", "dm2", 1, 8, 20)});
+    if (end == u"stop")
+        f.parts().stopButton->click();
+    else {
+        if (end == u"master failed")
+            emit f.source.masterOutcome({u"127.0.0.1:27000"_qs, 0, u"timed out"_qs});
+        emit f.source.finished();
+    }
+    QCOMPARE(b.filter()->rowCount(), dropped ? 1 : 2);
+    QCOMPARE(b.model()->keptResultAt(b.model()->rowOf(gone)).has_value(), !dropped);  // in the file
+}
+
+void BrowserWindowTest::lastListShownAtOpen_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("thing");  // put instead of the file
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("told");
+    const QByteArray kept = "brannix-last-list\t1\n"
+                            "S\t127.0.0.1:27002\tanswered\t1000\t25\t3\t24\t1\tOld%20Srv\tdm2\n"
+                            "P\tRanger\t7\t12\t25\t4\t13\n"
+                            "S\t127.0.0.1:27003\tnoanswer\t1000\t0\t0\t-\t0\t\t\n";
+    QTest::newRow("kept") << kept << QString() << 2 << QString();
+    QTest::newRow("broken") << kept + "S\tbroken\n"
+                            << QString() << 0
+                            << u"lastlist.txt was not read: line 5 holds a server line without "
+                               u"its 10 fields"_qs;
+    QTest::newRow("another file") << QByteArray("\x7f"
+                                                "ELF\x02\x01")
+                                  << QString() << 0
+                                  << u"lastlist.txt was not read: it is no last list"_qs;
+    QTest::newRow("fifo") << QByteArray() << u"fifo"_qs << 0
+                          << u"lastlist.txt is not a regular file"_qs;
+    QTest::newRow("sparse 1 GB") << QByteArray() << u"sparse 1 GB"_qs << 0
+                                 << u"lastlist.txt is larger than 16 MiB"_qs;
+}
+
+// The last list is read at open without holding the window, each row with
+// its age until answered again; a file that is no last list is told in the
+// status line, never read in part.
+void BrowserWindowTest::lastListShownAtOpen()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, thing);
+    QFETCH(int, rows);
+    QFETCH(QString, told);
+    BrowserFixture f;
+    const QString name = ServerBrowser::lastListFile();
+    QVERIFY(QFileInfo(name).path() == QFileInfo(ServerBrowser::settingsFile()).path());
+    QVERIFY(QDir().mkpath(QFileInfo(name).path()));
+    if (thing.isEmpty())
+        f.write(name, file);
+    else
+        OddFiles::putInstead(name, thing);
+    const Deadline deadline(Deadline::kGenerous, "the browser beside its last list");
+    f.browser = std::make_unique<ServerBrowser>(f.source, *f.form, *f.editor);
+    ServerBrowser& b = *f.browser;
+    const BrowserParts parts(b);
+    QTRY_VERIFY(
+        parts.statusLine->text().contains(told.isEmpty() ? u"of %1 servers"_qs.arg(rows) : told));
+    QCOMPARE(b.model()->rowCount(), rows);
+    if (rows == 0)
+        return;
+    QVERIFY(b.model()->isOld(0));
+    const int old = b.model()->rowOf(u"127.0.0.1:27002"_qs);
+    QCOMPARE(b.model()->index(old, ServerListModel::Name).data().toString(), u"Old Srv"_qs);
+    QVERIFY(b.model()->index(old, ServerListModel::Ping).data().toString().endsWith(u" d ago"_qs));
+    QCOMPARE(b.model()->row(old)->playerList.size(), std::size_t(1));
+    QCOMPARE(b.model()->row(old)->spectators, 1);
+    f.source.answer({answeredRow(u"127.0.0.1:27002"_qs, "New Srv", "dm3", 1, 24, 9)});
+    QVERIFY(!b.model()->isOld(old));
+    QCOMPARE(b.model()->index(old, ServerListModel::Ping).data().toInt(), 9);
+}
+
+// Written after a refresh ends and on close, whole: read back, it holds the
+// rows as they were.
+void BrowserWindowTest::lastListWrittenAfterRefreshAndOnClose()
+{
+    BrowserFixture f;
+    f.showActive();
+    f.source.list({kAddress});
+    QVERIFY(!QFile::exists(ServerBrowser::lastListFile()));  // nothing to keep yet
+    f.source.answer({answeredRow(kAddress, "one", "dm2", 1, 8, 20)});
+    f.parts().stopButton->click();
+    const auto rowsKept = [] {
+        std::vector<QByteArray> names;
+        const LastListRead read = readLastList(ServerBrowser::lastListFile());
+        for (const KeptRow& kept : read.rows)
+            names.push_back(kept.row.name);
+        return names;
+    };
+    QTRY_COMPARE(rowsKept(), std::vector<QByteArray>({"one"}));
+    f.source.answer({answeredRow(u"127.0.0.1:27009"_qs, "two", "dm2", 1, 8, 20)});
+    QCOMPARE(rowsKept(), std::vector<QByteArray>({"one"}));  // not before the close
+    f.browser->hide();
+    QTRY_COMPARE(rowsKept(), std::vector<QByteArray>({"one", "two"}));
+    QCOMPARE(QDir(QFileInfo(ServerBrowser::lastListFile()).path())
+                 .entryList(QDir::Files | QDir::NoDotAndDotDot)
+                 .filter(u"lastlist"_qs),
+             QStringList({u"lastlist.txt"_qs}));  // no temporary file left
 }
 
 QTEST_MAIN(BrowserWindowTest)

@@ -142,13 +142,18 @@ void BrowserEngineTest::refreshAsksTheMastersThenTheirServers()
     QVERIFY(told.order.isEmpty());  // nothing is told from inside the call
     QTRY_COMPARE_WITH_TIMEOUT(told.finished, 1, 10000);
 
-    // The user's server comes first, as spelled, and keeps that spelling
-    // when the master lists it too; the master's entries follow once each.
-    QCOMPARE(told.listed, QStringList({ownByName, textOf(good->endpoint()),
+    // The user's server comes first, by the address its name was looked up
+    // to, which is the master's entry too: one row, carrying the spelling.
+    // The master's entries follow once each.
+    const QString ownAddress = textOf(own->endpoint());
+    QCOMPARE(told.listed, QStringList({ownAddress, textOf(good->endpoint()),
                                        textOf(garbage->endpoint()), textOf(closed)}));
     QCOMPARE(told.answered.size(), std::size_t(4));
     QCOMPARE(told.row(textOf(good->endpoint()))->state, ServerRow::State::Answered);
-    QCOMPARE(told.row(ownByName)->state, ServerRow::State::Answered);
+    QVERIFY(told.row(textOf(good->endpoint()))->spellings.isEmpty());
+    QCOMPARE(told.row(ownAddress)->state, ServerRow::State::Answered);
+    QCOMPARE(told.row(ownAddress)->spellings, QStringList({ownByName}));
+    QVERIFY(told.row(ownByName) == nullptr);
     QCOMPARE(told.row(textOf(garbage->endpoint()))->state, ServerRow::State::NotStatus);
     QCOMPARE(told.row(textOf(closed))->state, ServerRow::State::NoAnswer);
     // The window's own request, once to a server that answers (the one
@@ -345,7 +350,7 @@ void BrowserEngineTest::aRefreshFromInsideATellingIsSafe()
         QObject::connect(&source, &ServerSource::finished, refreshAgain);
     else
         QObject::connect(&source, &ServerSource::serversAnswered, refreshAgain);
-    // Two rows of one server: its answer is told twice in one call out.
+    // Two spellings of one server: one row, told with the other spelling.
     const QString byName = u"localhost:"_qs + firstAddress.section(u':', 1);
     source.refresh({}, {firstAddress, byName});
     QTRY_VERIFY(told.row(secondAddress) != nullptr);
