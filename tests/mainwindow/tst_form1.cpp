@@ -210,7 +210,7 @@ void Form1Test::gridsAndMenu()
             items << action->objectName() + u'=' + action->text();
     QCOMPARE(items,
              QStringList({u"About1=About"_qs, u"ListEditor1=ListEditor"_qs,
-                          u"ServerBrowser1=Server Browser"_qs,
+                          u"ServerBrowser1=Server Browser"_qs, u"Join1=Join"_qs,
                           u"QuakeWorldCharacters1=QuakeWorld Characters"_qs, u"Exit1=Exit"_qs}));
 }
 
@@ -464,7 +464,7 @@ void Form1Test::menuFromTheKeyboard()
             if (!action->isSeparator() && action->isVisible() && action->isEnabled())
                 items << action->text();
         QCOMPARE(items, QStringList({u"About"_qs, u"ListEditor"_qs, u"Server Browser"_qs,
-                                     u"QuakeWorld Characters"_qs, u"Exit"_qs}));
+                                     u"Join"_qs, u"QuakeWorld Characters"_qs, u"Exit"_qs}));
     }
     popup->close();
 }
