@@ -52,7 +52,7 @@ int folderMode(const QString& folder)
 {
     struct stat status {};
     return lstat(QFile::encodeName(folder).constData(), &status) == 0 ? int(status.st_mode & 0777)
-                                                                       : -1;
+                                                                      : -1;
 }
 
 // A socket file that no program listens at, as a crashed one leaves it.

@@ -34,8 +34,7 @@ bool isPrivateFolder(const QString& folder)
     struct stat status {};
     if (lstat(QFile::encodeName(folder).constData(), &status) != 0)
         return false;
-    return S_ISDIR(status.st_mode) && status.st_uid == getuid()
-           && (status.st_mode & 0077) == 0;
+    return S_ISDIR(status.st_mode) && status.st_uid == getuid() && (status.st_mode & 0077) == 0;
 }
 
 int remaining(const QDeadlineTimer& deadline) { return int(deadline.remainingTime()); }

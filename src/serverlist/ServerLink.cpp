@@ -17,14 +17,14 @@ QString quoted(const QString& link)
 {
     QString shown = link.left(kQuotedLinkLength);
     std::replace_if(
-        shown.begin(), shown.end(), [](QChar c) { return !c.isPrint(); }, QChar::ReplacementCharacter);
+        shown.begin(), shown.end(), [](QChar c) { return !c.isPrint(); },
+        QChar::ReplacementCharacter);
     return link.size() > kQuotedLinkLength ? shown + QStringLiteral("...") : shown;
 }
 
 ServerLink refused(const QString& link, const QString& why)
 {
-    return {std::nullopt, QStringLiteral("Cannot open the link \"%1\". %2")
-                              .arg(quoted(link), why)};
+    return {std::nullopt, QStringLiteral("Cannot open the link \"%1\". %2").arg(quoted(link), why)};
 }
 
 QString schemePrefix() { return QLatin1String(kServerLinkScheme) + QStringLiteral("://"); }
@@ -38,7 +38,7 @@ std::optional<QString> portProblem(const QString& address)
         return std::nullopt;
     const QString port = address.mid(colon + 1);
     const bool number = !port.isEmpty() && port.size() <= 5
-                  && std::all_of(port.begin(), port.end(), isDecimalDigit);
+                        && std::all_of(port.begin(), port.end(), isDecimalDigit);
     const int value = number ? port.toInt() : 0;
     if (!number || value < 1 || value > 65535)
         return QStringLiteral("Its port must be a number from 1 to 65535.");
@@ -50,8 +50,8 @@ std::optional<QString> portProblem(const QString& address)
 ServerLink readServerLink(const QString& link)
 {
     if (link.size() > kMaxServerLinkLength)
-        return refused(link, QStringLiteral("It is longer than %1 characters.")
-                                 .arg(kMaxServerLinkLength));
+        return refused(
+            link, QStringLiteral("It is longer than %1 characters.").arg(kMaxServerLinkLength));
     if (!link.startsWith(schemePrefix(), Qt::CaseInsensitive))
         return refused(link, QStringLiteral("It does not start with %1.").arg(schemePrefix()));
     QString address = link.mid(schemePrefix().size());

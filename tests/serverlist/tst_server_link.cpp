@@ -28,7 +28,8 @@ void ServerLinkTest::readsServer_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::newRow("address and port") << u"qw://127.0.0.1:27500"_qs << u"127.0.0.1"_qs << 27500;
-    QTest::newRow("name, game's port") << u"qw://qw.example.org"_qs << u"qw.example.org"_qs << 27500;
+    QTest::newRow("name, game's port")
+        << u"qw://qw.example.org"_qs << u"qw.example.org"_qs << 27500;
     QTest::newRow("scheme in capitals") << u"QW://host:28000"_qs << u"host"_qs << 28000;
     QTest::newRow("one closing slash") << u"qw://host-1_b:27501/"_qs << u"host-1_b"_qs << 27501;
     QTest::newRow("highest port") << u"qw://h:65535"_qs << u"h"_qs << 65535;
