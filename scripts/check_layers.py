@@ -20,7 +20,7 @@ import sys
 import cmake_reader
 
 EXTERNAL = {"std", "posix", "rapidjson", "benchmark", "Threads"}
-QT_MODULES = {"QtCore", "QtGui", "QtWidgets", "QtTest", "QtDBus", "QtSql"}
+QT_MODULES = {"QtCore", "QtGui", "QtWidgets", "QtTest", "QtDBus", "QtSql", "QtNetwork"}
 # The libraries' CMake names as the table writes them.
 LINK_NAMES = {
     "RapidJSON::RapidJSON": "rapidjson",

@@ -27,5 +27,8 @@ BRANNIX_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev rapidjson-d
 BRANNIX_HISTORY_PACKAGES=(libqt6sql6-sqlite sqlite3)
 # The desktop notifications' tests: a session bus and a notification daemon.
 BRANNIX_NOTIFY_PACKAGES=(dbus-daemon dunst)
+# Opening qw:// links as the desktop does: the default handler of the
+# scheme (xdg-mime, xdg-open) from the menu entry's cache.
+BRANNIX_LINK_PACKAGES=(xdg-utils desktop-file-utils)
 # The local QuakeWorld server (a real one) used by the run command and the tests.
 BRANNIX_SERVER_PACKAGES=(mvdsv ktx)

@@ -6,6 +6,7 @@
 // while the Server Browser waits for a name lookup.
 #include "platform/ErrorReport.h"
 #include "platform/TComboBox.h"
+#include "platform/TEdit.h"
 #include "platform/TTimer.h"
 #include "program/Program.h"
 #include "strings/ProgramStrings.h"
@@ -34,6 +35,10 @@ private slots:
     void laterStartsAreSilent();
     void quitDuringANameLookup();
     void listThatIsNoFileIsShownOnce();
+    void linkAmongArguments_data();
+    void linkAmongArguments();
+    void linkShowsItsServer();
+    void refusedLinkChangesNothing();
 
 private:
     std::unique_ptr<WorkFolder> folder_;
@@ -112,12 +117,21 @@ void ProgramTest::firstStartCreatesTheList()
     QCOMPARE(windows.form1.Caption(), kMainWindowTitle);
 }
 
-void ProgramTest::laterStartsAreSilent()
+namespace {
+
+// A start that is not the first: the address list is there.
+void writeAddressList()
 {
     QFile file(QStringLiteral("adrlist.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("zeta:27500\r\nAlpha\r\n");
-    file.close();
+}
+
+}  // namespace
+
+void ProgramTest::laterStartsAreSilent()
+{
+    writeAddressList();
     ProgramWindows windows;
     QVERIFY(folder_->dialogs.empty());
     QCOMPARE(windows.form1.addr->Items(),
@@ -159,6 +173,51 @@ void ProgramTest::listThatIsNoFileIsShownOnce()
     QVERIFY(windows.form2.ComboBox1->Items().isEmpty());
     QCOMPARE(windows.form1.addr->count(), 4);
     QCOMPARE(OddFiles::kindOf(u"adrlist.txt"_qs), u"fifo"_qs);
+}
+
+void ProgramTest::linkAmongArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<std::optional<QString>>("link");
+    QTest::newRow("none") << QStringList{u"brannix"_qs} << std::optional<QString>();
+    QTest::newRow("one") << QStringList{u"brannix"_qs, u"qw://h"_qs} << std::optional(u"qw://h"_qs);
+    // Two arguments read as one text with a space, which no link holds.
+    QTest::newRow("two") << QStringList{u"brannix"_qs, u"qw://h"_qs, u"+quit"_qs}
+                         << std::optional(u"qw://h +quit"_qs);
+}
+
+void ProgramTest::linkAmongArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(std::optional<QString>, link);
+    QCOMPARE(linkArgument(arguments), link);
+}
+
+void ProgramTest::linkShowsItsServer()
+{
+    writeAddressList();
+    ProgramWindows windows;
+    windows.openLink(u"qw://127.0.0.1:27599"_qs);
+    QCOMPARE(windows.form1.addr->Text(), u"127.0.0.1"_qs);
+    QCOMPARE(windows.form1.cp->Text(), u"27599"_qs);
+    QVERIFY(windows.form1.isVisible());
+    // Info runs: the query under way disables the fields.
+    QVERIFY(!windows.form1.addr->isEnabled());
+    QVERIFY(folder_->dialogs.empty());
+}
+
+void ProgramTest::refusedLinkChangesNothing()
+{
+    writeAddressList();
+    ProgramWindows windows;
+    const QString before = windows.form1.addr->Text();
+    windows.openLink(u"qw://h:27500/+exec"_qs);
+    QCOMPARE(windows.form1.addr->Text(), before);
+    QVERIFY(windows.form1.addr->isEnabled());
+    QCOMPARE(folder_->dialogs.size(), std::size_t(1));
+    QCOMPARE(folder_->dialogs[0].type, DialogType::Error);
+    QVERIFY2(folder_->dialogs[0].text.startsWith(u"Cannot open the link"_qs),
+             qPrintable(folder_->dialogs[0].text));
 }
 
 QTEST_MAIN(ProgramTest)

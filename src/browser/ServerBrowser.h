@@ -61,6 +61,8 @@ public:
     void showSelectedInfo();
     void addSelectedToList();
     void joinSelected();
+    // Starts the game on "host:port" as Join does for a row.
+    void joinServer(const QString& address);
     void editMasters();
 
     // The masters of this run: BRANNIX_MASTERS, else masters.txt (created

@@ -8,6 +8,7 @@
 #include "browser/FilteredTotals.h"
 #include "browser/MastersEditor.h"
 #include "browser/StatusLine.h"
+#include "serverlist/GameAddress.h"
 #include "serverlist/JoinCommand.h"
 #include "serverlist/ServerInfoTarget.h"
 #include "serverlist/ServerSource.h"
@@ -247,10 +248,23 @@ void ServerBrowser::addSelectedToList()
 void ServerBrowser::joinSelected()
 {
     const QString address = selectedAddress();
-    if (address.isEmpty())
+    if (!address.isEmpty())
+        joinServer(address);
+}
+
+void ServerBrowser::joinServer(const QString& address)
+{
+    const CheckedAddress checked = checkGameAddress(address);
+    if (!checked.address) {
+        Dialogs::messageDlg(checked.problem->text, DialogType::Error);
         return;
+    }
     const QStringList command = clientCommand();
-    if (!startJoin(command, address))
+    if (command.isEmpty()) {
+        Dialogs::messageDlg(noClientText(), DialogType::Error);
+        return;
+    }
+    if (!startJoin(command, checked.address->text()))
         Dialogs::messageDlg(tr("Cannot start %1").arg(command.value(0)), DialogType::Error);
 }
 

@@ -168,6 +168,8 @@ void TForm1::createMenu()
     ServerBrowser1 =
         PopupMenu1->addItem(QStringLiteral("ServerBrowser1"), QStringLiteral("Server Browser"),
                             [this] { ServerBrowser1Click(); });
+    Join1 = PopupMenu1->addItem(QStringLiteral("Join1"), QStringLiteral("Join"),
+                                [this] { Join1Click(); });
     PopupMenu1->addSeparator();
     QuakeWorldCharacters1 = PopupMenu1->addItem(QStringLiteral("QuakeWorldCharacters1"),
                                                 QStringLiteral("QuakeWorld Characters"),

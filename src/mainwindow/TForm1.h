@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -43,6 +44,9 @@ public:
     TForm* AboutBox = nullptr;
     // The Server Browser window, shown from the pop-up menu.
     QWidget* ServerBrowser = nullptr;
+    // Starts the game on "host:port", as the browser's Join does; set by
+    // the program's entry.
+    std::function<void(const QString& address)> JoinGame;
 
     TPanel* Panel1;
     TGroupBox* GroupBox1;
@@ -68,6 +72,7 @@ public:
     TUDPClient* UDPClient1;
     TPopupMenu* PopupMenu1;
     QAction* ServerBrowser1;
+    QAction* Join1;
     QAction* QuakeWorldCharacters1;
 
     // Unit state of the window.
@@ -99,6 +104,7 @@ public:
     void BitBtn2Click();
     void ListEditor1Click();
     void ServerBrowser1Click();
+    void Join1Click();
     void Image1DblClick();
     void About1Click();
     void Exit1Click();

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-// The Server Browser's side of the main window: opening it, and a server
-// it sends here to be shown as if typed.
+// The Server Browser's side of the main window: opening it, joining the
+// game through its Join, and a server it sends here to be shown as if
+// typed.
 #include "mainwindow/TForm1.h"
 
 #include "platform/ErrorReport.h"
@@ -19,6 +20,13 @@ void TForm1::ServerBrowser1Click()
     ServerBrowser->show();
     ServerBrowser->raise();
     ServerBrowser->activateWindow();
+}
+
+// The game joins the server the fields name, as Info would ask it.
+void TForm1::Join1Click()
+{
+    if (JoinGame && BitBtn1->isEnabled())
+        JoinGame(AddressTitle());
 }
 
 void TForm1::showServerInfo(const QString& host, const QString& port)

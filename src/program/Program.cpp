@@ -4,8 +4,10 @@
 #include "program/Program.h"
 
 #include "pictures/Pictures.h"
+#include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "serverlist/ServerLink.h"
 #include "strings/ProgramStrings.h"
 
 #include <QApplication>
@@ -28,8 +30,29 @@ ProgramWindows::ProgramWindows() : form2(*form1.addr), browser(servers, form1, f
     form1.ListEditor = &form2;
     form1.AboutBox = &form3;
     form1.ServerBrowser = &browser;
+    form1.JoinGame = [this](const QString& address) { browser.joinServer(address); };
     browser.followTextReading(form1.QuakeWorldCharacters1);
     form2.setAttribute(Qt::WA_QuitOnClose, false);
     form3.setAttribute(Qt::WA_QuitOnClose, false);
     browser.setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+std::optional<QString> linkArgument(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return std::nullopt;
+    return arguments.mid(1).join(u' ');
+}
+
+void ProgramWindows::openLink(const QString& link)
+{
+    const ServerLink server = readServerLink(link);
+    if (server.address) {
+        form1.showServerInfo(server.address->host, QString::number(server.address->port));
+        return;
+    }
+    form1.show();
+    form1.raise();
+    form1.activateWindow();
+    Dialogs::messageDlg(server.refusal, DialogType::Error);
 }

@@ -120,7 +120,7 @@ def check_menu():
                      for i in range(node.childCount)]
             got = [(i.getRoleName(), i.name) for i in items]
             item = lambda name: ("menu item", name)
-            wanted = [item("About"), item("ListEditor"), item("Server Browser"),
+            wanted = [item("About"), item("ListEditor"), item("Server Browser"), item("Join"),
                       ("separator", ""), item("QuakeWorld Characters"), ("separator", ""),
                       item("Exit")]
             return [] if got == wanted else [f"menu items {got}, wanted {wanted}"]

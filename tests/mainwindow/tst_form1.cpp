@@ -210,7 +210,7 @@ void Form1Test::gridsAndMenu()
             items << action->objectName() + u'=' + action->text();
     QCOMPARE(items,
              QStringList({u"About1=About"_qs, u"ListEditor1=ListEditor"_qs,
-                          u"ServerBrowser1=Server Browser"_qs,
+                          u"ServerBrowser1=Server Browser"_qs, u"Join1=Join"_qs,
                           u"QuakeWorldCharacters1=QuakeWorld Characters"_qs, u"Exit1=Exit"_qs}));
 }
 
@@ -398,6 +398,17 @@ void Form1Test::menuCommands()
     w.ServerBrowser = &browser;
     item("ServerBrowser1")->trigger();
     QVERIFY(browser.isVisible());
+    // Join hands the fields' server on, and nothing while Info could not ask.
+    QStringList joined;
+    w.JoinGame = [&](const QString& address) { joined << address; };
+    w.addr->setText(QStringLiteral("127.0.0.1"));
+    w.cp->setText(QStringLiteral("27501"));
+    item("Join1")->trigger();
+    w.addr->setText(QStringLiteral("host:28000"));
+    item("Join1")->trigger();
+    w.addr->setText(QString());
+    item("Join1")->trigger();
+    QCOMPARE(joined, QStringList({u"127.0.0.1:27501"_qs, u"host:28000"_qs}));
     item("Exit1")->trigger();
     QVERIFY(!w.isVisible());
     QVERIFY(!w.UDPClient1);  // the close handler destroyed the client
@@ -464,7 +475,7 @@ void Form1Test::menuFromTheKeyboard()
             if (!action->isSeparator() && action->isVisible() && action->isEnabled())
                 items << action->text();
         QCOMPARE(items, QStringList({u"About"_qs, u"ListEditor"_qs, u"Server Browser"_qs,
-                                     u"QuakeWorld Characters"_qs, u"Exit"_qs}));
+                                     u"Join"_qs, u"QuakeWorld Characters"_qs, u"Exit"_qs}));
     }
     popup->close();
 }

@@ -93,8 +93,8 @@ void Form1ReadingTest::choiceSitsBeforeExitUnchecked()
     QStringList items;
     for (const QAction* action : f.form->PopupMenu1->actions())
         items << (action->isSeparator() ? u"-"_qs : action->text());
-    QCOMPARE(items, QStringList({u"About"_qs, u"ListEditor"_qs, u"Server Browser"_qs, u"-"_qs,
-                                 u"QuakeWorld Characters"_qs, u"-"_qs, u"Exit"_qs}));
+    QCOMPARE(items, QStringList({u"About"_qs, u"ListEditor"_qs, u"Server Browser"_qs, u"Join"_qs,
+                                 u"-"_qs, u"QuakeWorld Characters"_qs, u"-"_qs, u"Exit"_qs}));
     QVERIFY(f.form->QuakeWorldCharacters1->isCheckable());
     QVERIFY(!f.form->QuakeWorldCharacters1->isChecked());
 }

@@ -63,7 +63,8 @@ fi
 entry="$prefix/share/applications/brannix.desktop"
 if [ -f "$entry" ]; then
     desktop-file-validate "$entry" || fail "desktop-file-validate rejects brannix.desktop"
-    for line in "Type=Application" "Name=Brannix" "Icon=brannix" "Exec=brannix-launch"; do
+    for line in "Type=Application" "Name=Brannix" "Icon=brannix" "Exec=brannix-launch %u" \
+                "MimeType=x-scheme-handler/qw;"; do
         grep -qx "$line" "$entry" || fail "brannix.desktop lacks $line"
     done
     grep -q '^Comment=.' "$entry" || fail "brannix.desktop has no comment"
