@@ -14,9 +14,9 @@
 // batches of a master's datagram, then answers them
 // in a shuffled order in batches of a few hundred, a batch a turn of the
 // event loop, as the engine delivers them. Each row is made when it is
-// told (the same for the same index), so that the source keeps no copy of
-// what the window holds. About one server in eight gives no answer, one
-// in a hundred no status reply, and nearly half the others are empty.
+// emitted (the same for the same index), so that the source keeps no copy
+// of what the window holds. About one server in eight gives no answer,
+// one in a hundred no status reply, and nearly half the others are empty.
 class MadeUpSource : public ServerSource {
 public:
     static constexpr int kListBatch = 244;  // the entries of a master's datagram

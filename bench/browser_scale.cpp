@@ -219,8 +219,9 @@ int main(int argc, char** argv)
     TForm1 form;
     TForm2 editor(*form.addr);
     MadeUpSource source(servers);
-    // Told before the window takes the first batch: the clock and the
-    // meter start as the rows begin to come.
+    // Connected before the window is, so called before the window handles
+    // the first batch: the clock and the meter start as the rows begin to
+    // come.
     StallMeter stalls;
     QElapsedTimer clock;
     double fillMs = -1;

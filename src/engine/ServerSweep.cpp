@@ -141,7 +141,7 @@ void ServerSweep::onReadable()
     work();
 }
 
-void ServerSweep::tellGrownLists()
+void ServerSweep::emitGrownLists()
 {
     for (const std::size_t master : std::exchange(grownMasters_, {}))
         if (running_)
@@ -167,7 +167,7 @@ void ServerSweep::work()
         emit mastersFinished();
     }
     startServers();
-    tellGrownLists();
+    emitGrownLists();
     checkFinished();
     armTimer();
 }
@@ -321,7 +321,7 @@ DatagramSocket::SendResult ServerSweep::send(const Endpoint& to, std::string_vie
     if (first.sent != DatagramSocket::Sent::Failed)
         return first;
     // The socket may be reporting an ICMP error about another peer: the
-    // error queue tells whose it was (all of it is read, since the socket
+    // error queue shows whose it was (all of it is read, since the socket
     // reports an error on each send while any is queued), then the send is
     // tried again. Reading errors sends nothing.
     readErrors(std::numeric_limits<int>::max());

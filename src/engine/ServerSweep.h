@@ -162,7 +162,7 @@ private:
     };
 
     void onReadable();
-    void tellGrownLists();
+    void emitGrownLists();
     void work();
     void readErrors(int most);
     void readDatagrams();

@@ -156,9 +156,9 @@ void DesktopNotifier::becomeReady(const QStringList& capabilities)
 
 void DesktopNotifier::becomeMissing(const QString& why)
 {
-    const bool told = state_ == State::Missing;
+    const bool wasMissing = state_ == State::Missing;
     state_ = State::Missing;
-    if (!told)
+    if (!wasMissing)
         emit unavailable(why);
     while (!waiting_.empty()) {
         const FriendNotice notice = waiting_.front();

@@ -83,15 +83,15 @@ bool FriendWatch::quiet(const QString& address, const QByteArray& name, const QD
     const auto server = noticed_.constFind(address);
     if (server == noticed_.cend())
         return false;
-    const auto told = server->constFind(name);
-    return told != server->cend() && told->secsTo(now) < kQuietSeconds;
+    const auto lastNotice = server->constFind(name);
+    return lastNotice != server->cend() && lastNotice->secsTo(now) < kQuietSeconds;
 }
 
 void FriendWatch::forgetOldNotices(const QDateTime& now)
 {
     for (auto server = noticed_.begin(); server != noticed_.end();) {
         server->removeIf(
-            [&now](const auto& told) { return told.value().secsTo(now) >= kQuietSeconds; });
+            [&now](const auto& notice) { return notice.value().secsTo(now) >= kQuietSeconds; });
         server = server->isEmpty() ? noticed_.erase(server) : std::next(server);
     }
 }

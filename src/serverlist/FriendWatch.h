@@ -43,9 +43,9 @@ struct WatchResult {
     int sightingsLeftOut = 0;         // over kMaxSightingsPerRefresh
 };
 
-// Which friends to tell of after a refresh. A friend on a server where
-// they were not at the previous refresh (at the first refresh: anywhere)
-// gives one notice, at most one for the same player and server in
+// Which friends to give notice of after a refresh. A friend on a server
+// where they were not at the previous refresh (at the first refresh:
+// anywhere) gives one notice, at most one for the same player and server in
 // kQuietSeconds. A server that did not answer keeps the players it had:
 // not knowing is no leaving.
 class FriendWatch {
@@ -73,5 +73,5 @@ private:
 
     Clock clock_;
     QHash<QString, Names> present_;  // by server address, at the previous refresh
-    QHash<QString, QHash<QByteArray, QDateTime>> noticed_;  // when each was last told
+    QHash<QString, QHash<QByteArray, QDateTime>> noticed_;  // when each last had a notice
 };

@@ -20,8 +20,8 @@ class HistoryDatabase;
 // call returns at once, and what is asked comes back as a signal on the
 // caller's thread, in the order asked. The file is opened at the first
 // call. A file that cannot be opened or written (locked by another
-// program, damaged, read-only, no regular file) is told once by failed;
-// history is then off for the run: records are dropped, questions
+// program, damaged, read-only, no regular file) is reported once by
+// failed; history is then off for the run: records are dropped, questions
 // answered with nothing.
 class History : public QObject {
     Q_OBJECT
@@ -39,8 +39,8 @@ public:
     // Writes what was given before, then ends the thread.
     ~History() override;
 
-    // A refresh's rows and the friends seen, taken by value: pass them
-    // with std::move to spare the copy.
+    // A refresh's rows and the friends seen, by value: pass them with
+    // std::move to spare the copy.
     void record(QDateTime time, std::vector<ServerRow> rows, std::vector<Sighting> sightings);
     void askPlayers(const QString& address, HistorySpan span, const QDateTime& now);
     void askLastSightings();

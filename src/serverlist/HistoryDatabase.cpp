@@ -171,7 +171,7 @@ bool HistoryDatabase::writeRows(qint64 refresh, const RefreshRecord& record)
         sample.addBindValue(refresh);
         sample.addBindValue(*server);
         sample.addBindValue(std::max(row.players, 0));
-        sample.addBindValue(std::max(row.maxPlayers.value_or(0), 0));  // 0: none told
+        sample.addBindValue(std::max(row.maxPlayers.value_or(0), 0));  // 0: none reported
         sample.addBindValue(*map);
         if (!run(sample))
             return false;

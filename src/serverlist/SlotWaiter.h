@@ -44,8 +44,8 @@ struct SlotStatus {
 
 // Waits for a free player's slot on one server: asks it for its status
 // every poll (one request, through the engine's ResolvedSweep: the name is
-// looked up off the event loop, one short sweep a poll) and tells each new
-// count, until the players have been fewer than the maximum for the
+// looked up off the event loop, one short sweep a poll) and reports each
+// new count, until the players have been fewer than the maximum for the
 // confirm time, the limit passes, or the server has not answered
 // missesAllowed polls in a row.
 //

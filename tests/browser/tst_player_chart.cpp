@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-// The players chart: what a screen reader is told, and the line drawn
+// The players chart: what it shows a screen reader, and the line drawn
 // where the figures are (higher for more players, broken where history
 // has none).
 #include "browser/PlayerChart.h"
@@ -60,14 +60,14 @@ class PlayerChartTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void toldToAScreenReader_data();
-    void toldToAScreenReader();
+    void shownToAScreenReader_data();
+    void shownToAScreenReader();
     void nothingDrawnWithoutHistory();
     void moreIsHigher();
     void aGapBreaksTheLine();
 };
 
-void PlayerChartTest::toldToAScreenReader_data()
+void PlayerChartTest::shownToAScreenReader_data()
 {
     QTest::addColumn<HistorySpan>("span");
     QTest::addColumn<Figures>("figures");
@@ -87,7 +87,7 @@ void PlayerChartTest::toldToAScreenReader_data()
         << QStringLiteral("Players over the last 7 days") << QStringLiteral("most 7, now 2");
 }
 
-void PlayerChartTest::toldToAScreenReader()
+void PlayerChartTest::shownToAScreenReader()
 {
     QFETCH(HistorySpan, span);
     QFETCH(Figures, figures);

@@ -388,7 +388,7 @@ void EngineSweepTest::restWithinTheQuietGap()
     QCOMPARE(sweep.outcome(0).attempts, 1);
 }
 
-// Each server is told once, when it is final, with its index; the end
+// Each server is reported once, when it is final, with its index; the end
 // comes after the last.
 void EngineSweepTest::resultsAsTheyAreFinal()
 {
@@ -397,15 +397,16 @@ void EngineSweepTest::resultsAsTheyAreFinal()
     ServerSweep sweep(SweepOptions{200, 1, 8});
     sweep.addServer(silent.endpoint());
     sweep.addServer(quick.endpoint());
-    std::vector<std::size_t> told;
+    std::vector<std::size_t> reported;
     bool finishedBeforeAll = false;
     connect(&sweep, &ServerSweep::serverFinished, this, [&](std::size_t index) {
         QCOMPARE_NE(sweep.outcome(index).state, State::Pending);
-        told.push_back(index);
+        reported.push_back(index);
     });
-    connect(&sweep, &ServerSweep::finished, this, [&] { finishedBeforeAll = told.size() != 2; });
+    connect(&sweep, &ServerSweep::finished, this,
+            [&] { finishedBeforeAll = reported.size() != 2; });
     runToTheEnd(sweep);
-    QCOMPARE(told, (std::vector<std::size_t>{1, 0}));
+    QCOMPARE(reported, (std::vector<std::size_t>{1, 0}));
     QVERIFY(!finishedBeforeAll);
     QVERIFY(sweep.isFinished());
 }
@@ -464,8 +465,8 @@ void EngineSweepTest::lateReplyIsIgnored()
     QCOMPARE(sweep.outcome(1).datagrams, std::vector<std::string>{kSampleReply.toStdString()});
 }
 
-// No server address is taken, so nothing is ever sent to it; an address
-// given twice is one server.
+// An address that is no server address is refused, so nothing is ever
+// sent to it; an address given twice is one server.
 void EngineSweepTest::refusedAddresses()
 {
     ServerSweep sweep;
@@ -483,7 +484,7 @@ void EngineSweepTest::refusedAddresses()
     QVERIFY(!sweep.capped());
 }
 
-// Names are looked up off the loop's thread and told back on it; a
+// Names are looked up off the loop's thread and reported back on it; a
 // dotted address keeps the class library's forms.
 void EngineSweepTest::resolver()
 {

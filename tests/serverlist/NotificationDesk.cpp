@@ -107,7 +107,7 @@ void NotificationDesk::writeDunstConfig(Markup markup) const
     const QByteArray record =
         "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$DUNST_APP_NAME\" \"$DUNST_SUMMARY\""
         " \"$DUNST_BODY\" >>'"
-        + QFile::encodeName(path("taken.txt")) + "'\n";
+        + QFile::encodeName(path("received.txt")) + "'\n";
     writeFile(path("record.sh"), record);
     QFile::setPermissions(path("record.sh"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -187,9 +187,9 @@ bool NotificationDesk::stopDunst()
     return QTest::qWaitFor([this] { return !serviceRunning(); }, kStartMs);
 }
 
-QStringList NotificationDesk::taken() const
+QStringList NotificationDesk::received() const
 {
-    QFile file(path("taken.txt"));
+    QFile file(path("received.txt"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);

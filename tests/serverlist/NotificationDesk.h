@@ -13,7 +13,7 @@
 // (dbus-daemon with a configuration of its own, so nothing of the
 // machine's services can be started on it) and Debian's notification
 // daemon dunst, started by the test or by the bus. dunst runs a script
-// for every notification it takes, which records what it was given.
+// for every notification it receives, which records what it was given.
 class NotificationDesk {
 public:
     enum class Services {
@@ -39,8 +39,8 @@ public:
     bool stopDunst();   // the one the test started, or one the bus started
     bool serviceRunning() const;
 
-    // "appname|summary|body" of each notification dunst took.
-    QStringList taken() const;
+    // "appname|summary|body" of each notification dunst received.
+    QStringList received() const;
     // dunstctl with the arguments, on this desktop; its standard output.
     QString dunstctl(const QStringList& arguments) const;
     // The text dunst shows for each notification of its history (closed

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-// The client launcher with the stand-in client: an early end told with the
-// log's last line, a start that fails told with the system's reason, and
-// a client that runs on in its own session, beyond the launcher and the
-// application, reaped whenever it ends while the application runs.
+// The client launcher with the stand-in client: an early end reported with
+// the log's last line, a start that fails reported with the system's
+// reason, and a client that runs on in its own session, beyond the
+// launcher and the application, reaped whenever it ends while the
+// application runs.
 #include "serverlist/LaunchedClients.h"
 
 #include "serverlist/ClientLauncher.h"
@@ -101,9 +102,9 @@ int launchAndQuit(int argc, char** argv)
 class ClientLauncherTest : public QObject {
     Q_OBJECT
 private slots:
-    void earlyEndToldWithTheLastLine();
+    void earlyEndReportedWithTheLastLine();
     void earlyOrKeptNeverBoth();
-    void endBySignalTold();
+    void endBySignalReported();
     void cannotStart_data();
     void cannotStart();
     void runsOnInASessionOfItsOwn();
@@ -115,7 +116,7 @@ private slots:
     void lastLineMadeSafe();
 };
 
-void ClientLauncherTest::earlyEndToldWithTheLastLine()
+void ClientLauncherTest::earlyEndReportedWithTheLastLine()
 {
     Fixture f;
     QSignalSpy exited(f.launcher.get(), &ClientLauncher::exited);
@@ -133,7 +134,7 @@ void ClientLauncherTest::earlyEndToldWithTheLastLine()
     QTRY_VERIFY(isGone(result.pid));  // reaped
 }
 
-// Around the settle time a client is told either as ended early or as
+// Around the settle time a client is reported either as ended early or as
 // kept running, never as both.
 void ClientLauncherTest::earlyOrKeptNeverBoth()
 {
@@ -143,7 +144,7 @@ void ClientLauncherTest::earlyOrKeptNeverBoth()
     for (int run = 0; run < 3; ++run)
         f.launch({kStandIn, u"--fail"_qs, u"0"_qs, u"bye"_qs});
     QTRY_COMPARE_WITH_TIMEOUT(exited.size(), 3, 10000);
-    // Each run's settle timer tells it kept running unless it ended early:
+    // Each run's settle timer emits keptRunning unless it ended early:
     // every one of those timers has fired after twice the settle time.
     QTest::qWait(2 * quick().settle.count());
     int early = 0;
@@ -152,7 +153,7 @@ void ClientLauncherTest::earlyOrKeptNeverBoth()
     QCOMPARE(kept.size(), 3 - early);
 }
 
-void ClientLauncherTest::endBySignalTold()
+void ClientLauncherTest::endBySignalReported()
 {
     Fixture f;
     QSignalSpy exited(f.launcher.get(), &ClientLauncher::exited);
@@ -203,7 +204,7 @@ void ClientLauncherTest::cannotStart()
         f.launch({program}, folder.isEmpty() ? QString() : f.dir.filePath(folder));
     QVERIFY(!result.started());
     QCOMPARE(result.error, error.contains(u"%1"_qs) ? error.arg(f.dir.path()) : error);
-    // No child was started, so nothing watches one: an exit told anyway
+    // No child was started, so nothing watches one: an exit emitted anyway
     // could only be on its way in the event queue.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

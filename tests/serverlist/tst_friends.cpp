@@ -169,12 +169,13 @@ void FriendsTest::reading()
     const Folder folder;
     folder.put(bytes);
     FriendList list(folder.file());
-    const QString told = list.load();
+    const QString problemText = list.load();
     if (problem.isEmpty()) {
-        QCOMPARE(told, QString());
+        QCOMPARE(problemText, QString());
         QCOMPARE(list.names(), names);
     } else {
-        QVERIFY2(told.startsWith(folder.file()) && told.endsWith(problem), qPrintable(told));
+        QVERIFY2(problemText.startsWith(folder.file()) && problemText.endsWith(problem),
+                 qPrintable(problemText));
         QCOMPARE(list.names().first(), names.first());  // what stands before is used
         QVERIFY(list.names().size() == names.size() || list.names().size() == kMaxFriends);
     }
@@ -202,8 +203,8 @@ void FriendsTest::oddFileIsNeitherReadNorWritten()
     const QString before = OddFiles::kindOf(folder.file());
     FriendList list(folder.file());
     const Deadline deadline(Deadline::kGenerous, "reading friends.txt that is no regular file");
-    const QString told = list.load();
-    QVERIFY2(told.contains(problem), qPrintable(told));
+    const QString problemText = list.load();
+    QVERIFY2(problemText.contains(problem), qPrintable(problemText));
     QVERIFY(list.names().isEmpty());
     const FriendList::AddResult added = list.add("Ranger");
     QCOMPARE(added.outcome, FriendList::Added::Refused);

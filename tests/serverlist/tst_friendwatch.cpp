@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-// Whom to tell of after each refresh: a friend newly on a server, once an
-// hour for the same server, never a stranger; the notice's words in both
-// readings; and the "N ago" words of the last sightings.
+// Whom to give notice of after each refresh: a friend newly on a server,
+// once an hour for the same server, never a stranger; the notice's words
+// in both readings; and the "N ago" words of the last sightings.
 #include "serverlist/AgoText.h"
 #include "serverlist/FriendMatcher.h"
 #include "serverlist/FriendWatch.h"
@@ -44,8 +44,8 @@ Refresh parse(const QString& text)
     return refresh;
 }
 
-// "Ranger@A Sarge@B", in the order told.
-QString told(const std::vector<FriendNotice>& notices)
+// "Ranger@A Sarge@B", in the order given.
+QString noticed(const std::vector<FriendNotice>& notices)
 {
     QStringList words;
     for (const FriendNotice& notice : notices)
@@ -84,23 +84,23 @@ void FriendWatchTest::refreshes_data()
         QStringList refreshes;
         QStringList notices;
     } table[] = {
-        {"the first refresh tells every friend",
+        {"the first refresh gives notice of every friend",
          {u"0 A=Ranger,Bob B=Sarge"_qs},
          {u"Ranger@A Sarge@B"_qs}},
         {"a stranger never", {u"0 A=Bob"_qs, u"5 A=Bob,Tom B=Tom"_qs}, {{}, {}}},
-        {"a friend who stays is told once",
+        {"a friend who stays is noticed once",
          {u"0 A=Ranger"_qs, u"5 A=Ranger"_qs, u"10 A=Ranger"_qs},
          {u"Ranger@A"_qs, {}, {}}},
-        {"a friend who joins later is told at the next",
+        {"a friend who joins later is noticed at the next",
          {u"0 A=Bob"_qs, u"5 A=Bob,Ranger"_qs},
          {{}, u"Ranger@A"_qs}},
         {"back within the hour: quiet",
          {u"0 A=Ranger"_qs, u"5 A="_qs, u"59 A=Ranger"_qs},
          {u"Ranger@A"_qs, {}, {}}},
-        {"back an hour later: told again",
+        {"back an hour later: noticed again",
          {u"0 A=Ranger"_qs, u"5 A="_qs, u"60 A=Ranger"_qs},
          {u"Ranger@A"_qs, {}, u"Ranger@A"_qs}},
-        {"moving servers: the new one is told, the old one again only after the hour",
+        {"moving servers: the new one is noticed, the old one again only after the hour",
          {u"0 A=Ranger"_qs, u"5 B=Ranger"_qs, u"10 A=Ranger"_qs, u"70 B=Ranger"_qs},
          {u"Ranger@A"_qs, u"Ranger@B"_qs, {}, u"Ranger@B"_qs}},
         {"on two servers at once", {u"0 A=Ranger B=Ranger"_qs}, {u"Ranger@A Ranger@B"_qs}},
@@ -113,7 +113,7 @@ void FriendWatchTest::refreshes_data()
         {"no answer at the first refresh", {u"0 A=?"_qs, u"5 A=Ranger"_qs}, {{}, u"Ranger@A"_qs}},
         {"the same name twice on a server", {u"0 A=Ranger,Ranger"_qs}, {u"Ranger@A"_qs}},
         {"a part matches each its own", {u"0 A=Sarge,Sargent,Bob"_qs}, {u"Sarge@A Sargent@A"_qs}},
-        {"another friend joins beside one told",
+        {"another friend joins beside one noticed",
          {u"0 A=Ranger"_qs, u"5 A=Ranger,Sarge"_qs},
          {u"Ranger@A"_qs, u"Sarge@A"_qs}},
     };
@@ -134,7 +134,7 @@ void FriendWatchTest::refreshes()
         const WatchResult result =
             watch.afterRefresh(refresh.rows, friends(), TextReading::CodePage);
         QCOMPARE(result.time, now);
-        seen << told(result.notices);
+        seen << noticed(result.notices);
     }
     QCOMPARE(seen, notices);
 }
@@ -149,7 +149,7 @@ void FriendWatchTest::sightingsAreEveryFriendOnAnswers()
     const std::vector<Sighting> expected{
         {u"A"_qs, "Ranger"}, {u"B"_qs, "Sarge"}, {u"B"_qs, "Ranger"}};
     QCOMPARE(result.sightings, expected);
-    QCOMPARE(told(result.notices), u"Sarge@B Ranger@B"_qs);
+    QCOMPARE(noticed(result.notices), u"Sarge@B Ranger@B"_qs);
 }
 
 void FriendWatchTest::aCrowdOfMatchesCannotFlood()
@@ -173,7 +173,7 @@ void FriendWatchTest::aCrowdOfMatchesCannotFlood()
 void FriendWatchTest::noticeWords_data()
 {
     QTest::addColumn<TextReading>("reading");
-    QTest::addColumn<bool>("maximumTold");
+    QTest::addColumn<bool>("maximumReported");
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("body");
     QTest::newRow("code page as sent")
@@ -182,7 +182,7 @@ void FriendWatchTest::noticeWords_data()
     QTest::newRow("the game's characters")
         << TextReading::QuakeWorld << true << u"[KT]Ranger is playing"_qs
         << kGameHostnameRead + u" \u00b7 dm4 \u00b7 3/16"_qs;
-    QTest::newRow("no maximum told")
+    QTest::newRow("no maximum reported")
         << TextReading::QuakeWorld << false << u"[KT]Ranger is playing"_qs
         << kGameHostnameRead + u" \u00b7 dm4 \u00b7 3/??"_qs;
 }
@@ -190,13 +190,13 @@ void FriendWatchTest::noticeWords_data()
 void FriendWatchTest::noticeWords()
 {
     QFETCH(TextReading, reading);
-    QFETCH(bool, maximumTold);
+    QFETCH(bool, maximumReported);
     QFETCH(QString, summary);
     QFETCH(QString, body);
     FriendWatch watch;
     std::vector<ServerRow> rows{answeredRow(u"127.0.0.1:27500"_qs, kGameHostname, "dm4", 3, 16, 20,
                                             {player("\x10KT\x11Ranger")})};
-    if (!maximumTold)
+    if (!maximumReported)
         rows.front().maxPlayers.reset();
     const WatchResult result =
         watch.afterRefresh(rows, FriendMatcher({QStringLiteral("*ranger*")}), reading);

@@ -4,7 +4,7 @@
 // The history in SQLite, read back with the sqlite3 program: refreshes and
 // sightings as written, WAL, pruning after 30 days, the window's questions;
 // a file that is damaged, read-only, locked by another program or no
-// regular file is told once, history is then off, and the file is left
+// regular file is reported once, history is then off, and the file is left
 // as it was. The caller's thread never waits for the database.
 #include "serverlist/History.h"
 #include "serverlist/Rows.h"
@@ -136,8 +136,8 @@ private slots:
     void lastSightings();
     void quittingWritesWhatWasGiven();
     void callerNeverWaitsForALock();
-    void toldOnceAndOff_data();
-    void toldOnceAndOff();
+    void reportedOnceAndOff_data();
+    void reportedOnceAndOff();
 
 private:
     QString file() const { return dir_.filePath(QLatin1String(kHistoryFile)); }
@@ -215,7 +215,7 @@ void HistoryTest::players_data()
     QTest::addColumn<QList<qint64>>("minutesAgo");
     QTest::addColumn<QList<int>>("players");
     QTest::addColumn<QStringList>("points");  // "minutes before now=players"
-    QTest::newRow("a quarter of an hour takes the most")
+    QTest::newRow("a quarter of an hour keeps the most")
         << HistorySpan::Day << QList<qint64>{10, 5} << QList<int>{3, 7} << QStringList{u"15=7"_qs};
     QTest::newRow("quarters apart")
         << HistorySpan::Day << QList<qint64>{20, 10, 0} << QList<int>{2, 5, 1}
@@ -317,10 +317,10 @@ void HistoryTest::callerNeverWaitsForALock()
     QCOMPARE(ask(file(), u"SELECT COUNT(*) FROM theirs"_qs), QStringList{u"1"_qs});
 }
 
-void HistoryTest::toldOnceAndOff_data()
+void HistoryTest::reportedOnceAndOff_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("reason");
     QTest::newRow("garbage bytes") << "garbage"
                                    << "is damaged or is no history database";
     QTest::newRow("a read-only file") << "read-only"
@@ -333,10 +333,10 @@ void HistoryTest::toldOnceAndOff_data()
                                              << "is not a regular file";
 }
 
-void HistoryTest::toldOnceAndOff()
+void HistoryTest::reportedOnceAndOff()
 {
     QFETCH(QString, damage);
-    QFETCH(QString, told);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString file = dir.filePath(QLatin1String(kHistoryFile));
     std::unique_ptr<OtherProgram> other;
@@ -368,7 +368,7 @@ void HistoryTest::toldOnceAndOff()
         QVERIFY(failed.wait(kWaitMs));
         const QString message = failed.first().first().toString();
         QVERIFY2(message.startsWith(u"History is off for this run: "_qs + file)
-                     && message.contains(told),
+                     && message.contains(reason),
                  qPrintable(message));
         QVERIFY(history.isOff());
         history.record(kNow.addSecs(600), rows(5), {});

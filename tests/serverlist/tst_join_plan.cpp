@@ -186,7 +186,7 @@ void JoinPlanTest::profileKeptInBrowserIni()
     QCOMPARE(settings.value(u"join/command"_qs).toString(), u"ezquake -window"_qs);
 
     // Unset colours stay unset; stored values are read as they are, and
-    // checkProfile tells what is wrong with them.
+    // checkProfile reports what is wrong with them.
     profile.topColour.reset();
     writeProfile(settings, profile);
     settings.setValue(ProfileKeys::kBottomColour, u"99"_qs);

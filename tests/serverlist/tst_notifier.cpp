@@ -5,7 +5,7 @@
 // (dunst on Xvfb, on a dbus-daemon of the test's own): shown as sent, Join
 // pressed in dunst comes back with the server, server text never read as
 // markup; with no service on the bus, or none that the bus can start, the
-// window is told so and gets every notice back for its status line.
+// window is notified of it and gets every notice back for its status line.
 #include "serverlist/DesktopNotifier.h"
 #include "serverlist/NotificationDesk.h"
 
@@ -99,7 +99,7 @@ void NotifierTest::shownAndJoined()
     REQUIRE_DESK(on.desk);
     QVERIFY(on.show(rangerOnBravoFort()));
     QTRY_COMPARE_WITH_TIMEOUT(
-        on.desk.taken(),
+        on.desk.received(),
         QStringList{u"Brannix|Ranger is playing|Bravo Fort \u00b7 dm4 \u00b7 3/16"_qs}, kWaitMs);
     QCOMPARE(on.desk.dunstctl({QStringLiteral("count"), QStringLiteral("displayed")}), u"1"_qs);
     on.desk.dunstctl({QStringLiteral("action"), QStringLiteral("0")});
@@ -145,7 +145,7 @@ void NotifierTest::theBusStartsTheService()
     notifier.notify(rangerOnBravoFort());
     QVERIFY(spies.shown.wait(kWaitMs));
     QVERIFY(desk.serviceRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(desk.taken().size(), 1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(desk.received().size(), 1, kWaitMs);
     desk.dunstctl({QStringLiteral("action"), QStringLiteral("0")});
     QVERIFY(spies.join.wait(kWaitMs));
 }
@@ -167,7 +167,7 @@ void NotifierTest::noServiceGivesEveryNoticeBack()
              u"no notification service is running or can be started"_qs);
     QVERIFY(notifier.missing());
     notifier.notify(rangerOnBravoFort());
-    QCOMPARE(spies.notShown.count(), 3);  // at once, told once
+    QCOMPARE(spies.notShown.count(), 3);  // at once; the missing service reported once
     QCOMPARE(spies.unavailable.count(), 1);
     QCOMPARE(spies.shown.count(), 0);
     QVERIFY(!desk.serviceRunning());
@@ -187,7 +187,7 @@ void NotifierTest::aServiceThatComesBackIsUsed()
     on.notifier.notify(rangerOnBravoFort());
     QVERIFY(on.spies.shown.wait(kWaitMs));
     QCOMPARE(on.spies.shown.count(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(on.desk.taken().size(), 2, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(on.desk.received().size(), 2, kWaitMs);
 }
 
 void NotifierTest::noBusAtAll()

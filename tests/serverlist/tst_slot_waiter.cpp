@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // The wait for a free slot against a loopback peer that answers as a
-// server whose count it chooses: one request a poll, each new count told,
+// server whose count it chooses: one request a poll, each new count reported,
 // and the ends (a free slot, the limit, a server that stopped answering,
 // cancel).
 #include "engine/LoopPeer.h"
@@ -86,7 +86,7 @@ void SlotWaiterTest::freeAsSoonAsOneIs()
     waiter.start();
     QVERIFY(waiter.isWaiting());
     QVERIFY(free.wait(5000));
-    QCOMPARE(changed.size(), 2);  // 16/16 once, though told twice, then 15/16
+    QCOMPARE(changed.size(), 2);  // 16/16 once, though answered twice, then 15/16
     QCOMPARE(changed[0].value(0).value<SlotStatus>(), counted(16, 16));
     QCOMPARE(changed[1].value(0).value<SlotStatus>(), counted(15, 16));
     QCOMPARE(free.first().value(0).value<SlotStatus>(), counted(15, 16));
