@@ -9,10 +9,12 @@
 #include "browser/ServerListModel.h"
 #include "browser/SettingsListModel.h"
 #include "browser/Throttle.h"
+#include "serverlist/JoinPlan.h"
 #include "serverlist/MastersFile.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -23,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableView;
+class GameJoin;
 class ServerInfoTarget;
 class ServerSource;
 class StatusLine;
@@ -42,7 +45,8 @@ public:
                   QWidget* parent = nullptr);
     ~ServerBrowser() override;
 
-    // The window's own settings file: size and join command.
+    // The window's own settings file: size, the player, the client and
+    // remembered passwords.
     static QString settingsFile();
 
     // Server text follows this checkable item's reading from now on.
@@ -55,6 +59,8 @@ public:
     void showSelectedInfo();
     void addSelectedToList();
     void joinSelected();
+    void observeSelected();
+    void editPlayer();
     void editMasters();
 
     // The masters of this run: BRANNIX_MASTERS, else masters.txt (created
@@ -92,6 +98,7 @@ private:
     void updateRowActions();
     // The client Join starts: the join command's, or the one found.
     QStringList clientCommand() const;
+    void joinSelectedAs(JoinMode mode);
 
     // The controls and actions, each with an object name for the tests
     // and for tools that find them as a screen reader does.
@@ -108,13 +115,15 @@ private:
     QPushButton* stopButton_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* mastersButton_ = nullptr;
-    QLineEdit* joinCommandEdit_ = nullptr;
     QPushButton* joinButton_ = nullptr;
+    QPushButton* observeButton_ = nullptr;
+    QPushButton* playerButton_ = nullptr;
     StatusLine* statusLine_ = nullptr;
     QAction* refreshAction_ = nullptr;
     QAction* refreshServerAction_ = nullptr;
     QAction* addToListAction_ = nullptr;
     QAction* joinAction_ = nullptr;
+    QAction* observeAction_ = nullptr;
 
     ServerSource& source_;
     ServerInfoTarget& mainWindow_;
@@ -124,6 +133,8 @@ private:
     ServerFilter filter_;
     PlayerListModel players_;
     SettingsListModel serverSettings_;
+    // Goes before the window's widgets, its status part among them.
+    std::unique_ptr<GameJoin> join_;
     QStringList failedMasters_;  // "master (why)", in the order they failed
     std::optional<std::pair<qsizetype, qsizetype>> cap_;  // servers kept, entries left out
     // Of the failed masters, the status line names a few, its tooltip more.

@@ -5,7 +5,9 @@
 // the selected server.
 #include "browser/ServerBrowser.h"
 
+#include "browser/GameJoin.h"
 #include "browser/MastersEditor.h"
+#include "browser/PlayerDialog.h"
 #include "browser/StatusLine.h"
 #include "serverlist/JoinCommand.h"
 #include "serverlist/ServerInfoTarget.h"
@@ -151,7 +153,10 @@ void ServerBrowser::showPlayersOfSelection()
     serverSettings_.setSettings(row ? row->settings : ServerSettings());
 }
 
-QStringList ServerBrowser::clientCommand() const { return joinCommand(joinCommandEdit_->text()); }
+QStringList ServerBrowser::clientCommand() const
+{
+    return joinCommand(readProfile(settings_).command);
+}
 
 void ServerBrowser::updateRowActions()
 {
@@ -161,10 +166,16 @@ void ServerBrowser::updateRowActions()
     const bool client = !clientCommand().isEmpty();
     joinButton_->setEnabled(selected && client);
     joinAction_->setEnabled(selected && client);
+    observeButton_->setEnabled(selected && client);
+    observeAction_->setEnabled(selected && client);
     const QString why = client ? tr("Start the game on the selected server") : noClientText();
     joinButton_->setToolTip(why);
     joinButton_->setAccessibleDescription(why);
     joinAction_->setToolTip(why);
+    const QString watch = client ? tr("Watch the game on the selected server") : noClientText();
+    observeButton_->setToolTip(watch);
+    observeButton_->setAccessibleDescription(watch);
+    observeAction_->setToolTip(watch);
 }
 
 void ServerBrowser::refreshSelected()
@@ -192,14 +203,27 @@ void ServerBrowser::addSelectedToList()
         showOwnServers(true);
 }
 
-void ServerBrowser::joinSelected()
+void ServerBrowser::joinSelected() { joinSelectedAs(JoinMode::Play); }
+
+void ServerBrowser::observeSelected() { joinSelectedAs(JoinMode::Observe); }
+
+void ServerBrowser::joinSelectedAs(JoinMode mode)
 {
-    const QString address = selectedAddress();
-    if (address.isEmpty())
+    const ServerRow* row = model_.row(filter_.mapToSource(serverView_->currentIndex()).row());
+    if (!row)
         return;
-    const QStringList command = clientCommand();
-    if (!startJoin(command, address))
-        Dialogs::messageDlg(tr("Cannot start %1").arg(command.value(0)), DialogType::Error);
+    const PlayerProfile profile = readProfile(settings_);
+    const QString name = row->name.isEmpty() ? row->address : model_.readText(row->name);
+    join_->join(*row, name, mode, profile);
+}
+
+void ServerBrowser::editPlayer()
+{
+    PlayerDialog dialog(readProfile(settings_), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    writeProfile(settings_, dialog.profile());
+    updateRowActions();
 }
 
 void ServerBrowser::editMasters()
