@@ -14,7 +14,8 @@ FullServerChoice askFullServer(const QString& serverName, const QString& count, 
     box.setInformativeText(serverName);
     QPushButton* observe = box.addButton(QObject::tr("&Observe"), QMessageBox::AcceptRole);
     observe->setObjectName(QStringLiteral("observeButton"));
-    QPushButton* wait = box.addButton(QObject::tr("&Wait for a free slot"), QMessageBox::AcceptRole);
+    QPushButton* wait =
+        box.addButton(QObject::tr("&Wait for a free slot"), QMessageBox::AcceptRole);
     wait->setObjectName(QStringLiteral("waitButton"));
     QPushButton* cancel = box.addButton(QObject::tr("&Cancel"), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));

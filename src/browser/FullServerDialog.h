@@ -11,5 +11,4 @@ class QWidget;
 enum class FullServerChoice { Observe, Wait, Cancel };
 
 // "Server is full (16/16)" with Observe, Wait for a free slot and Cancel.
-FullServerChoice askFullServer(const QString& serverName, const QString& count,
-                               QWidget* parent);
+FullServerChoice askFullServer(const QString& serverName, const QString& count, QWidget* parent);

@@ -38,9 +38,7 @@ QString passwordKey(const QString& address, JoinMode mode)
 }
 
 GameJoin::GameJoin(BrowserSettings& settings, QWidget* window)
-    : settings_(settings),
-      window_(window),
-      launcher_(QDir::current().filePath(kLogFile))
+    : settings_(settings), window_(window), launcher_(QDir::current().filePath(kLogFile))
 {
     statusPart_ = new QWidget(window);
     statusPart_->setObjectName(QStringLiteral("joinStatus"));
@@ -164,6 +162,7 @@ void GameJoin::launch(const PlayerProfile& profile, const JoinRequest& request,
         tell(result.error, true);
         return;
     }
+    emit started(result.pid);
     const QString program = QFileInfo(plan.command.first()).fileName();
     QString text = before + tr("Started %1 on %2").arg(program, serverName);
     if (!result.warning.isEmpty())

@@ -44,6 +44,10 @@ public:
               const PlayerProfile& profile);
     void cancelWait();
 
+signals:
+    // The client runs (it may still end early); for who must know its pid.
+    void started(qint64 pid);
+
 private:
     // The password for the mode, or nothing when the user cancelled.
     std::optional<QString> passwordFor(const ServerRow& row, const QString& serverName,
@@ -51,8 +55,8 @@ private:
     void waitForSlot(const QString& serverName, const PlayerProfile& profile,
                      const JoinRequest& request);
     // before: what the status line says ahead of "Started ezquake on NAME".
-    void launch(const PlayerProfile& profile, const JoinRequest& request,
-                const QString& serverName, const QString& before = {});
+    void launch(const PlayerProfile& profile, const JoinRequest& request, const QString& serverName,
+                const QString& before = {});
     void tell(const QString& text, bool alsoInADialog = false);
     void stopWaiter();
 

@@ -73,6 +73,7 @@ public:
     ServerFilter* filter() { return &filter_; }
     PlayerListModel* players() { return &players_; }
     SettingsListModel* serverSettings() { return &serverSettings_; }
+    GameJoin* gameJoin() { return join_.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -181,7 +181,8 @@ inline void savePlayer(const ServerBrowser& browser, const PlayerProfile& profil
     NextDialog<PlayerDialog> answer([&profile](PlayerDialog* dialog) {
         fieldOf<QLineEdit>(dialog, "nameEdit")->setText(profile.name);
         fieldOf<QLineEdit>(dialog, "teamEdit")->setText(profile.team);
-        fieldOf<QComboBox>(dialog, "topColour")->setCurrentIndex(profile.topColour.value_or(-1) + 1);
+        fieldOf<QComboBox>(dialog, "topColour")
+            ->setCurrentIndex(profile.topColour.value_or(-1) + 1);
         fieldOf<QComboBox>(dialog, "bottomColour")
             ->setCurrentIndex(profile.bottomColour.value_or(-1) + 1);
         fieldOf<QLineEdit>(dialog, "commandEdit")->setText(profile.command);
