@@ -143,7 +143,8 @@ void BrowserJoinTest::listedAsTheProfileSays()
 {
     QFETCH(JoinMode, mode);
     QFETCH(bool, fromTheMenu);
-    PlayerProfile profile = profileNamed(u"Big Guy %1"_qs.arg(QString::fromLatin1(QTest::currentDataTag())).left(31));
+    PlayerProfile profile =
+        profileNamed(u"Big Guy %1"_qs.arg(QString::fromLatin1(QTest::currentDataTag())).left(31));
     profile.team = u"red"_qs;
     profile.topColour = 4;
     profile.bottomColour = 13;
@@ -316,8 +317,8 @@ void BrowserJoinTest::fullServer()
         QVERIFY(cancel->isVisibleTo(f.browser.get()));
         server->removePlayer(0);
         QTRY_COMPARE_WITH_TIMEOUT(f.outcome(), u"joined"_qs, 15000);
-        QCOMPARE(f.message(), u"A slot is free on %1 · Started brannix-qwclient on %1"_qs.arg(
-                                  kServerName));
+        QCOMPARE(f.message(),
+                 u"A slot is free on %1 · Started brannix-qwclient on %1"_qs.arg(kServerName));
         QVERIFY(!listedNamed(server->port(), u"Patient"_qs).spectator);
         QVERIFY(!cancel->isVisibleTo(f.browser.get()));
     } else if (then == u"server goes"_qs) {
