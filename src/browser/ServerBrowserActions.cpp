@@ -9,7 +9,6 @@
 #include "browser/MastersEditor.h"
 #include "browser/PlayerDialog.h"
 #include "browser/StatusLine.h"
-#include "serverlist/JoinCommand.h"
 #include "serverlist/ServerInfoTarget.h"
 #include "serverlist/ServerSource.h"
 
@@ -155,7 +154,7 @@ void ServerBrowser::showPlayersOfSelection()
 
 QStringList ServerBrowser::clientCommand() const
 {
-    return joinCommand(readProfile(settings_).command);
+    return ::clientCommand(readProfile(settings_).command).words;
 }
 
 void ServerBrowser::updateRowActions()
@@ -209,12 +208,13 @@ void ServerBrowser::observeSelected() { joinSelectedAs(JoinMode::Observe); }
 
 void ServerBrowser::joinSelectedAs(JoinMode mode)
 {
-    const ServerRow* row = model_.row(filter_.mapToSource(serverView_->currentIndex()).row());
-    if (!row)
+    const ServerRow* shown = model_.row(filter_.mapToSource(serverView_->currentIndex()).row());
+    if (!shown)
         return;
-    const PlayerProfile profile = readProfile(settings_);
-    const QString name = row->name.isEmpty() ? row->address : model_.readText(row->name);
-    join_->join(*row, name, mode, profile);
+    // A copy: the model may change while a dialog of the join is open.
+    const ServerRow row = *shown;
+    const QString name = row.name.isEmpty() ? row.address : model_.readText(row.name);
+    join_->join(row, name, mode, readProfile(settings_));
 }
 
 void ServerBrowser::editPlayer()
