@@ -20,6 +20,8 @@
 namespace {
 
 const QString kLogFile = QStringLiteral("client.log");
+// Characters of the status line's join message shown when room is short.
+constexpr int kNarrowestMessage = 12;
 
 bool isFull(const ServerRow& row) { return row.maxPlayers && row.players >= *row.maxPlayers; }
 
@@ -47,6 +49,9 @@ GameJoin::GameJoin(BrowserSettings& settings, QWidget* window)
     message_ = new QLabel(statusPart_);
     message_->setObjectName(QStringLiteral("joinMessage"));
     message_->setTextFormat(Qt::PlainText);
+    // A long message is cut rather than widening the window; the tooltip
+    // has it whole.
+    message_->setMinimumWidth(message_->fontMetrics().averageCharWidth() * kNarrowestMessage);
     cancel_ = new QPushButton(tr("Cancel"), statusPart_);
     cancel_->setObjectName(QStringLiteral("cancelWaitButton"));
     cancel_->setAccessibleName(tr("Cancel the wait"));
@@ -173,6 +178,7 @@ void GameJoin::launch(const PlayerProfile& profile, const JoinRequest& request,
 void GameJoin::tell(const QString& text, bool alsoInADialog)
 {
     message_->setText(text);
+    message_->setToolTip(text);
     message_->setAccessibleName(text);
     if (alsoInADialog)
         Dialogs::messageDlg(text, DialogType::Error);

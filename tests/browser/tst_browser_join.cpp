@@ -351,11 +351,15 @@ void BrowserJoinTest::failedClients_data()
     QTest::newRow("exits at once")
         << u"'%1' --fail 1 \"Couldn't load gfx/palette.lmp\""_qs.arg(kStandIn)
         << u"brannix-qwclient exited with status 1: Couldn't load gfx/palette.lmp"_qs;
+    const QString longLine = u"W_LoadWadFile: couldn't load gfx.wad from "_qs + QString(150, u'x');
+    QTest::newRow("a long last line") << u"'%1' --fail 1 \"%2\""_qs.arg(kStandIn, longLine)
+                                      << u"brannix-qwclient exited with status 1: "_qs + longLine;
     QTest::newRow("cannot start") << u"/nonexistent/ezquake"_qs
                                   << u"Cannot start ezquake: No such file or directory"_qs;
 }
 
-// In the status line and a dialog, with the program's name as run.
+// In the status line and a dialog, with the program's name as run; a long
+// message leaves the window as narrow as it was.
 void BrowserJoinTest::failedClients()
 {
     QFETCH(QString, command);
@@ -367,6 +371,9 @@ void BrowserJoinTest::failedClients()
     f.parts().joinButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(f.dialogTexts(DialogType::Error), QStringList{told}, 10000);
     QCOMPARE(f.message(), told);
+    f.showActive();
+    f.browser->resize(640, 430);
+    QTRY_COMPARE(f.browser->size(), QSize(640, 430));
 }
 
 QTEST_MAIN(BrowserJoinTest)
