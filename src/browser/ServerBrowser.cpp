@@ -5,6 +5,7 @@
 #include "browser/ServerBrowser.h"
 
 #include "browser/ColumnMenu.h"
+#include "browser/GameJoin.h"
 #include "browser/RowCopy.h"
 #include "browser/StatusLine.h"
 #include "browser/TraitFilterRow.h"
@@ -139,6 +140,8 @@ void ServerBrowser::createControls()
     layout->addWidget(splitter_, 1);
     layout->addWidget(createButtonRow());
     statusLine_ = new StatusLine(this);
+    join_ = std::make_unique<GameJoin>(settings_, this);
+    statusLine_->addPermanentWidget(join_->statusPart());
     layout->addWidget(statusLine_);
 }
 
@@ -248,25 +251,21 @@ QWidget* ServerBrowser::createButtonRow()
     progressBar_->setTextVisible(true);
     mastersButton_ = new QPushButton(tr("&Masters..."), row);
     mastersButton_->setToolTip(tr("Edit the masters in %1").arg(QLatin1String(kMastersFile)));
-    auto* joinLabel = new QLabel(tr("&Join command:"), row);
-    joinCommandEdit_ =
-        new QLineEdit(settings_.value(QStringLiteral("join/command")).toString(), row);
-    joinCommandEdit_->setPlaceholderText(tr("ezquake"));
-    joinLabel->setBuddy(joinCommandEdit_);
     joinButton_ = new QPushButton(tr("Jo&in"), row);
+    observeButton_ = new QPushButton(tr("O&bserve"), row);
+    playerButton_ = new QPushButton(tr("P&layer..."), row);
+    playerButton_->setToolTip(tr("Your name, team and colours in the game, and the client"));
     for (QWidget* widget :
          std::initializer_list<QWidget*>{refreshButton_, stopButton_, progressBar_, mastersButton_,
-                                         joinLabel, joinCommandEdit_, joinButton_})
+                                         playerButton_, joinButton_, observeButton_})
         layout->addWidget(widget, widget == progressBar_ ? 1 : 0);
 
     connect(refreshButton_, &QPushButton::clicked, this, &ServerBrowser::refresh);
     connect(stopButton_, &QPushButton::clicked, this, &ServerBrowser::stop);
     connect(mastersButton_, &QPushButton::clicked, this, &ServerBrowser::editMasters);
     connect(joinButton_, &QPushButton::clicked, this, &ServerBrowser::joinSelected);
-    connect(joinCommandEdit_, &QLineEdit::editingFinished, this, [this] {
-        settings_.setValue(QStringLiteral("join/command"), joinCommandEdit_->text().trimmed());
-        updateRowActions();
-    });
+    connect(observeButton_, &QPushButton::clicked, this, &ServerBrowser::observeSelected);
+    connect(playerButton_, &QPushButton::clicked, this, &ServerBrowser::editPlayer);
     return row;
 }
 
@@ -286,7 +285,8 @@ void ServerBrowser::createActions()
                                   &ServerBrowser::refreshSelected);
     addToListAction_ = action(tr("Add to Address List"), {}, &ServerBrowser::addSelectedToList);
     joinAction_ = action(tr("Join"), {}, &ServerBrowser::joinSelected);
-    serverView_->addActions({refreshServerAction_, addToListAction_, joinAction_});
+    observeAction_ = action(tr("Observe"), {}, &ServerBrowser::observeSelected);
+    serverView_->addActions({refreshServerAction_, addToListAction_, joinAction_, observeAction_});
     auto* find = new QAction(this);
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {
@@ -313,13 +313,15 @@ void ServerBrowser::nameParts()
         {stopButton_, "stopButton"},
         {progressBar_, "progressBar"},
         {mastersButton_, "mastersButton"},
-        {joinCommandEdit_, "joinCommandEdit"},
         {joinButton_, "joinButton"},
+        {observeButton_, "observeButton"},
+        {playerButton_, "playerButton"},
         {statusLine_, "statusLine"},
         {refreshAction_, "refreshAction"},
         {refreshServerAction_, "refreshServerAction"},
         {addToListAction_, "addToListAction"},
         {joinAction_, "joinAction"},
+        {observeAction_, "observeAction"},
     };
     for (const auto& [part, name] : parts)
         part->setObjectName(QLatin1String(name));
@@ -371,8 +373,8 @@ void ServerBrowser::setTabOrder()
     const QList<QWidget*> order =
         QList<QWidget*>{filterEdit_, hideEmpty_, hideFull_, maxPing_, addressList_}
         + traitFilters_->controls()
-        + QList<QWidget*>{serverView_, playerView_,    settingsView_,    refreshButton_,
-                          stopButton_, mastersButton_, joinCommandEdit_, joinButton_};
+        + QList<QWidget*>{serverView_,    playerView_,   settingsView_, refreshButton_, stopButton_,
+                          mastersButton_, playerButton_, joinButton_,   observeButton_};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous)
@@ -386,11 +388,10 @@ void ServerBrowser::nameForScreenReaders()
     filterEdit_->setAccessibleName(tr("Filter"));
     filterEdit_->setAccessibleDescription(filterEdit_->placeholderText());
     maxPing_->setAccessibleName(tr("Maximum ping"));
-    joinCommandEdit_->setAccessibleName(tr("Join command"));
     progressBar_->setAccessibleName(tr("Refresh progress"));
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
              hideEmpty_, hideFull_, addressList_, refreshButton_, stopButton_, mastersButton_,
-             joinButton_})
+             playerButton_, joinButton_, observeButton_})
         button->setAccessibleName(button->text().remove(u'&'));
 }
 

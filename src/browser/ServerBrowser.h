@@ -10,11 +10,13 @@
 #include "browser/ServerListModel.h"
 #include "browser/SettingsListModel.h"
 #include "browser/Throttle.h"
+#include "serverlist/JoinPlan.h"
 #include "serverlist/LastListKeeper.h"
 #include "serverlist/MastersFile.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,6 +29,7 @@ class QPushButton;
 class QSpinBox;
 class QSplitter;
 class QTableView;
+class GameJoin;
 class ServerInfoTarget;
 class ServerSource;
 class StatusLine;
@@ -46,7 +49,8 @@ public:
                   QWidget* parent = nullptr);
     ~ServerBrowser() override;
 
-    // The window's own settings file: size and join command.
+    // The window's own settings file: size, the player, the client and
+    // remembered passwords.
     static QString settingsFile();
     // The last list's rows, kept beside the settings (lastlist.txt).
     static QString lastListFile();
@@ -61,8 +65,11 @@ public:
     void showSelectedInfo();
     void addSelectedToList();
     void joinSelected();
+    void observeSelected();
+    void editPlayer();
     // Starts the game on "host:port" as Join does for a row.
     void joinServer(const QString& address);
+    void joinRow(const ServerRow& row, JoinMode mode);
     void editMasters();
 
     // The masters of this run: BRANNIX_MASTERS, else masters.txt (created
@@ -75,6 +82,7 @@ public:
     ServerFilter* filter() { return &filter_; }
     PlayerListModel* players() { return &players_; }
     SettingsListModel* serverSettings() { return &serverSettings_; }
+    GameJoin* gameJoin() { return join_.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -108,6 +116,7 @@ private:
     void updateRowActions();
     // The client Join starts: the join command's, or the one found.
     QStringList clientCommand() const;
+    void joinSelectedAs(JoinMode mode);
 
     // The controls and actions, each with an object name for the tests
     // and for tools that find them as a screen reader does.
@@ -125,13 +134,15 @@ private:
     QPushButton* stopButton_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* mastersButton_ = nullptr;
-    QLineEdit* joinCommandEdit_ = nullptr;
     QPushButton* joinButton_ = nullptr;
+    QPushButton* observeButton_ = nullptr;
+    QPushButton* playerButton_ = nullptr;
     StatusLine* statusLine_ = nullptr;
     QAction* refreshAction_ = nullptr;
     QAction* refreshServerAction_ = nullptr;
     QAction* addToListAction_ = nullptr;
     QAction* joinAction_ = nullptr;
+    QAction* observeAction_ = nullptr;
 
     ServerSource& source_;
     ServerInfoTarget& mainWindow_;
@@ -146,6 +157,8 @@ private:
     QString lastListProblem_;    // why the last list was not read or written
     bool lastListRead_ = false;  // until then, nothing is written over it
     bool keepWhenRead_ = false;  // a refresh ended, or the window closed, before
+    // Goes before the window's widgets, its status part among them.
+    std::unique_ptr<GameJoin> join_;
     QStringList failedMasters_;  // "master (why)", in the order they failed
     std::optional<std::pair<qsizetype, qsizetype>> cap_;  // servers kept, entries left out
     // Of the failed masters, the status line names a few, its tooltip more.

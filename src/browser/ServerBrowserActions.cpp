@@ -6,10 +6,11 @@
 #include "browser/ServerBrowser.h"
 
 #include "browser/FilteredTotals.h"
+#include "browser/GameJoin.h"
 #include "browser/MastersEditor.h"
+#include "browser/PlayerDialog.h"
 #include "browser/StatusLine.h"
 #include "serverlist/GameAddress.h"
-#include "serverlist/JoinCommand.h"
 #include "serverlist/ServerInfoTarget.h"
 #include "serverlist/ServerSource.h"
 
@@ -204,7 +205,10 @@ void ServerBrowser::showPlayersOfSelection()
     serverSettings_.setSettings(row ? row->settings : ServerSettings());
 }
 
-QStringList ServerBrowser::clientCommand() const { return joinCommand(joinCommandEdit_->text()); }
+QStringList ServerBrowser::clientCommand() const
+{
+    return ::clientCommand(readProfile(settings_).command).words;
+}
 
 void ServerBrowser::updateRowActions()
 {
@@ -214,10 +218,16 @@ void ServerBrowser::updateRowActions()
     const bool client = !clientCommand().isEmpty();
     joinButton_->setEnabled(selected && client);
     joinAction_->setEnabled(selected && client);
+    observeButton_->setEnabled(selected && client);
+    observeAction_->setEnabled(selected && client);
     const QString why = client ? tr("Start the game on the selected server") : noClientText();
     joinButton_->setToolTip(why);
     joinButton_->setAccessibleDescription(why);
     joinAction_->setToolTip(why);
+    const QString watch = client ? tr("Watch the game on the selected server") : noClientText();
+    observeButton_->setToolTip(watch);
+    observeButton_->setAccessibleDescription(watch);
+    observeAction_->setToolTip(watch);
 }
 
 void ServerBrowser::refreshSelected()
@@ -245,13 +255,19 @@ void ServerBrowser::addSelectedToList()
         showOwnServers(true);
 }
 
-void ServerBrowser::joinSelected()
+void ServerBrowser::joinSelected() { joinSelectedAs(JoinMode::Play); }
+
+void ServerBrowser::observeSelected() { joinSelectedAs(JoinMode::Observe); }
+
+void ServerBrowser::joinSelectedAs(JoinMode mode)
 {
-    const QString address = selectedAddress();
-    if (!address.isEmpty())
-        joinServer(address);
+    const ServerRow* shown = model_.row(filter_.mapToSource(serverView_->currentIndex()).row());
+    if (shown)
+        joinRow(*shown, mode);
 }
 
+// The main window's address: the row of that server when the browser has
+// one (its password and its players are known), else the address alone.
 void ServerBrowser::joinServer(const QString& address)
 {
     const CheckedAddress checked = checkGameAddress(address);
@@ -259,13 +275,29 @@ void ServerBrowser::joinServer(const QString& address)
         Dialogs::messageDlg(checked.problem->text, DialogType::Error);
         return;
     }
-    const QStringList command = clientCommand();
-    if (command.isEmpty()) {
-        Dialogs::messageDlg(noClientText(), DialogType::Error);
+    ServerRow row;
+    if (const ServerRow* known = model_.row(model_.rowOf(checked.address->text())))
+        row = *known;
+    else
+        row.address = checked.address->text();
+    joinRow(row, JoinMode::Play);
+}
+
+void ServerBrowser::joinRow(const ServerRow& server, JoinMode mode)
+{
+    // A copy: the model may change while a dialog of the join is open.
+    const ServerRow row = server;
+    const QString name = row.name.isEmpty() ? row.address : model_.readText(row.name);
+    join_->join(row, name, mode, readProfile(settings_));
+}
+
+void ServerBrowser::editPlayer()
+{
+    PlayerDialog dialog(readProfile(settings_), this);
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    }
-    if (!startJoin(command, checked.address->text()))
-        Dialogs::messageDlg(tr("Cannot start %1").arg(command.value(0)), DialogType::Error);
+    writeProfile(settings_, dialog.profile());
+    updateRowActions();
 }
 
 void ServerBrowser::editMasters()

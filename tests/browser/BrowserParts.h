@@ -41,13 +41,15 @@ public:
     QPushButton* stopButton = find<QPushButton>("stopButton");
     QProgressBar* progressBar = find<QProgressBar>("progressBar");
     QPushButton* mastersButton = find<QPushButton>("mastersButton");
-    QLineEdit* joinCommandEdit = find<QLineEdit>("joinCommandEdit");
+    QPushButton* playerButton = find<QPushButton>("playerButton");
     QPushButton* joinButton = find<QPushButton>("joinButton");
+    QPushButton* observeButton = find<QPushButton>("observeButton");
     StatusLine* statusLine = find<StatusLine>("statusLine");
     QAction* refreshAction = find<QAction>("refreshAction");
     QAction* refreshServerAction = find<QAction>("refreshServerAction");
     QAction* addToListAction = find<QAction>("addToListAction");
     QAction* joinAction = find<QAction>("joinAction");
+    QAction* observeAction = find<QAction>("observeAction");
 
 private:
     // Throws when the window has no such part: a renamed control fails

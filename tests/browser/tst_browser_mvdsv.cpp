@@ -3,6 +3,7 @@
 
 // The browser's rows and models from a real mvdsv server, asked by the
 // browser's own engine source.
+#include "browser/AskedAlone.h"
 #include "browser/PlayerListModel.h"
 #include "browser/ServerListModel.h"
 #include "serverlist/EngineSource.h"
@@ -13,17 +14,6 @@
 #include <memory>
 
 namespace {
-
-// The one row the browser's source tells for the server.
-std::optional<ServerRow> askedAlone(const qwlocal::LocalServer& server)
-{
-    EngineSource source;
-    std::optional<ServerRow> told;
-    QObject::connect(&source, &ServerSource::serversAnswered,
-                     [&told](const std::vector<ServerRow>& rows) { told = rows.back(); });
-    source.refreshAlone({u"127.0.0.1:%1"_qs.arg(server.port())});
-    return QTest::qWaitFor([&told] { return told.has_value(); }, 10000) ? told : std::nullopt;
-}
 
 // Each player of the pane as "name|team|frags".
 QStringList playerCells(const PlayerListModel& players)

@@ -4,6 +4,7 @@
 // The Server Browser window over a source of our own (no network but the
 // loopback peers the main window's Info talks to), beside a real main
 // window and address list editor.
+#include "browser/BrowserFixture.h"
 #include "browser/BrowserParts.h"
 #include "browser/MastersEditor.h"
 #include "browser/ServerBrowser.h"
@@ -56,120 +57,6 @@ namespace {
 
 const QByteArray kRequest(kStatusRequest.data(), qsizetype(kStatusRequest.size()));
 const QString kAddress = u"127.0.0.1:27002"_qs;
-
-// Records what the window asks; the test reports the results.
-class FakeSource : public ServerSource {
-    Q_OBJECT
-
-public:
-    struct Refresh {
-        QStringList masters;
-        QStringList extra;
-    };
-    std::vector<Refresh> refreshes;
-    QStringList askedAlone;
-    int aloneRuns = 0;  // calls of refreshAlone: each one sweep
-
-    void refresh(const QStringList& masters, const QStringList& extra) override
-    {
-        refreshes.push_back({masters, extra});
-    }
-    void refreshAlone(const QStringList& addresses) override
-    {
-        askedAlone << addresses;
-        ++aloneRuns;
-    }
-    void stop() override { emit finished(); }
-
-    // One batch each, as a source tells them.
-    void list(const QStringList& addresses) { emit serversListed(addresses); }
-    void answer(const std::vector<ServerRow>& rows) { emit serversAnswered(rows); }
-};
-
-// The browser's settings go to a folder of the test's own.
-class ConfigHome {
-public:
-    ConfigHome() { qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit()); }
-    ~ConfigHome() { qunsetenv("XDG_CONFIG_HOME"); }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-};
-
-class EnvironmentScope {
-public:
-    EnvironmentScope(const char* name, const QByteArray& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentScope()
-    {
-        if (had_)
-            qputenv(name_, previous_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray previous_;
-};
-
-struct BrowserFixture : Form1Fixture {
-    ConfigHome config;
-    EnvironmentScope noVariable{"BRANNIX_MASTERS", QByteArray()};
-    FakeSource source;
-    std::unique_ptr<TForm2> editor;
-    std::unique_ptr<ServerBrowser> browser;
-
-    explicit BrowserFixture(const QByteArray& masters = "127.0.0.1:27000\n")
-    {
-        if (!masters.isNull())
-            write(u"masters.txt"_qs, masters);
-        editor = std::make_unique<TForm2>(*form->addr);
-        browser = std::make_unique<ServerBrowser>(source, *form, *editor);
-        dialogs.clear();
-    }
-
-    BrowserParts parts() const { return BrowserParts(*browser); }
-
-    ~BrowserFixture()
-    {
-        browser.reset();
-        editor.reset();
-    }
-
-    void showActive() const
-    {
-        browser->show();
-        browser->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(browser.get()));
-    }
-
-    // The row of this address selected, as a click would.
-    void select(const QString& address) const
-    {
-        ServerListModel& model = *browser->model();
-        const QModelIndex row = model.index(model.rowOf(address), 0);
-        const QModelIndex shown = browser->filter()->mapFromSource(row);
-        QVERIFY(shown.isValid());
-        parts().serverView->setCurrentIndex(shown);
-    }
-
-    QPoint centreOf(const QString& address) const
-    {
-        ServerListModel& model = *browser->model();
-        const QModelIndex shown =
-            browser->filter()->mapFromSource(model.index(model.rowOf(address), 0));
-        return parts().serverView->visualRect(shown).center();
-    }
-};
 
 // A client stand-in: writes its arguments, one a line, beside itself.
 struct RecordingClient {
@@ -489,9 +376,9 @@ void BrowserWindowTest::settingsFileThatIsNoFile()
         FakeSource other;
         ServerBrowser next(other, *f.form, *f.editor);
         QCOMPARE(next.size(), QSize(760, 560));
-        QLineEdit* const joinCommand = BrowserParts(next).joinCommandEdit;
-        joinCommand->setText(u"ezquake -window"_qs);
-        emit joinCommand->editingFinished();
+        PlayerProfile profile;
+        profile.command = u"ezquake -window"_qs;
+        savePlayer(next, profile);
         next.show();
         QVERIFY(QTest::qWaitForWindowExposed(&next));
         next.resize(640, 430);
@@ -805,9 +692,9 @@ void BrowserWindowTest::joinStartsTheClientWithoutAShell()
     BrowserFixture f;
     f.source.answer({answeredRow(kAddress, "two", "dm2", 1, 8, 20)});
     QVERIFY(!f.parts().joinButton->isEnabled());  // nothing selected
-    const QString command = u"\"%1\" -name \"Big Guy\" \"$(touch owned)\""_qs.arg(client.program);
-    f.parts().joinCommandEdit->setText(command);
-    emit f.parts().joinCommandEdit->editingFinished();
+    PlayerProfile profile;
+    profile.command = u"\"%1\" -name \"Big Guy\" \"$(touch owned)\""_qs.arg(client.program);
+    savePlayer(*f.browser, profile);
     f.select(kAddress);
     QVERIFY(f.parts().joinButton->isEnabled());
     f.parts().joinButton->click();
@@ -820,7 +707,12 @@ void BrowserWindowTest::joinStartsTheClientWithoutAShell()
     QVERIFY(ServerBrowser::settingsFile().startsWith(f.config.path()));
     FakeSource other;
     ServerBrowser next(other, *f.form, *f.editor);
-    QCOMPARE(BrowserParts(next).joinCommandEdit->text(), command);
+    NextDialog<PlayerDialog> shown([&profile](PlayerDialog* dialog) {
+        QCOMPARE(dialog->profile(), profile);
+        dialog->reject();
+    });
+    BrowserParts(next).playerButton->click();
+    QVERIFY(shown.answered());
 }
 
 void BrowserWindowTest::joinFindsEzquakeOnPath()
@@ -839,7 +731,7 @@ void BrowserWindowTest::joinFindsEzquakeOnPath()
         QVERIFY(f.parts().joinButton->toolTip().contains(u"No QuakeWorld client found"_qs));
     }
     const EnvironmentScope path("PATH", client.dir.path().toLocal8Bit());
-    emit f.parts().joinCommandEdit->editingFinished();
+    savePlayer(*f.browser, {});
     QVERIFY(f.parts().joinButton->isEnabled());
     f.parts().joinAction->trigger();
     QTRY_COMPARE(client.arguments(), QByteArray("+connect\n127.0.0.1:27002\n"));
@@ -872,7 +764,8 @@ void BrowserWindowTest::keysAndContextMenu()
     QStringList menu;
     for (const QAction* action : f.parts().serverView->actions())
         menu << action->text();
-    QCOMPARE(menu, QStringList({u"Refresh Server"_qs, u"Add to Address List"_qs, u"Join"_qs}));
+    QCOMPARE(menu, QStringList({u"Refresh Server"_qs, u"Add to Address List"_qs, u"Join"_qs,
+                                u"Observe"_qs}));
     QCOMPARE(f.parts().serverView->contextMenuPolicy(), Qt::ActionsContextMenu);
     f.parts().refreshServerAction->trigger();
     QCOMPARE(f.source.askedAlone.size(), 2);
@@ -979,8 +872,9 @@ void BrowserWindowTest::everyButtonHasAMnemonicOfItsOwn()
         buttons += int(std::count_if(pushButtons.begin(), pushButtons.end(),
                                      [&](const QWidget* b) { return b->window() == window; }));
     }
-    // Info and the list's; Add, Delete; none; Refresh, Stop, Masters, Join; Save, Cancel
-    QCOMPARE(buttons, 2 + 2 + 0 + 4 + 2);
+    // Info and the list's; Add, Delete; none; Refresh, Stop, Masters,
+    // Player, Join, Observe and the slot wait's Cancel; Save, Cancel
+    QCOMPARE(buttons, 2 + 2 + 0 + 7 + 2);
 }
 
 void BrowserWindowTest::playersOfTheSelectedServer()
@@ -1230,11 +1124,12 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&b);
     QCOMPARE(window->text(QAccessible::Name), u"Server Browser"_qs);
     QCOMPARE(window->role(), QAccessible::Window);  // a frame to a reader, as the others
-    const QList<QWidget*> order = {
-        parts.filterEdit,  parts.hideEmpty,     parts.hideFull,        parts.maxPing,
-        parts.addressList, parts.modFilter,     parts.modeFilter,      parts.noPassword,
-        parts.serverView,  parts.playerView,    parts.settingsView,    parts.refreshButton,
-        parts.stopButton,  parts.mastersButton, parts.joinCommandEdit, parts.joinButton};
+    const QList<QWidget*> order = {parts.filterEdit, parts.hideEmpty,     parts.hideFull,
+                                   parts.maxPing,    parts.addressList,   parts.modFilter,
+                                   parts.modeFilter, parts.noPassword,    parts.serverView,
+                                   parts.playerView, parts.settingsView,  parts.refreshButton,
+                                   parts.stopButton, parts.mastersButton, parts.playerButton,
+                                   parts.joinButton, parts.observeButton};
     QStringList names;
     for (QWidget* widget : order)
         names << QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
@@ -1242,7 +1137,7 @@ void BrowserWindowTest::screenReaderNamesAndTabOrder()
              QStringList({u"Filter"_qs, u"Hide empty"_qs, u"Hide full"_qs, u"Maximum ping"_qs,
                           u"Address list"_qs, u"any"_qs, u"any"_qs, u"No password"_qs,
                           u"Servers"_qs, u"Players"_qs, u"Settings"_qs, u"Refresh"_qs, u"Stop"_qs,
-                          u"Masters..."_qs, u"Join command"_qs, u"Join"_qs}));
+                          u"Masters..."_qs, u"Player..."_qs, u"Join"_qs, u"Observe"_qs}));
     // A list reads its choice as its name, as Qt tells it on Linux, and is
     // labelled by its caption.
     for (const auto& [list, caption] :

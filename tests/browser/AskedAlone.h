@@ -1,0 +1,23 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "serverlist/EngineSource.h"
+
+#include "qwlocal/LocalServer.h"
+
+#include <QtTest>
+
+#include <optional>
+
+// The one row the browser's own engine source tells for a real server.
+inline std::optional<ServerRow> askedAlone(const qwlocal::LocalServer& server)
+{
+    EngineSource source;
+    std::optional<ServerRow> told;
+    QObject::connect(&source, &ServerSource::serversAnswered,
+                     [&told](const std::vector<ServerRow>& rows) { told = rows.back(); });
+    source.refreshAlone({u"127.0.0.1:%1"_qs.arg(server.port())});
+    return QTest::qWaitFor([&told] { return told.has_value(); }, 10000) ? told : std::nullopt;
+}
