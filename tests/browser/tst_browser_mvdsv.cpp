@@ -14,15 +14,15 @@
 
 namespace {
 
-// The one row the browser's source tells for the server.
+// The one row the browser's source emits for the server.
 std::optional<ServerRow> askedAlone(const qwlocal::LocalServer& server)
 {
     EngineSource source;
-    std::optional<ServerRow> told;
+    std::optional<ServerRow> row;
     QObject::connect(&source, &ServerSource::serversAnswered,
-                     [&told](const std::vector<ServerRow>& rows) { told = rows.back(); });
+                     [&row](const std::vector<ServerRow>& rows) { row = rows.back(); });
     source.refreshAlone({u"127.0.0.1:%1"_qs.arg(server.port())});
-    return QTest::qWaitFor([&told] { return told.has_value(); }, 10000) ? told : std::nullopt;
+    return QTest::qWaitFor([&row] { return row.has_value(); }, 10000) ? row : std::nullopt;
 }
 
 // Each player of the pane as "name|team|frags".
