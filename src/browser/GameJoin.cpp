@@ -60,7 +60,7 @@ GameJoin::GameJoin(BrowserSettings& settings, QWidget* window)
     layout->addWidget(cancel_);
     connect(cancel_, &QPushButton::clicked, this, &GameJoin::cancelWait);
     connect(&launcher_, &ClientLauncher::exited, this,
-            [this](qint64, bool early, const QString& message) { tell(message, early); });
+            [this](qint64, bool early, const QString& message) { report(message, early); });
 }
 
 GameJoin::~GameJoin() = default;
@@ -113,13 +113,13 @@ void GameJoin::waitForSlot(const QString& serverName, const PlayerProfile& profi
 {
     const CheckedAddress address = checkGameAddress(request.address);
     if (!address.address) {
-        tell(address.problem->text, true);
+        report(address.problem->text, true);
         return;
     }
     auto* waiter = new SlotWaiter(*address.address, SlotTiming::fromEnvironment(), this);
     waiter_ = waiter;
     connect(waiter, &SlotWaiter::statusChanged, this, [this, serverName](const SlotStatus& status) {
-        tell(waitingText(serverName, status));
+        report(waitingText(serverName, status));
     });
     connect(waiter, &SlotWaiter::slotFree, this,
             [this, serverName, profile, request](const SlotStatus&) {
@@ -128,9 +128,9 @@ void GameJoin::waitForSlot(const QString& serverName, const PlayerProfile& profi
             });
     connect(waiter, &SlotWaiter::ended, this, [this, serverName](SlotWaiter::End why) {
         stopWaiter();
-        tell(waitEndedText(serverName, why, SlotTiming::fromEnvironment()), true);
+        report(waitEndedText(serverName, why, SlotTiming::fromEnvironment()), true);
     });
-    tell(tr("Waiting for a free slot on %1\u2026").arg(serverName));
+    report(tr("Waiting for a free slot on %1\u2026").arg(serverName));
     cancel_->show();
     waiter->start();
 }
@@ -140,7 +140,7 @@ void GameJoin::cancelWait()
     if (!isWaiting())
         return;
     stopWaiter();
-    tell(tr("No longer waiting for a free slot"));
+    report(tr("No longer waiting for a free slot"));
 }
 
 // The waiter may be inside one of its own signals: it goes later.
@@ -159,12 +159,12 @@ void GameJoin::launch(const PlayerProfile& profile, const JoinRequest& request,
 {
     const JoinPlan plan = planJoin(profile, request, QDir::currentPath());
     if (plan.problem) {
-        tell(plan.problem->text, true);
+        report(plan.problem->text, true);
         return;
     }
     const LaunchResult result = launcher_.launch(plan.command, plan.folder);
     if (!result.started()) {
-        tell(result.error, true);
+        report(result.error, true);
         return;
     }
     emit started(result.pid);
@@ -172,10 +172,10 @@ void GameJoin::launch(const PlayerProfile& profile, const JoinRequest& request,
     QString text = before + tr("Started %1 on %2").arg(program, serverName);
     if (!result.warning.isEmpty())
         text += tr(" (%1)").arg(result.warning);
-    tell(text);
+    report(text);
 }
 
-void GameJoin::tell(const QString& text, bool alsoInADialog)
+void GameJoin::report(const QString& text, bool alsoInADialog)
 {
     message_->setText(text);
     message_->setToolTip(text);

@@ -23,7 +23,7 @@ struct SlotStatus;
 // What Join and Observe do for the browser: the server's password asked
 // (or the remembered one taken), a full server's choice of watching or
 // waiting for a free slot, the client started through the launcher, and
-// every outcome told in the status line's join part (with a dialog when
+// every outcome reported in the status line's join part (with a dialog when
 // the game did not start).
 class GameJoin : public QObject {
     Q_OBJECT
@@ -57,7 +57,7 @@ private:
     // before: what the status line says ahead of "Started ezquake on NAME".
     void launch(const PlayerProfile& profile, const JoinRequest& request, const QString& serverName,
                 const QString& before = {});
-    void tell(const QString& text, bool alsoInADialog = false);
+    void report(const QString& text, bool alsoInADialog = false);
     void stopWaiter();
 
     BrowserSettings& settings_;

@@ -51,8 +51,8 @@ void ServerBrowser::setTextReading(TextReading reading)
 
 namespace {
 
-// The masters' list as it is used, with its problem told once.
-QStringList told(const MasterList& list)
+// The masters' list as it is used, with its problem reported once.
+QStringList reportedOnce(const MasterList& list)
 {
     if (!list.problem.isEmpty())
         Dialogs::warnOnce(list.problem);
@@ -63,12 +63,12 @@ QStringList told(const MasterList& list)
 
 QStringList ServerBrowser::readMastersWarningOnce()
 {
-    return told(loadMasters(QString::fromLatin1(kMastersFile)));
+    return reportedOnce(loadMasters(QString::fromLatin1(kMastersFile)));
 }
 
 void ServerBrowser::refresh()
 {
-    const QStringList asked = told(mastersToAsk(readMastersWarningOnce()));
+    const QStringList asked = reportedOnce(mastersToAsk(readMastersWarningOnce()));
     model_.beginRefresh();  // the rows stay, old, until answered again
     failedMasters_.clear();
     cap_.reset();
@@ -96,15 +96,15 @@ void ServerBrowser::connectLastList()
             keepLastList();
     };
     connect(&lastList_, &LastListKeeper::loadEnded, this, read);
-    const auto tell = [this](const QString& problem) {
+    const auto report = [this](const QString& problem) {
         lastListProblem_ = problem;
         updateStatus();
     };
-    connect(&lastList_, &LastListKeeper::refused, this, [tell, read](const QString& problem) {
-        tell(problem);
+    connect(&lastList_, &LastListKeeper::refused, this, [report, read](const QString& problem) {
+        report(problem);
         read();
     });
-    connect(&lastList_, &LastListKeeper::saveFailed, this, tell);
+    connect(&lastList_, &LastListKeeper::saveFailed, this, report);
 }
 
 // The folder is made the first time, as QSettings makes it for browser.ini.
@@ -128,7 +128,7 @@ void ServerBrowser::setRunning(bool running)
 }
 
 // A list that cannot be read gives none: the user has no servers of their
-// own yet. One that is there but not to be read is told once.
+// own yet. One that is there but not to be read is reported once.
 QStringList ServerBrowser::ownAddresses() const
 {
     const QString fileName = QString::fromLatin1(kAddressListFile);
@@ -303,7 +303,7 @@ void ServerBrowser::editPlayer()
 void ServerBrowser::editMasters()
 {
     // The file's masters, never the variable's: Save writes what was edited.
-    MastersEditor editor(told(loadMastersFile(QString::fromLatin1(kMastersFile))), this);
+    MastersEditor editor(reportedOnce(loadMastersFile(QString::fromLatin1(kMastersFile))), this);
     if (editor.exec() != QDialog::Accepted)
         return;
     if (!saveMasters(QString::fromLatin1(kMastersFile), editor.masters()))

@@ -145,7 +145,7 @@ void ServerFilter::catchUp()
     std::copy_if(rows.begin(), rows.end(), std::back_inserter(passing),
                  [this](int row) { return accepts(row); });
     show(shown_.merged(rows, std::move(passing), *order_));
-    tellChanged(rows);
+    emitChanged(rows);
 }
 
 // The rows new or changed since the last time, each once, in the order.
@@ -165,7 +165,7 @@ void ServerFilter::refilter()
         return;
     const std::vector<int> changed = placeUnplaced();
     show(passingRows());
-    tellChanged(changed);
+    emitChanged(changed);
 }
 
 std::vector<int> ServerFilter::passingRows() const
@@ -194,7 +194,7 @@ void ServerFilter::show(std::vector<int> rows)
 }
 
 // Each persistent index goes with its row, or becomes invalid when its row
-// is no longer shown. The same rows in another order are told as a sort.
+// is no longer shown. The same rows in another order are reported as a sort.
 void ServerFilter::layOut(std::vector<int> rows)
 {
     const bool sameRows = int(rows.size()) == shown_.size()
@@ -220,7 +220,7 @@ void ServerFilter::layOut(std::vector<int> rows)
 }
 
 // One dataChanged from the first to the last of the changed rows shown.
-void ServerFilter::tellChanged(const std::vector<int>& sourceRows)
+void ServerFilter::emitChanged(const std::vector<int>& sourceRows)
 {
     int first = shown_.size();
     int last = -1;

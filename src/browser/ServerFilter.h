@@ -77,7 +77,7 @@ private:
     void reset();
     void show(std::vector<int> rows);
     void layOut(std::vector<int> rows);
-    void tellChanged(const std::vector<int>& sourceRows);
+    void emitChanged(const std::vector<int>& sourceRows);
 
     const ServerListModel* servers_ = nullptr;
     std::optional<ServerOrder> order_;

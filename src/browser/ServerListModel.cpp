@@ -145,8 +145,8 @@ QVariant ServerListModel::display(const Entry& entry, int column) const
     return {};
 }
 
-// The padlock when players need a password; the tooltip and a screen
-// reader tell who needs one.
+// The padlock when players need a password; the tooltip shows who needs
+// one, and a screen reader reads it out.
 QVariant ServerListModel::lockData(const Entry& entry, int role) const
 {
     const Passwords& passwords = entry.traits.passwords;
@@ -339,7 +339,7 @@ void ServerListModel::change(Batch& batch, const QString& address, Apply apply)
 void ServerListModel::commit(Batch& batch)
 {
     insert(batch.added);
-    tellChanged(batch.changed);
+    emitChanged(batch.changed);
     emit changesDone();
 }
 
@@ -359,7 +359,7 @@ void ServerListModel::insert(std::vector<Entry>& added)
 }
 
 // One dataChanged a run of neighbouring rows.
-void ServerListModel::tellChanged(std::vector<int>& changed)
+void ServerListModel::emitChanged(std::vector<int>& changed)
 {
     std::sort(changed.begin(), changed.end());
     changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
@@ -502,7 +502,7 @@ void ServerListModel::beginRefresh()
         entry.listed = entry.listed && !entry.server.own;
     }
     recount();
-    tellAllChanged();
+    emitAllChanged();
     emit changesDone();
 }
 
@@ -533,7 +533,7 @@ void ServerListModel::recount()
         totals_.add(entry, 1);
 }
 
-void ServerListModel::tellAllChanged()
+void ServerListModel::emitAllChanged()
 {
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
@@ -596,6 +596,6 @@ void ServerListModel::setTextReading(TextReading reading)
     reading_ = reading;
     makeFoldedBytes();
     foldAll();
-    tellAllChanged();
+    emitAllChanged();
     emit changesDone();
 }

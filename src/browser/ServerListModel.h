@@ -23,8 +23,8 @@
 // a row is keyed by the server's address, and the user's other spellings
 // of it ("localhost:27500") lead to that row.
 // Server text is read in the chosen reading whenever it is shown. Results
-// are taken a batch at a time: the new rows of a batch are inserted
-// together and the changed ones told in contiguous ranges. The counts the
+// are received a batch at a time: the new rows of a batch are inserted
+// together and the changed ones reported in contiguous ranges. The counts the
 // status line shows are kept as the rows change, never counted.
 class ServerListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -49,7 +49,7 @@ public:
     // refresh answers it again.
     void beginRefresh();
     // The refresh is over (complete) or stopped: a row that never had a
-    // result is told as not answered instead of waiting; after a complete
+    // result is shown as not answered instead of waiting; after a complete
     // one, a row it did not name is dropped.
     void endRefresh(bool complete);
     // Servers a master or a refresh named; a second naming changes nothing.
@@ -68,7 +68,7 @@ public:
     std::vector<KeptRow> keptRows() const;
 
     const ServerRow* row(int index) const;
-    // What the row's settings tell (mod, mode, passwords); nothing known
+    // What the row's settings show (mod, mode, passwords); nothing known
     // of a server that did not answer.
     const ServerTraits& traits(int index) const;
     int rowOf(const QString& address) const;
@@ -89,7 +89,7 @@ public:
     QStringView searchText(int index) const;
 
     // Running totals over all rows.
-    // What the status line tells: the servers answered, their players, and
+    // What the status line shows: the servers answered, their players, and
     // the servers shown (the listed ones, and the user's own that no list
     // named when those are shown too).
     struct Counts {
@@ -112,7 +112,7 @@ public:
 
 signals:
     // A change is over (a batch, the own addresses, the reading): its
-    // rowsInserted and dataChanged have all been told.
+    // rowsInserted and dataChanged have all been emitted.
     void changesDone();
 
 private:
@@ -155,9 +155,9 @@ private:
     bool isOwn(const ServerRow& server) const;
     QString ownSpelling(const ServerRow& server) const;
     void recount();
-    void tellAllChanged();
+    void emitAllChanged();
     void insert(std::vector<Entry>& added);
-    void tellChanged(std::vector<int>& changed);
+    void emitChanged(std::vector<int>& changed);
     void makeFoldedBytes();
     QChar* foldInto(QChar* out, const QByteArray& bytes) const;
     void fold(std::size_t row);

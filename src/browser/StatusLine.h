@@ -24,7 +24,7 @@ public:
 
 private:
     QString text_;
-    // Setting the name tells a listening screen reader that it changed.
+    // Setting the name lets a listening screen reader know that it changed.
     Throttle announce_{kAnnounceIntervalMs, [this] { setAccessibleName(text_); }};
 };
 

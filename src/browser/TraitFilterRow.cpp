@@ -69,7 +69,8 @@ void TraitFilterRow::updateLists()
 }
 
 // "any", the values seen and the value chosen, in byte order; the choice
-// stays as it is, and nothing is told when the items did not change.
+// stays as it is, and the list is left alone, emitting nothing, when the
+// items did not change.
 void TraitFilterRow::fill(QComboBox* list, const QList<QByteArray>& seen)
 {
     const QByteArray current = chosen(list);

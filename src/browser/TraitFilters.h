@@ -7,7 +7,7 @@
 
 #include <QByteArray>
 
-// The filters on what a server's settings tell. A mod or mode filter lets
+// The filters on what a server's settings show. A mod or mode filter lets
 // through the servers whose value is that one, byte for byte; empty lets
 // any through.
 struct TraitFilters {

@@ -60,8 +60,8 @@ inline const QString kCommand = QStringLiteral("join/command");
 inline const QString kFolder = QStringLiteral("join/folder");
 }  // namespace ProfileKeys
 
-// The profile from stored values, as they are (checkProfile tells what is
-// wrong); a colour that is no number is unset.
+// The profile from stored values, as they are (checkProfile reports what
+// is wrong); a colour that is no number is unset.
 PlayerProfile profileFromValues(const std::function<QVariant(const QString& key)>& value);
 // Every key with its value; an unset colour is stored as an empty text.
 std::vector<std::pair<QString, QVariant>> profileValues(const PlayerProfile& profile);

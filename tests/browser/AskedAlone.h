@@ -11,13 +11,13 @@
 
 #include <optional>
 
-// The one row the browser's own engine source tells for a real server.
+// The one row the browser's own engine source emits for a real server.
 inline std::optional<ServerRow> askedAlone(const qwlocal::LocalServer& server)
 {
     EngineSource source;
-    std::optional<ServerRow> told;
+    std::optional<ServerRow> row;
     QObject::connect(&source, &ServerSource::serversAnswered,
-                     [&told](const std::vector<ServerRow>& rows) { told = rows.back(); });
+                     [&row](const std::vector<ServerRow>& rows) { row = rows.back(); });
     source.refreshAlone({u"127.0.0.1:%1"_qs.arg(server.port())});
-    return QTest::qWaitFor([&told] { return told.has_value(); }, 10000) ? told : std::nullopt;
+    return QTest::qWaitFor([&row] { return row.has_value(); }, 10000) ? row : std::nullopt;
 }

@@ -227,7 +227,7 @@ const Order kOrders[] = {
     {"as they came", -1, Qt::AscendingOrder},
 };
 
-// How the proxy told a change: its rowsInserted, rowsRemoved and layout
+// How the proxy reported a change: its rowsInserted, rowsRemoved and layout
 // changes, in the order they came.
 class ChangeLog : public QObject {
 public:
@@ -366,9 +366,9 @@ void BrowserFollowTest::listingAtScale_data()
     QTest::newRow("fewest players first") << Qt::AscendingOrder;
 }
 
-// 65,536 servers listed in batches of 2,048 as the engine tells them, a
+// 65,536 servers listed in batches of 2,048 as the engine emits them, a
 // few hundred answered early: the later batches, however many the proxy
-// takes at once, are only insertions at the end, and the rows shown are
+// handles at once, are only insertions at the end, and the rows shown are
 // those of a whole sort.
 void BrowserFollowTest::listingAtScale()
 {
@@ -413,7 +413,7 @@ void BrowserFollowTest::longListBehind_data()
 }
 
 // A long list, empty servers hidden, following a flood of answers later:
-// a sort or a change of the filters meanwhile takes every answer in at once.
+// a sort or a change of the filters meanwhile handles every answer at once.
 void BrowserFollowTest::longListBehind()
 {
     QFETCH(QString, step);

@@ -153,7 +153,7 @@ QString countedTotals(const ServerListModel& model)
 
 const QByteArray kPlayer("\x10\xf4\xe8\xe5\x11\x1c\xce\xe5\xd7");
 
-// A server's answer as the engine tells it.
+// A server's answer as the engine emits it.
 ServerRow answerRow(const QString& address, const QByteArray& reply,
                     Spectators spectators = Spectators::NotAsked)
 {
@@ -576,7 +576,7 @@ void BrowserModelTest::lock_data()
 {
     QTest::addColumn<QByteArray>("needpass");
     QTest::addColumn<bool>("icon");
-    QTest::addColumn<QString>("told");  // the tooltip and what a reader hears
+    QTest::addColumn<QString>("text");  // the tooltip and what a reader hears
     QTest::newRow("players") << QByteArray("1") << true << u"Password to play"_qs;
     QTest::newRow("both") << QByteArray("3") << true << u"Password to play and to watch"_qs;
     QTest::newRow("spectators alone: no lock")
@@ -593,8 +593,8 @@ void BrowserModelTest::lock()
     ListFixture f({row});
     const QModelIndex cell = f.model.index(0, ServerListModel::Lock);
     QTEST(!cell.data(Qt::DecorationRole).value<QIcon>().isNull(), "icon");
-    QTEST(cell.data(Qt::ToolTipRole).toString(), "told");
-    QTEST(cell.data(Qt::AccessibleTextRole).toString(), "told");
+    QTEST(cell.data(Qt::ToolTipRole).toString(), "text");
+    QTEST(cell.data(Qt::AccessibleTextRole).toString(), "text");
     QCOMPARE(cell.data().toString(), QString());
 }
 
@@ -691,8 +691,8 @@ void BrowserModelTest::batches_data()
     QTest::addColumn<QList<int>>("known");  // listed first, in one batch
     QTest::addColumn<bool>("answers");      // the batch: answers, else a listing
     QTest::addColumn<QList<int>>("batch");
-    QTest::addColumn<QString>("inserted");  // the rows each rowsInserted told
-    QTest::addColumn<QString>("changed");   // the rows each dataChanged told
+    QTest::addColumn<QString>("inserted");  // the rows each rowsInserted reported
+    QTest::addColumn<QString>("changed");   // the rows each dataChanged reported
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("layouts");  // of the proxy: none where the rows just come last
 

@@ -98,7 +98,7 @@ void ServerRowsTest::spellingsMakeOneRow()
 }
 
 // A refresh leaves every row as it was, old, until answered again; its end
-// leaves the old values and tells a row that never had one as unanswered.
+// leaves the old values and marks a row that never had one as unanswered.
 void ServerRowsTest::refreshKeepsTheRowsOld()
 {
     ServerListModel model;

@@ -328,7 +328,7 @@ void AddressListTest::startUp_data()
         << "present" << QByteArray("zeta\r\nalpha\0beta\r\n", 18)
         << QStringList{u"alpha"_qs, u"zeta"_qs} << QByteArray("zeta\r\nalpha\0beta\r\n", 18)
         << QStringList() << QStringList();
-    // Told once, left as it is: nothing is created in its place.
+    // Reported once, left as it is: nothing is created in its place.
     for (const QString& thing : OddFiles::notRegular())
         QTest::addRow("%s: reported, left alone", qPrintable(thing))
             << thing << QByteArray() << designTime << QByteArray("<missing>")

@@ -477,7 +477,7 @@ void Form2Test::changeGoesToTheFileAsItIsNow()
     } else {
         f.folder.write(kFile, written);
         // Later by a second, as a slower writer would be: a change within
-        // one tick of the file system's clock cannot be told.
+        // one tick of the file system's clock cannot be detected.
         QFile file(kFile);
         QVERIFY(file.open(QIODevice::ReadWrite));
         if (modified.isValid())

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // The browser's engine source against a master and servers on loopback:
-// what it tells the window, in which order, and what it asks the servers.
+// what it emits to the window, in which order, and what it asks the servers.
 #include "engine/LoopPeer.h"
 #include "support/Fixtures.h"
 #include "support/HungNameServer.h"
@@ -38,17 +38,17 @@ std::unique_ptr<LoopPeer> server(std::vector<QByteArray> reply)
     });
 }
 
-// Everything a source tells, in order.
-struct Told {
+// Everything a source emits, in order.
+struct Emitted {
     QStringList listed;
     std::vector<ServerRow> answered;
     std::vector<MasterReport> masters;
     std::vector<std::pair<int, int>> progress;
     int finished = 0;
-    QStringList answeredUnlisted;  // answers told before their server was listed
+    QStringList answeredUnlisted;  // answers emitted before their server was listed
     QStringList order;             // "listed", "answered", "master", "progress", "finished"
 
-    explicit Told(ServerSource& source)
+    explicit Emitted(ServerSource& source)
     {
         QObject::connect(&source, &ServerSource::serversListed,
                          [this](const QStringList& addresses) {
@@ -110,11 +110,11 @@ private slots:
     void rowsShowBeforeTheListIsOver();
     void stopEndsTheRefresh();
     void aNewRefreshReplacesTheRunningOne();
-    void aRefreshFromInsideATellingIsSafe_data();
-    void aRefreshFromInsideATellingIsSafe();
-    void refreshAloneTellsTheAnswersAlone();
-    void aLongAddressListTakesOneSocket();
-    void theCapIsTold();
+    void aRefreshFromInsideASignalIsSafe_data();
+    void aRefreshFromInsideASignalIsSafe();
+    void refreshAloneEmitsTheAnswersAlone();
+    void aLongAddressListUsesOneSocket();
+    void theCapIsReported();
     void abandonedWhileLookingUp_data();
     void abandonedWhileLookingUp();
 };
@@ -137,25 +137,25 @@ void BrowserEngineTest::refreshAsksTheMastersThenTheirServers()
     const QString ownByName = u"localhost:%1"_qs.arg(own->endpoint().port);
 
     EngineSource source(quickOptions());
-    Told told(source);
+    Emitted emitted(source);
     source.refresh({textOf(master.endpoint()), refusing}, {ownByName});
-    QVERIFY(told.order.isEmpty());  // nothing is told from inside the call
-    QTRY_COMPARE_WITH_TIMEOUT(told.finished, 1, 10000);
+    QVERIFY(emitted.order.isEmpty());  // nothing is emitted from inside the call
+    QTRY_COMPARE_WITH_TIMEOUT(emitted.finished, 1, 10000);
 
     // The user's server comes first, by the address its name was looked up
     // to, which is the master's entry too: one row, carrying the spelling.
     // The master's entries follow once each.
     const QString ownAddress = textOf(own->endpoint());
-    QCOMPARE(told.listed, QStringList({ownAddress, textOf(good->endpoint()),
-                                       textOf(garbage->endpoint()), textOf(closed)}));
-    QCOMPARE(told.answered.size(), std::size_t(4));
-    QCOMPARE(told.row(textOf(good->endpoint()))->state, ServerRow::State::Answered);
-    QVERIFY(told.row(textOf(good->endpoint()))->spellings.isEmpty());
-    QCOMPARE(told.row(ownAddress)->state, ServerRow::State::Answered);
-    QCOMPARE(told.row(ownAddress)->spellings, QStringList({ownByName}));
-    QVERIFY(told.row(ownByName) == nullptr);
-    QCOMPARE(told.row(textOf(garbage->endpoint()))->state, ServerRow::State::NotStatus);
-    QCOMPARE(told.row(textOf(closed))->state, ServerRow::State::NoAnswer);
+    QCOMPARE(emitted.listed, QStringList({ownAddress, textOf(good->endpoint()),
+                                          textOf(garbage->endpoint()), textOf(closed)}));
+    QCOMPARE(emitted.answered.size(), std::size_t(4));
+    QCOMPARE(emitted.row(textOf(good->endpoint()))->state, ServerRow::State::Answered);
+    QVERIFY(emitted.row(textOf(good->endpoint()))->spellings.isEmpty());
+    QCOMPARE(emitted.row(ownAddress)->state, ServerRow::State::Answered);
+    QCOMPARE(emitted.row(ownAddress)->spellings, QStringList({ownByName}));
+    QVERIFY(emitted.row(ownByName) == nullptr);
+    QCOMPARE(emitted.row(textOf(garbage->endpoint()))->state, ServerRow::State::NotStatus);
+    QCOMPARE(emitted.row(textOf(closed))->state, ServerRow::State::NoAnswer);
     // The window's own request, once to a server that answers (the one
     // answering garbage is asked again within its attempts).
     for (const LoopPeer* peer : {good.get(), garbage.get(), own.get()})
@@ -163,18 +163,20 @@ void BrowserEngineTest::refreshAsksTheMastersThenTheirServers()
     QCOMPARE(good->received(), 1);
     QCOMPARE(own->received(), 1);
 
-    QCOMPARE(told.masters.size(), std::size_t(2));
-    const MasterReport& listed =
-        told.masters[0].master == textOf(master.endpoint()) ? told.masters[0] : told.masters[1];
-    const MasterReport& failed = &listed == &told.masters[0] ? told.masters[1] : told.masters[0];
+    QCOMPARE(emitted.masters.size(), std::size_t(2));
+    const MasterReport& listed = emitted.masters[0].master == textOf(master.endpoint())
+                                     ? emitted.masters[0]
+                                     : emitted.masters[1];
+    const MasterReport& failed =
+        &listed == &emitted.masters[0] ? emitted.masters[1] : emitted.masters[0];
     QCOMPARE(listed.listed, 4);
     QVERIFY(!listed.failed());
     QCOMPARE(failed.master, refusing);
     QVERIFY(failed.failed());
 
-    QCOMPARE(told.progress.back(), std::make_pair(4, 4));
-    QCOMPARE(told.order.back(), u"finished"_qs);
-    QVERIFY(told.answeredUnlisted.isEmpty());
+    QCOMPARE(emitted.progress.back(), std::make_pair(4, 4));
+    QCOMPARE(emitted.order.back(), u"finished"_qs);
+    QVERIFY(emitted.answeredUnlisted.isEmpty());
 }
 
 void BrowserEngineTest::answersReadAsTheWindowReadsThem_data()
@@ -192,7 +194,7 @@ void BrowserEngineTest::answersReadAsTheWindowReadsThem_data()
         << splitReply32() << QByteArray("Brannix local test server") << QByteArray("start") << 32
         << 32 << 32;
     // The window hides the map's label when the reply names none.
-    QTest::newRow("no map, no maximum told")
+    QTest::newRow("no map, no maximum given")
         << std::vector<QByteArray>{kHeader + "\\hostname\\Bare\n"} << QByteArray("Bare")
         << QByteArray() << 0 << -1 << 0;
 }
@@ -205,11 +207,11 @@ void BrowserEngineTest::answersReadAsTheWindowReadsThem()
     QFETCH(int, listedPlayers);
     auto peer = server(reply);
     EngineSource source(quickOptions());
-    Told told(source);
+    Emitted emitted(source);
     source.refresh({}, {textOf(peer->endpoint())});
-    QTRY_COMPARE_WITH_TIMEOUT(told.finished, 1, 10000);
-    QCOMPARE(told.answered.size(), std::size_t(1));
-    const ServerRow& row = told.answered[0];
+    QTRY_COMPARE_WITH_TIMEOUT(emitted.finished, 1, 10000);
+    QCOMPARE(emitted.answered.size(), std::size_t(1));
+    const ServerRow& row = emitted.answered[0];
     QCOMPARE(row.state, ServerRow::State::Answered);
     QCOMPARE(row.name, name);
     QCOMPARE(row.map, map);
@@ -246,14 +248,14 @@ void BrowserEngineTest::rowsShowBeforeTheListIsOver()
     options.timeoutMs = 5000;
     options.masterQuietGapMs = 5000;
     EngineSource source(options);
-    Told told(source);
+    Emitted emitted(source);
     source.refresh({textOf(master.endpoint())}, {});
-    QTRY_VERIFY(told.row(textOf(peer->endpoint())));
-    QCOMPARE(told.listed, QStringList{textOf(peer->endpoint())});
-    QCOMPARE(told.row(textOf(peer->endpoint()))->state, ServerRow::State::Answered);
-    QVERIFY(told.masters.empty());
+    QTRY_VERIFY(emitted.row(textOf(peer->endpoint())));
+    QCOMPARE(emitted.listed, QStringList{textOf(peer->endpoint())});
+    QCOMPARE(emitted.row(textOf(peer->endpoint()))->state, ServerRow::State::Answered);
+    QVERIFY(emitted.masters.empty());
     QCOMPARE(peer->received(), 1);
-    QVERIFY(told.answeredUnlisted.isEmpty());
+    QVERIFY(emitted.answeredUnlisted.isEmpty());
 }
 
 // A refresh waiting for a master that never answers, and a server at hand.
@@ -261,7 +263,7 @@ struct WaitingRefresh {
     LoopPeer silentMaster;
     std::unique_ptr<LoopPeer> peer = server({kSampleReply});
     EngineSource source{slowOptions()};
-    Told told{source};
+    Emitted emitted{source};
 
     static SweepOptions slowOptions()
     {
@@ -278,14 +280,14 @@ struct WaitingRefresh {
 };
 
 // Asks the server alone and waits for its answer. The engine runs its jobs
-// one after the other and the source is told their results in the order
-// they come, so whatever an ended job still had to tell comes before this
-// answer: what was told before it is all there will ever be.
-[[nodiscard]] bool laterAnswerTold(EngineSource& source, Told& told, const LoopPeer& peer)
+// one after the other and the source receives their results in the order
+// they come, so whatever an ended job still had to emit comes before this
+// answer: what was emitted before it is all there will ever be.
+[[nodiscard]] bool laterAnswerEmitted(EngineSource& source, Emitted& emitted, const LoopPeer& peer)
 {
-    const std::size_t before = told.answered.size();
+    const std::size_t before = emitted.answered.size();
     source.refreshAlone({textOf(peer.endpoint())});
-    return QTest::qWaitFor([&] { return told.answered.size() == before + 1; }, 10000);
+    return QTest::qWaitFor([&] { return emitted.answered.size() == before + 1; }, 10000);
 }
 
 void BrowserEngineTest::stopEndsTheRefresh()
@@ -293,14 +295,14 @@ void BrowserEngineTest::stopEndsTheRefresh()
     WaitingRefresh f;
     QVERIFY(f.start());
     f.source.stop();
-    QCOMPARE(f.told.finished, 1);
-    QVERIFY(laterAnswerTold(f.source, f.told, *f.peer));
-    QCOMPARE(f.told.order, QStringList({u"progress"_qs, u"finished"_qs, u"answered"_qs}));
+    QCOMPARE(f.emitted.finished, 1);
+    QVERIFY(laterAnswerEmitted(f.source, f.emitted, *f.peer));
+    QCOMPARE(f.emitted.order, QStringList({u"progress"_qs, u"finished"_qs, u"answered"_qs}));
 
     // The source is free for the next refresh.
     f.source.refresh({}, {textOf(f.peer->endpoint())});
-    QTRY_COMPARE(f.told.finished, 2);
-    QCOMPARE(f.told.answered.size(), std::size_t(2));  // the one asked alone, and this one's
+    QTRY_COMPARE(f.emitted.finished, 2);
+    QCOMPARE(f.emitted.answered.size(), std::size_t(2));  // the one asked alone, and this one's
 }
 
 void BrowserEngineTest::aNewRefreshReplacesTheRunningOne()
@@ -308,18 +310,18 @@ void BrowserEngineTest::aNewRefreshReplacesTheRunningOne()
     WaitingRefresh f;
     QVERIFY(f.start());
     f.source.refresh({}, {textOf(f.peer->endpoint())});
-    QTRY_COMPARE(f.told.finished, 1);
-    QVERIFY(laterAnswerTold(f.source, f.told, *f.peer));
-    QCOMPARE(f.told.finished, 1);
-    QCOMPARE(f.told.order.sliced(f.told.order.size() - 2),
+    QTRY_COMPARE(f.emitted.finished, 1);
+    QVERIFY(laterAnswerEmitted(f.source, f.emitted, *f.peer));
+    QCOMPARE(f.emitted.finished, 1);
+    QCOMPARE(f.emitted.order.sliced(f.emitted.order.size() - 2),
              QStringList({u"finished"_qs, u"answered"_qs}));
-    QVERIFY(f.told.masters.empty());  // the first refresh's master is never told
-    QCOMPARE(f.told.listed, QStringList{textOf(f.peer->endpoint())});
+    QVERIFY(f.emitted.masters.empty());  // the first refresh's master is never reported
+    QCOMPARE(f.emitted.listed, QStringList{textOf(f.peer->endpoint())});
 }
 
-// A window may refresh or stop from a slot the running refresh is telling:
-// the first run is destroyed from inside its own call out.
-void BrowserEngineTest::aRefreshFromInsideATellingIsSafe_data()
+// A window may refresh or stop from a slot the running refresh is emitting
+// to: the first run is destroyed from inside its own call out.
+void BrowserEngineTest::aRefreshFromInsideASignalIsSafe_data()
 {
     QTest::addColumn<bool>("onFinished");
     QTest::addColumn<bool>("stopFirst");
@@ -328,7 +330,7 @@ void BrowserEngineTest::aRefreshFromInsideATellingIsSafe_data()
     QTest::newRow("refresh on finished") << true << false;
 }
 
-void BrowserEngineTest::aRefreshFromInsideATellingIsSafe()
+void BrowserEngineTest::aRefreshFromInsideASignalIsSafe()
 {
     QFETCH(bool, onFinished);
     QFETCH(bool, stopFirst);
@@ -337,7 +339,7 @@ void BrowserEngineTest::aRefreshFromInsideATellingIsSafe()
     const QString firstAddress = textOf(first->endpoint());
     const QString secondAddress = textOf(second->endpoint());
     EngineSource source(quickOptions());
-    Told told(source);
+    Emitted emitted(source);
     bool again = true;
     auto refreshAgain = [&] {
         if (!std::exchange(again, false))
@@ -350,41 +352,41 @@ void BrowserEngineTest::aRefreshFromInsideATellingIsSafe()
         QObject::connect(&source, &ServerSource::finished, refreshAgain);
     else
         QObject::connect(&source, &ServerSource::serversAnswered, refreshAgain);
-    // Two spellings of one server: one row, told with the other spelling.
+    // Two spellings of one server: one row, emitted with the other spelling.
     const QString byName = u"localhost:"_qs + firstAddress.section(u':', 1);
     source.refresh({}, {firstAddress, byName});
-    QTRY_VERIFY(told.row(secondAddress) != nullptr);
-    QTRY_COMPARE(told.finished, (onFinished || stopFirst) ? 2 : 1);
-    QVERIFY(laterAnswerTold(source, told, *second));
-    QCOMPARE(told.finished, (onFinished || stopFirst) ? 2 : 1);
-    told.order.removeLast();  // the later answer's
-    QVERIFY(told.row(secondAddress)->answered());
-    QCOMPARE(told.order.back(), u"finished"_qs);
+    QTRY_VERIFY(emitted.row(secondAddress) != nullptr);
+    QTRY_COMPARE(emitted.finished, (onFinished || stopFirst) ? 2 : 1);
+    QVERIFY(laterAnswerEmitted(source, emitted, *second));
+    QCOMPARE(emitted.finished, (onFinished || stopFirst) ? 2 : 1);
+    emitted.order.removeLast();  // the later answer's
+    QVERIFY(emitted.row(secondAddress)->answered());
+    QCOMPARE(emitted.order.back(), u"finished"_qs);
 }
 
-// Servers asked alone are told by their rows only, whatever became of
+// Servers asked alone are reported by their rows only, whatever became of
 // them.
-void BrowserEngineTest::refreshAloneTellsTheAnswersAlone()
+void BrowserEngineTest::refreshAloneEmitsTheAnswersAlone()
 {
     auto peer = server({kSampleReply});
     const QString closed = u"127.0.0.1:%1"_qs.arg(unusedLoopbackPort());
     EngineSource source(quickOptions());
-    Told told(source);
+    Emitted emitted(source);
     source.refreshAlone({textOf(peer->endpoint()), closed, u"127.0.0.1:no-such-service"_qs});
-    QTRY_COMPARE(told.answered.size(), std::size_t(3));
+    QTRY_COMPARE(emitted.answered.size(), std::size_t(3));
     // Nothing else follows: the run ends, and its end is not a refresh's.
-    QVERIFY(laterAnswerTold(source, told, *peer));
-    QCOMPARE(told.order, QStringList(4, u"answered"_qs));
-    QCOMPARE(told.row(textOf(peer->endpoint()))->name, QByteArray("My Srv"));
-    QCOMPARE(told.row(closed)->state, ServerRow::State::NoAnswer);
-    QCOMPARE(told.row(u"127.0.0.1:no-such-service"_qs)->state, ServerRow::State::NoAnswer);
+    QVERIFY(laterAnswerEmitted(source, emitted, *peer));
+    QCOMPARE(emitted.order, QStringList(4, u"answered"_qs));
+    QCOMPARE(emitted.row(textOf(peer->endpoint()))->name, QByteArray("My Srv"));
+    QCOMPARE(emitted.row(closed)->state, ServerRow::State::NoAnswer);
+    QCOMPARE(emitted.row(u"127.0.0.1:no-such-service"_qs)->state, ServerRow::State::NoAnswer);
 }
 
 // An address list of thousands is asked from one socket: under the usual
 // limit of 1,024 open files, 5,000 addresses (nobody listens there) are
 // all answered as they are, and the process holds no more descriptors
 // than before.
-void BrowserEngineTest::aLongAddressListTakesOneSocket()
+void BrowserEngineTest::aLongAddressListUsesOneSocket()
 {
     rlimit saved{};
     QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -399,12 +401,12 @@ void BrowserEngineTest::aLongAddressListTakesOneSocket()
     uint most = 0;
     {
         EngineSource source(quickOptions());
-        Told told(source);
+        Emitted emitted(source);
         QObject::connect(&source, &ServerSource::serversAnswered,
                          [&] { most = std::max(most, descriptors()); });
         source.refreshAlone(addresses);
-        QTRY_COMPARE_WITH_TIMEOUT(told.answered.size(), std::size_t(5000), 30000);
-        for (const ServerRow& row : told.answered)
+        QTRY_COMPARE_WITH_TIMEOUT(emitted.answered.size(), std::size_t(5000), 30000);
+        for (const ServerRow& row : emitted.answered)
             QCOMPARE(row.state, ServerRow::State::NoAnswer);
     }
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -412,8 +414,8 @@ void BrowserEngineTest::aLongAddressListTakesOneSocket()
 }
 
 // A master listing more than a refresh keeps: the first are rows, and the
-// window is told how many entries were left out.
-void BrowserEngineTest::theCapIsTold()
+// source reports to the window how many entries were left out.
+void BrowserEngineTest::theCapIsReported()
 {
     std::vector<Endpoint> listed;
     for (int i = 1; i <= 10; ++i)
@@ -425,15 +427,15 @@ void BrowserEngineTest::theCapIsTold()
     SweepOptions options = quickOptions();
     options.maxServers = 4;
     EngineSource source(options);
-    Told told(source);
+    Emitted emitted(source);
     std::vector<std::pair<qsizetype, qsizetype>> capped;
     QObject::connect(&source, &ServerSource::serversCapped, [&](qsizetype kept, qsizetype leftOut) {
         capped.emplace_back(kept, leftOut);
     });
     source.refresh({textOf(master.endpoint())}, {});
-    QTRY_COMPARE_WITH_TIMEOUT(told.finished, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(emitted.finished, 1, 10000);
     QCOMPARE(capped, (std::vector<std::pair<qsizetype, qsizetype>>{{4, 6}}));
-    QCOMPARE(told.listed.size(), 4);
+    QCOMPARE(emitted.listed.size(), 4);
 }
 
 void BrowserEngineTest::abandonedWhileLookingUp_data()
@@ -460,7 +462,7 @@ void BrowserEngineTest::abandonedWhileLookingUp()
     QVERIFY(nameServer.isListening());
     auto engine = std::make_unique<EngineSource>(quickOptions());
     ServerSource& source = *engine;
-    Told told(source);
+    Emitted emitted(source);
     source.refresh(masters, servers);
     QVERIFY(nameServer.waitForQuery(QString::fromLatin1(privatenetwork::kHungName)));
     QElapsedTimer clock;
@@ -469,8 +471,8 @@ void BrowserEngineTest::abandonedWhileLookingUp()
         source.stop();
     engine.reset();
     QVERIFY2(clock.elapsed() < 3000, qPrintable(u"gone after %1 ms"_qs.arg(clock.elapsed())));
-    QCOMPARE(told.finished, stopped ? 1 : 0);
-    QVERIFY(told.listed.isEmpty() && told.answered.empty() && told.masters.empty());
+    QCOMPARE(emitted.finished, stopped ? 1 : 0);
+    QVERIFY(emitted.listed.isEmpty() && emitted.answered.empty() && emitted.masters.empty());
 }
 
 QTEST_GUILESS_MAIN(BrowserEngineTest)

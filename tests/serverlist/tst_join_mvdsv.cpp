@@ -46,7 +46,7 @@ QString addressOf(const qwlocal::LocalServer& server)
 }
 
 // Joins with the profile through the plan and the launcher; the record
-// file tells what the client read.
+// file shows what the client read.
 class Join {
 public:
     Join() : launcher(dir.filePath(u"client.log"_qs), {2s, ClientLog::kMaxBytes, 10s})
@@ -178,7 +178,7 @@ void JoinMvdsvTest::passwords_data()
         << JoinMode::Observe << QString() << u"requires a spectator password"_qs;
 }
 
-// A refused client ends at once; the launcher tells the server's reason
+// A refused client ends at once; the launcher reports the server's reason
 // from the log's last line.
 void JoinMvdsvTest::passwords()
 {
@@ -206,7 +206,7 @@ void JoinMvdsvTest::passwords()
     QCOMPARE(listedNamed(guarded_->port(), name).topColour, -1);  // not listed
 }
 
-// Two slots taken by fake players: joining is refused, the waiter tells
+// Two slots taken by fake players: joining is refused, the waiter reports
 // 2/2 until one leaves, and then the client joins.
 void JoinMvdsvTest::fullServerWaitedOn()
 {
@@ -232,7 +232,7 @@ void JoinMvdsvTest::fullServerWaitedOn()
     const SlotStatus full = changed.first().value(0).value<SlotStatus>();
     QCOMPARE(waitingText(QString::fromLatin1(full.name), full),
              u"Waiting for a free slot on Brannix local test server (2/2)\u2026"_qs);
-    // A free slot would be told at a poll: two polls' time with the server
+    // A free slot would be reported at a poll: two polls' time with the server
     // full must pass for real to show that none is.
     QTest::qWait(500);
     QVERIFY(free.isEmpty());

@@ -212,7 +212,7 @@ void LastListTest::oddFilesNotRead_data()
         QTest::newRow(qPrintable(thing)) << thing << u"is larger than 16 MiB"_qs;
 }
 
-// A pipe, a device or a huge file by that name is told, not read: the call
+// A pipe, a device or a huge file by that name is reported, not read: the call
 // returns at once.
 void LastListTest::oddFilesNotRead()
 {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Brannix developers
 // SPDX-License-Identifier: MIT
 
-// What a server's settings tell of its game: mod, mode and passwords.
+// What a server's settings show of its game: mod, mode and passwords.
 #include "serverlist/ServerTraits.h"
 
 #include <QtTest>
@@ -66,7 +66,7 @@ void ServerTraitsTest::mode_data()
     QTest::newRow("ktx's mode before the other rules")
         << QByteArray("*gamedir\\ctf\\teamplay\\0\\mode\\1on1\\maxclients\\16")
         << QByteArray("1on1");
-    QTest::newRow("an empty mode tells nothing")
+    QTest::newRow("an empty mode is ignored")
         << QByteArray("mode\\\\maxclients\\16") << QByteArray("ffa");
     QTest::newRow("ctf by its mod")
         << QByteArray("*gamedir\\ctf\\teamplay\\1\\maxclients\\4") << QByteArray("ctf");

@@ -79,7 +79,7 @@ void start(QProcess& process, const Setup& setup, const QString& program,
 namespace {
 
 // Runs the current test function (its current data row) once more, inside
-// namespaces set up as told, with `variable` set there.
+// namespaces set up as `setup` describes, with `variable` set there.
 Rerun rerun(const Setup& setup, const char* variable)
 {
     QString function = QString::fromLatin1(QTest::currentTestFunction());

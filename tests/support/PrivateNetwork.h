@@ -34,7 +34,7 @@ struct Setup {
 
 // Whether such namespaces can be made here; asked once.
 bool available();
-// Starts `program` inside new namespaces set up as told.
+// Starts `program` inside new namespaces set up as `setup` describes.
 void start(QProcess& process, const Setup& setup, const QString& program,
            const QStringList& arguments);
 
