@@ -166,8 +166,7 @@ void ServerBrowser::writeStatus()
 {
     const ServerListModel::Counts counts = model_.counts(addressList_->isChecked());
     const QLocale locale;
-    const bool filtering = !filterEdit_->text().isEmpty() || hideEmpty_->isChecked()
-                           || hideFull_->isChecked() || maxPing_->value() > 0;
+    const bool filtering = filter_.narrows();
     const FilteredTotals shown = filtering ? filteredTotals(filter_, model_) : FilteredTotals{};
     QString text = filtering && shown.rows < counts.shown
                        ? tr("Showing %1 of %2 servers · %3 players")

@@ -99,6 +99,12 @@ void ServerFilter::setShowOwn(bool show)
     refilter();
 }
 
+bool ServerFilter::narrows() const
+{
+    return !text_.isEmpty() || hideEmpty_ || hideFull_ || maxPingMs_ > 0 || !traits_.mod.isEmpty()
+           || !traits_.mode.isEmpty() || traits_.noPassword;
+}
+
 void ServerFilter::setMod(const QByteArray& mod)
 {
     traits_.mod = mod;

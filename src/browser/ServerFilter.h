@@ -52,6 +52,9 @@ public:
     void setHideFull(bool hide);
     void setMaxPingMs(int ms);  // 0: any ping
     void setShowOwn(bool show);
+    // Whether a filter is set that may hide rows: the text, a check, a
+    // ping, a mod, a mode or the password.
+    bool narrows() const;
     void setMod(const QByteArray& mod);  // empty: any
     void setMode(const QByteArray& mode);
     void setNoPassword(bool hideLocked);

@@ -88,10 +88,9 @@ public:
     QStringView foldedColumn(int index, int column) const;
     QStringView searchText(int index) const;
 
-    // Running totals over all rows.
-    // What the status line shows: the servers answered, their players, and
-    // the servers shown (the listed ones, and the user's own that no list
-    // named when those are shown too).
+    // Running totals over all rows, as the status line shows them: the servers answered, their
+    // players, and the servers shown (the listed ones, and the user's own that no list named when
+    // those are shown too).
     struct Counts {
         int answered = 0;
         int players = 0;

@@ -192,8 +192,9 @@ void BrowserWindowTest::masters_data()
     QTest::addColumn<QByteArray>("fileAfter");
     QTest::addColumn<QString>("warning");
 
-    // Names only: the fixture's source is a fake that records what it would
-    // ask, and every test runs with BRANNIX_MASTERS set, so nothing is sent.
+    // Names only: the test reads the list and never refreshes, and the
+    // fixture's source is a fake that records what it would ask, so
+    // nothing is looked up or sent.
     const QStringList publicOnes = {u"master.quakeworld.nu:27000"_qs,
                                     u"master.quakeservers.net:27000"_qs,
                                     u"qwmaster.fodquake.net:27000"_qs};
@@ -538,20 +539,25 @@ void BrowserWindowTest::statusCountsTheRowsShown_data()
     QTest::addColumn<bool>("hideEmpty");
     QTest::addColumn<bool>("hideFull");
     QTest::addColumn<int>("maxPingMs");
+    QTest::addColumn<bool>("noPassword");
     QTest::addColumn<QString>("status");
     const QString all = u"3 of 4 servers answered · 5 players"_qs;
-    QTest::newRow("no filter") << QString() << false << false << 0 << all;
-    QTest::newRow("a filter that hides none") << u"127.0.0.1"_qs << false << false << 0 << all;
-    QTest::newRow("text") << u"dm3"_qs << false << false << 0
+    QTest::newRow("no filter") << QString() << false << false << 0 << false << all;
+    QTest::newRow("a filter that hides none")
+        << u"127.0.0.1"_qs << false << false << 0 << false << all;
+    QTest::newRow("text") << u"dm3"_qs << false << false << 0 << false
                           << u"Showing 1 of 4 servers · 2 players"_qs;
-    QTest::newRow("hide empty") << QString() << true << false << 0
+    QTest::newRow("hide empty") << QString() << true << false << 0 << false
                                 << u"Showing 2 of 4 servers · 5 players"_qs;
-    QTest::newRow("hide full") << QString() << false << true << 0
+    QTest::newRow("hide full") << QString() << false << true << 0 << false
                                << u"Showing 3 of 4 servers · 3 players"_qs;
-    QTest::newRow("max ping") << QString() << false << false << 30
+    QTest::newRow("max ping") << QString() << false << false << 30 << false
                               << u"Showing 2 of 4 servers · 3 players"_qs;
     QTest::newRow("text and hide empty")
-        << u"dm2"_qs << true << false << 0 << u"Showing 1 of 4 servers · 3 players"_qs;
+        << u"dm2"_qs << true << false << 0 << false << u"Showing 1 of 4 servers · 3 players"_qs;
+    // The full server needs a player's password.
+    QTest::newRow("no password") << QString() << false << false << 0 << true
+                                 << u"Showing 2 of 4 servers · 3 players"_qs;
 }
 
 // When the filters hide rows the status line counts those shown and their
@@ -562,6 +568,7 @@ void BrowserWindowTest::statusCountsTheRowsShown()
     QFETCH(bool, hideEmpty);
     QFETCH(bool, hideFull);
     QFETCH(int, maxPingMs);
+    QFETCH(bool, noPassword);
     QFETCH(QString, status);
     BrowserFixture f;
     const BrowserParts parts(*f.browser);
@@ -570,11 +577,13 @@ void BrowserWindowTest::statusCountsTheRowsShown()
     const QString empty = u"127.0.0.1:27004"_qs;
     const QString silent = u"127.0.0.1:27005"_qs;
     f.source.list({kAddress, full, empty, silent});
-    f.source.answer({answeredRow(kAddress, "two", "dm2", 3, 8, 20),
-                     answeredRow(full, "three", "dm3", 2, 2, 40),
+    ServerRow locked = answeredRow(full, "three", "dm3", 2, 2, 40);
+    locked.settings = {{"needpass", "1"}};
+    f.source.answer({answeredRow(kAddress, "two", "dm2", 3, 8, 20), locked,
                      answeredRow(empty, "none", "e1m1", 0, 8, 10),
                      failedRow(silent, ServerRow::State::NoAnswer)});
     parts.filterEdit->setText(text);
+    parts.noPassword->setChecked(noPassword);
     parts.hideEmpty->setChecked(hideEmpty);
     parts.hideFull->setChecked(hideFull);
     parts.maxPing->setValue(maxPingMs);
