@@ -15,6 +15,7 @@
 #include "qwclient/ListedPlayers.h"
 #include "serverlist/LaunchedClients.h"
 #include "serverlist/Rows.h"
+#include "serverlist/SlotWaiter.h"
 #include "support/ServerFixture.h"
 
 #include <QCheckBox>
@@ -409,6 +410,7 @@ void BrowserJoinTest::fullServer_data()
     QTest::newRow("wait, and a slot comes free") << u"waitButton"_qs << u"slot frees"_qs;
     QTest::newRow("wait, and the server goes") << u"waitButton"_qs << u"server goes"_qs;
     QTest::newRow("wait, and the time runs out") << u"waitButton"_qs << u"time runs out"_qs;
+    QTest::newRow("wait, and Cancel in the status line") << u"waitButton"_qs << u"given up"_qs;
     QTest::newRow("cancel") << u"cancelButton"_qs << u"nothing"_qs;
 }
 
@@ -458,6 +460,18 @@ void BrowserJoinTest::fullServer()
         QCOMPARE(f.message(), told);
         QVERIFY(!f.browser->gameJoin()->isWaiting());
         QVERIFY(!QFile::exists(f.recordFile()));  // never started
+    } else if (then == u"given up"_qs) {
+        QTRY_VERIFY_WITH_TIMEOUT(f.message().startsWith(u"Waiting"_qs), 5000);
+        cancel->click();
+        QCOMPARE(f.message(), u"No longer waiting for a free slot"_qs);
+        QVERIFY(!f.browser->gameJoin()->isWaiting());
+        QVERIFY(!cancel->isVisibleTo(f.browser.get()));
+        // A slot comes free with no one waiting: longer than a wait would
+        // take to see it and find it still free.
+        server->removePlayer(0);
+        QTest::qWait(int(SlotTiming::fromEnvironment().confirm.count()) + 2000);
+        QVERIFY(!QFile::exists(f.recordFile()));
+        QCOMPARE(f.dialogTexts(DialogType::Error), QStringList());
     } else if (then == u"time runs out"_qs) {
         QTRY_VERIFY_WITH_TIMEOUT(!f.dialogTexts(DialogType::Error).isEmpty(), 5000);
         const QString told = f.dialogTexts(DialogType::Error).first();
