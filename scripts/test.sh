@@ -12,7 +12,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 brannix_install_missing "${BRANNIX_BUILD_PACKAGES[@]}" \
     xvfb xdotool imagemagick x11-utils dpkg-dev file \
     openbox dbus-x11 appstream at-spi2-core python3-pyatspi man-db groff-base \
-    clang-format-14 python3 lintian bash-completion iproute2 \
+    clang-format-14 python3 lintian bash-completion iproute2 procps \
     "${BRANNIX_HISTORY_PACKAGES[@]}" "${BRANNIX_NOTIFY_PACKAGES[@]}" "${BRANNIX_LINK_PACKAGES[@]}"
 brannix_install_missing "${BRANNIX_SERVER_PACKAGES[@]}" \
     || echo "==> mvdsv/ktx could not be installed: the real-server tests will be skipped"

@@ -193,10 +193,15 @@ void ProgramTest::linkAmongArguments()
     QCOMPARE(linkArgument(arguments), link);
 }
 
+// The main window, shown behind the browser, comes to the front.
 void ProgramTest::linkShowsItsServer()
 {
     writeAddressList();
     ProgramWindows windows;
+    windows.form1.show();
+    windows.browser.show();
+    windows.browser.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&windows.browser));
     windows.openLink(u"qw://127.0.0.1:27599"_qs);
     QCOMPARE(windows.form1.addr->Text(), u"127.0.0.1"_qs);
     QCOMPARE(windows.form1.cp->Text(), u"27599"_qs);
@@ -204,6 +209,7 @@ void ProgramTest::linkShowsItsServer()
     // Info runs: the query under way disables the fields.
     QVERIFY(!windows.form1.addr->isEnabled());
     QVERIFY(folder_->dialogs.empty());
+    QVERIFY(QTest::qWaitForWindowActive(&windows.form1));
 }
 
 void ProgramTest::refusedLinkChangesNothing()

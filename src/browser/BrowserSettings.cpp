@@ -26,3 +26,9 @@ void BrowserSettings::setValue(const QString& key, const QVariant& value)
     if (settings_)
         settings_->setValue(key, value);
 }
+
+void BrowserSettings::remove(const QString& key)
+{
+    if (settings_)
+        settings_->remove(key);
+}

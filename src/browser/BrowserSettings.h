@@ -19,6 +19,7 @@ public:
 
     QVariant value(const QString& key, const QVariant& fallback = {}) const;
     void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
 
 private:
     std::optional<QSettings> settings_;

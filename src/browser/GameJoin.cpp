@@ -103,9 +103,29 @@ std::optional<QString> GameJoin::passwordFor(const ServerRow& row, const QString
     PasswordDialog dialog(serverName, mode == JoinMode::Observe, window_);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    if (dialog.remember())
+    if (dialog.remember()) {
         settings_.setValue(key, dialog.password());
+        emit passwordsChanged();
+    }
     return dialog.password();
+}
+
+bool GameJoin::remembersPassword(const QString& address) const
+{
+    for (const JoinMode mode : {JoinMode::Play, JoinMode::Observe})
+        if (!settings_.value(passwordKey(address, mode)).toString().isEmpty())
+            return true;
+    return false;
+}
+
+void GameJoin::forgetPasswords(const QString& address, const QString& serverName)
+{
+    if (!remembersPassword(address))
+        return;
+    for (const JoinMode mode : {JoinMode::Play, JoinMode::Observe})
+        settings_.remove(passwordKey(address, mode));
+    report(tr("Forgot the password for %1").arg(serverName));
+    emit passwordsChanged();
 }
 
 void GameJoin::waitForSlot(const QString& serverName, const PlayerProfile& profile,

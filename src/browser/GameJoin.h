@@ -44,9 +44,16 @@ public:
               const PlayerProfile& profile);
     void cancelWait();
 
+    // Whether a password to play or to watch is kept for the server.
+    bool remembersPassword(const QString& address) const;
+    // Both kept passwords of the server go: the next Join or Observe asks.
+    void forgetPasswords(const QString& address, const QString& serverName);
+
 signals:
     // The client runs (it may still end early); for who must know its pid.
     void started(qint64 pid);
+    // A password was kept or forgotten.
+    void passwordsChanged();
 
 private:
     // The password for the mode, or nothing when the user cancelled.

@@ -8,10 +8,16 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 
 namespace {
 
@@ -59,8 +65,6 @@ PlayerDialog::PlayerDialog(const PlayerProfile& profile, QWidget* parent) : QDia
     bottomColour_ = colourChoice(profile.bottomColour, QStringLiteral("bottomColour"), this);
     commandEdit_ = lineEdit(profile.command, QStringLiteral("commandEdit"), this);
     commandEdit_->setPlaceholderText(tr("ezquake"));
-    folderEdit_ = lineEdit(profile.folder, QStringLiteral("folderEdit"), this);
-    folderEdit_->setPlaceholderText(tr("the data folder"));
 
     auto* form = new QFormLayout(this);
     form->addRow(tr("&Name:"), nameEdit_);
@@ -68,11 +72,42 @@ PlayerDialog::PlayerDialog(const PlayerProfile& profile, QWidget* parent) : QDia
     form->addRow(tr("&Shirt colour:"), topColour_);
     form->addRow(tr("&Pants colour:"), bottomColour_);
     form->addRow(tr("Client &command:"), commandEdit_);
-    form->addRow(tr("Client &folder:"), folderEdit_);
+    auto* folderLabel = new QLabel(tr("Client &folder:"), this);
+    form->addRow(folderLabel, createFolderRow(profile.folder));
+    folderLabel->setBuddy(folderEdit_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &PlayerDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PlayerDialog::reject);
+}
+
+// The folder's field with Browse... beside it.
+QWidget* PlayerDialog::createFolderRow(const QString& folder)
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins({});
+    folderEdit_ = lineEdit(folder, QStringLiteral("folderEdit"), row);
+    folderEdit_->setPlaceholderText(tr("the data folder"));
+    auto* browse = new QPushButton(tr("&Browse..."), row);
+    browse->setObjectName(QStringLiteral("browseFolderButton"));
+    browse->setAccessibleName(tr("Browse for the client folder"));
+    browse->setAutoDefault(false);
+    layout->addWidget(folderEdit_, 1);
+    layout->addWidget(browse);
+    connect(browse, &QPushButton::clicked, this, &PlayerDialog::browseForFolder);
+    return row;
+}
+
+// Opens where the field points, when that is a folder, else the data folder.
+void PlayerDialog::browseForFolder()
+{
+    const QString typed = folderEdit_->text().trimmed();
+    const QString start =
+        !typed.isEmpty() && QFileInfo(typed).isDir() ? typed : QDir::currentPath();
+    const QString chosen = QFileDialog::getExistingDirectory(this, tr("Client Folder"), start);
+    if (!chosen.isEmpty())
+        folderEdit_->setText(QDir::toNativeSeparators(chosen));
 }
 
 PlayerProfile PlayerDialog::profile() const
@@ -89,14 +124,26 @@ PlayerProfile PlayerDialog::profile() const
 
 void PlayerDialog::accept()
 {
-    const std::optional<JoinProblem> problem = checkProfile(profile());
+    const PlayerProfile chosen = profile();
+    std::optional<JoinProblem> problem = checkProfile(chosen);
+    if (!problem)
+        problem = folderProblem(chosen.folder);
     if (!problem) {
         QDialog::accept();
         return;
     }
     Dialogs::messageDlg(problem->text, DialogType::Error);
-    QLineEdit* const field = problem->field == JoinField::Name   ? nameEdit_
-                             : problem->field == JoinField::Team ? teamEdit_
-                                                                 : commandEdit_;
-    field->setFocus();
+    fieldOf(problem->field)->setFocus();
+}
+
+QWidget* PlayerDialog::fieldOf(JoinField field) const
+{
+    switch (field) {
+    case JoinField::Name: return nameEdit_;
+    case JoinField::Team: return teamEdit_;
+    case JoinField::TopColour: return topColour_;
+    case JoinField::BottomColour: return bottomColour_;
+    case JoinField::Folder: return folderEdit_;
+    default: return commandEdit_;
+    }
 }

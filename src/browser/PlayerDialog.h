@@ -24,6 +24,11 @@ public:
     void accept() override;
 
 private:
+    QWidget* createFolderRow(const QString& folder);
+    void browseForFolder();
+    // Where the user mends that problem.
+    QWidget* fieldOf(JoinField field) const;
+
     QLineEdit* nameEdit_ = nullptr;
     QLineEdit* teamEdit_ = nullptr;
     QComboBox* topColour_ = nullptr;

@@ -286,7 +286,11 @@ void ServerBrowser::createActions()
     addToListAction_ = action(tr("Add to Address List"), {}, &ServerBrowser::addSelectedToList);
     joinAction_ = action(tr("Join"), {}, &ServerBrowser::joinSelected);
     observeAction_ = action(tr("Observe"), {}, &ServerBrowser::observeSelected);
-    serverView_->addActions({refreshServerAction_, addToListAction_, joinAction_, observeAction_});
+    forgetPasswordAction_ =
+        action(tr("Forget Password"), {}, &ServerBrowser::forgetSelectedPassword);
+    serverView_->addActions({refreshServerAction_, addToListAction_, joinAction_, observeAction_,
+                             forgetPasswordAction_});
+    connect(join_.get(), &GameJoin::passwordsChanged, this, &ServerBrowser::updateRowActions);
     auto* find = new QAction(this);
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {
@@ -322,6 +326,7 @@ void ServerBrowser::nameParts()
         {addToListAction_, "addToListAction"},
         {joinAction_, "joinAction"},
         {observeAction_, "observeAction"},
+        {forgetPasswordAction_, "forgetPasswordAction"},
     };
     for (const auto& [part, name] : parts)
         part->setObjectName(QLatin1String(name));

@@ -66,6 +66,7 @@ public:
     void addSelectedToList();
     void joinSelected();
     void observeSelected();
+    void forgetSelectedPassword();
     void editPlayer();
     // Starts the game on "host:port" as Join does for a row.
     void joinServer(const QString& address);
@@ -117,6 +118,7 @@ private:
     // The client Join starts: the join command's, or the one found.
     QStringList clientCommand() const;
     void joinSelectedAs(JoinMode mode);
+    const ServerRow* selectedRow() const;
 
     // The controls and actions, each with an object name for the tests
     // and for tools that find them as a screen reader does.
@@ -143,6 +145,7 @@ private:
     QAction* addToListAction_ = nullptr;
     QAction* joinAction_ = nullptr;
     QAction* observeAction_ = nullptr;
+    QAction* forgetPasswordAction_ = nullptr;
 
     ServerSource& source_;
     ServerInfoTarget& mainWindow_;

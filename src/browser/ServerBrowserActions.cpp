@@ -59,6 +59,12 @@ QStringList reportedOnce(const MasterList& list)
     return list.masters;
 }
 
+// The server's name as the window shows it, for the join's messages.
+QString shownName(const ServerListModel& model, const ServerRow& row)
+{
+    return row.name.isEmpty() ? row.address : model.readText(row.name);
+}
+
 }  // namespace
 
 QStringList ServerBrowser::readMastersWarningOnce()
@@ -190,16 +196,13 @@ void ServerBrowser::writeStatus()
 
 QString ServerBrowser::selectedAddress() const
 {
-    const QModelIndex current = serverView_->currentIndex();
-    if (!current.isValid())
-        return {};
-    const ServerRow* row = model_.row(filter_.mapToSource(current).row());
+    const ServerRow* row = selectedRow();
     return row ? row->address : QString();
 }
 
 void ServerBrowser::showPlayersOfSelection()
 {
-    const ServerRow* row = model_.row(filter_.mapToSource(serverView_->currentIndex()).row());
+    const ServerRow* row = selectedRow();
     players_.setPlayers(row ? row->playerList : std::vector<PlayerInfo>());
     serverSettings_.setSettings(row ? row->settings : ServerSettings());
 }
@@ -227,6 +230,7 @@ void ServerBrowser::updateRowActions()
     observeButton_->setToolTip(watch);
     observeButton_->setAccessibleDescription(watch);
     observeAction_->setToolTip(watch);
+    forgetPasswordAction_->setEnabled(selected && join_->remembersPassword(selectedAddress()));
 }
 
 void ServerBrowser::refreshSelected()
@@ -258,11 +262,21 @@ void ServerBrowser::joinSelected() { joinSelectedAs(JoinMode::Play); }
 
 void ServerBrowser::observeSelected() { joinSelectedAs(JoinMode::Observe); }
 
+const ServerRow* ServerBrowser::selectedRow() const
+{
+    return model_.row(filter_.mapToSource(serverView_->currentIndex()).row());
+}
+
 void ServerBrowser::joinSelectedAs(JoinMode mode)
 {
-    const ServerRow* shown = model_.row(filter_.mapToSource(serverView_->currentIndex()).row());
-    if (shown)
+    if (const ServerRow* shown = selectedRow())
         joinRow(*shown, mode);
+}
+
+void ServerBrowser::forgetSelectedPassword()
+{
+    if (const ServerRow* shown = selectedRow())
+        join_->forgetPasswords(shown->address, shownName(model_, *shown));
 }
 
 // The main window's address: the row of that server when the browser has
@@ -286,8 +300,7 @@ void ServerBrowser::joinRow(const ServerRow& server, JoinMode mode)
 {
     // A copy: the model may change while a dialog of the join is open.
     const ServerRow row = server;
-    const QString name = row.name.isEmpty() ? row.address : model_.readText(row.name);
-    join_->join(row, name, mode, readProfile(settings_));
+    join_->join(row, shownName(model_, row), mode, readProfile(settings_));
 }
 
 void ServerBrowser::editPlayer()

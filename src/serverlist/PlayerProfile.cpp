@@ -5,6 +5,8 @@
 
 #include "serverlist/CommandWords.h"
 
+#include <QFileInfo>
+
 namespace {
 
 QString fieldName(JoinField field)
@@ -15,6 +17,7 @@ QString fieldName(JoinField field)
     case JoinField::TopColour: return QStringLiteral("The shirt colour");
     case JoinField::BottomColour: return QStringLiteral("The pants colour");
     case JoinField::Command: return QStringLiteral("The client command");
+    case JoinField::Folder: return QStringLiteral("The client folder");
     case JoinField::Password: return QStringLiteral("The password");
     case JoinField::Address: break;
     }
@@ -91,6 +94,16 @@ std::optional<JoinProblem> checkProfile(const PlayerProfile& profile)
     if (const auto words = splitCommandWords(profile.command); words.problem)
         return JoinProblem{JoinField::Command, wordsProblemText(*words.problem)};
     return std::nullopt;
+}
+
+std::optional<JoinProblem> folderProblem(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || info.isDir())
+        return std::nullopt;
+    const QString reason = info.exists() ? QStringLiteral(" %1 is not a folder.")
+                                         : QStringLiteral(" %1 does not exist.");
+    return JoinProblem{JoinField::Folder, fieldName(JoinField::Folder) + reason.arg(folder)};
 }
 
 PlayerProfile profileFromValues(const std::function<QVariant(const QString& key)>& value)

@@ -28,7 +28,7 @@ struct PlayerProfile {
 inline constexpr int kLastColour = 13;
 
 // What a problem of a profile (or of what Join adds to it) is about.
-enum class JoinField { Name, Team, TopColour, BottomColour, Command, Password, Address };
+enum class JoinField { Name, Team, TopColour, BottomColour, Command, Folder, Password, Address };
 
 struct JoinProblem {
     JoinField field = JoinField::Name;
@@ -48,6 +48,11 @@ std::optional<JoinProblem> consoleValueProblem(JoinField field, const QString& v
 // The profile's first problem, in the order of its fields; what the
 // settings dialog shows when it is saved.
 std::optional<JoinProblem> checkProfile(const PlayerProfile& profile);
+
+// Why the client cannot run in the profile's folder: it is given and is
+// no folder there is (a relative one is read from the data folder, where
+// Brannix runs). Nothing when it can, or when none is given.
+std::optional<JoinProblem> folderProblem(const QString& folder);
 
 // Where the profile lives in browser.ini: [player] name, team, topcolor,
 // bottomcolor (the game's own names), [join] command and folder.

@@ -50,6 +50,7 @@ public:
     QAction* addToListAction = find<QAction>("addToListAction");
     QAction* joinAction = find<QAction>("joinAction");
     QAction* observeAction = find<QAction>("observeAction");
+    QAction* forgetPasswordAction = find<QAction>("forgetPasswordAction");
 
 private:
     // Throws when the window has no such part: a renamed control fails

@@ -15,9 +15,11 @@
 #include "qwclient/ListedPlayers.h"
 #include "serverlist/LaunchedClients.h"
 #include "serverlist/Rows.h"
+#include "serverlist/SlotWaiter.h"
 #include "support/ServerFixture.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -81,6 +83,12 @@ struct JoinFixture : BrowserFixture {
     {
         return QSettings(ServerBrowser::settingsFile(), QSettings::IniFormat).value(key);
     }
+    // browser.ini as it is on disk, where the next run reads it.
+    QByteArray settingsBytes() const
+    {
+        QFile file(ServerBrowser::settingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     QString address(const qwlocal::LocalServer& server) const
     {
         return u"127.0.0.1:"_qs + QString::number(server.port());
@@ -90,6 +98,16 @@ struct JoinFixture : BrowserFixture {
 void click(const BrowserParts& parts, JoinMode mode)
 {
     (mode == JoinMode::Observe ? parts.observeButton : parts.joinButton)->click();
+}
+
+// Types the password into the dialog, ticks "remember" or not, and OK.
+std::function<void(PasswordDialog*)> typePassword(const QString& password, bool remember)
+{
+    return [=](PasswordDialog* dialog) {
+        dialog->findChild<QLineEdit*>(u"passwordEdit"_qs)->setText(password);
+        dialog->findChild<QCheckBox*>(u"rememberPassword"_qs)->setChecked(remember);
+        dialog->accept();
+    };
 }
 
 }  // namespace
@@ -105,6 +123,10 @@ private slots:
     void passwords_data();
     void passwords();
     void rememberedPassword();
+    void forgottenPassword_data();
+    void forgottenPassword();
+    void clientFolder_data();
+    void clientFolder();
     void fullServer_data();
     void fullServer();
     void failedClients_data();
@@ -253,11 +275,7 @@ void BrowserJoinTest::rememberedPassword()
 {
     JoinFixture f(profileNamed(u"Regular"_qs));
     QVERIFY(f.show(*guarded_));
-    NextDialog<PasswordDialog> asked([](PasswordDialog* dialog) {
-        dialog->findChild<QLineEdit*>(u"passwordEdit"_qs)->setText(u"letmein"_qs);
-        dialog->findChild<QCheckBox*>(u"rememberPassword"_qs)->setChecked(true);
-        dialog->accept();
-    });
+    NextDialog<PasswordDialog> asked(typePassword(u"letmein"_qs, true));
     f.parts().joinButton->click();
     QVERIFY(asked.answered());
     QTRY_COMPARE_WITH_TIMEOUT(f.outcome(), u"joined"_qs, 10000);
@@ -273,6 +291,117 @@ void BrowserJoinTest::rememberedPassword()
     QVERIFY(!again.answered());
 }
 
+void BrowserJoinTest::forgottenPassword_data()
+{
+    QTest::addColumn<JoinMode>("mode");
+    QTest::addColumn<QString>("right");
+    QTest::newRow("join") << JoinMode::Play << u"letmein"_qs;
+    QTest::newRow("observe") << JoinMode::Observe << u"justlooking"_qs;
+}
+
+// A wrong password kept for the server fails every Join until Forget
+// Password (the row's context menu) takes it out of browser.ini; the next
+// Join asks again, and the right one gets in.
+void BrowserJoinTest::forgottenPassword()
+{
+    QFETCH(JoinMode, mode);
+    QFETCH(QString, right);
+    const QString name = u"Forgetful %1"_qs.arg(QString::fromLatin1(QTest::currentDataTag()));
+    const QByteArray wrong = "notThisOne7";
+    JoinFixture f(profileNamed(name));
+    QVERIFY(f.show(*guarded_));
+    QAction* const forget = f.parts().forgetPasswordAction;
+    QVERIFY(f.parts().serverView->actions().contains(forget));
+    QVERIFY(!forget->isEnabled());  // nothing kept yet
+    NextDialog<PasswordDialog> first(typePassword(QString::fromLatin1(wrong), true));
+    click(f.parts(), mode);
+    QVERIFY(first.answered());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.dialogTexts(DialogType::Error).isEmpty(), 10000);  // refused
+    QTRY_VERIFY(f.settingsBytes().contains(wrong));
+    QVERIFY(forget->isEnabled());
+
+    forget->trigger();
+    QCOMPARE(f.message(), u"Forgot the password for "_qs + kServerName);
+    QVERIFY(!forget->isEnabled());
+    QVERIFY(!f.settingsValue(passwordKey(f.address(*guarded_), mode)).isValid());
+    QTRY_VERIFY(!f.settingsBytes().contains(wrong));
+    QVERIFY(f.settingsBytes().contains(name.toUtf8()));  // the rest stays
+
+    NextDialog<PasswordDialog> again(typePassword(right, false));
+    QFile::remove(f.recordFile());
+    click(f.parts(), mode);
+    QVERIFY(again.answered());
+    QTRY_COMPARE_WITH_TIMEOUT(f.outcome(), u"joined"_qs, 10000);
+    QCOMPARE(listedNamed(guarded_->port(), name).spectator, mode == JoinMode::Observe);
+    QVERIFY(!forget->isEnabled());
+}
+
+void BrowserJoinTest::clientFolder_data()
+{
+    QTest::addColumn<QString>("typed");    // under the test's folder; "browse": picked with Alt+B
+    QTest::addColumn<QString>("refusal");  // the dialog's message; empty: saved
+    QTest::newRow("picked with Browse") << u"browse"_qs << QString();
+    QTest::newRow("none: the data folder") << QString() << QString();
+    QTest::newRow("no such folder") << u"missing"_qs << u"The client folder %1 does not exist."_qs;
+    QTest::newRow("a file") << u"notes.txt"_qs << u"The client folder %1 is not a folder."_qs;
+}
+
+// The Player dialog's client folder: Browse... opens at the folder typed
+// and puts the one picked in the field; one that is no folder is refused
+// when saved, and the folder saved before stays.
+void BrowserJoinTest::clientFolder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QTemporaryDir games;
+    QVERIFY(QDir(games.path()).mkdir(u"quake"_qs));
+    QFile notes(games.filePath(u"notes.txt"_qs));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    PlayerProfile before = profileNamed(u"Before"_qs);
+    before.folder = games.path();
+    JoinFixture f(before);
+    const bool browse = typed == u"browse"_qs;
+    const QString folder =
+        typed.isEmpty() ? QString() : games.filePath(browse ? u"quake"_qs : typed);
+    QString openedAt;
+    NextDialog<QFileDialog> picker([&](QFileDialog* dialog) {
+        openedAt = dialog->directory().path();
+        dialog->setDirectory(folder);
+        static_cast<QDialog*>(dialog)->accept();  // its own accept, as Choose runs it
+    });
+    QString shownAfterBrowse;
+    NextDialog<PlayerDialog> player([&](PlayerDialog* dialog) {
+        auto* field = fieldOf<QLineEdit>(dialog, "folderEdit");
+        field->setText(browse ? games.path() : folder);
+        if (browse) {
+            dialog->activateWindow();  // Alt keys reach the active window only
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QTest::keyClick(dialog, Qt::Key_B, Qt::AltModifier);
+            QTRY_VERIFY(picker.answered());  // a mnemonic clicks a moment later
+            shownAfterBrowse = field->text();
+        }
+        dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    f.parts().playerButton->click();
+    QVERIFY(player.answered());
+    QCOMPARE(picker.answered(), browse);
+    if (browse) {
+        QCOMPARE(openedAt, games.path());
+        QCOMPARE(shownAfterBrowse, folder);
+    }
+    const QStringList errors = f.dialogTexts(DialogType::Error);
+    if (refusal.isEmpty()) {
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(f.settingsValue(ProfileKeys::kFolder).toString(), folder);
+    } else {
+        QCOMPARE(errors, QStringList{refusal.arg(folder)});
+        QCOMPARE(f.settingsValue(ProfileKeys::kFolder).toString(), before.folder);
+    }
+}
+
 void BrowserJoinTest::fullServer_data()
 {
     QTest::addColumn<QString>("choice");  // the full server dialog's button
@@ -281,6 +410,7 @@ void BrowserJoinTest::fullServer_data()
     QTest::newRow("wait, and a slot comes free") << u"waitButton"_qs << u"slot frees"_qs;
     QTest::newRow("wait, and the server goes") << u"waitButton"_qs << u"server goes"_qs;
     QTest::newRow("wait, and the time runs out") << u"waitButton"_qs << u"time runs out"_qs;
+    QTest::newRow("wait, and Cancel in the status line") << u"waitButton"_qs << u"given up"_qs;
     QTest::newRow("cancel") << u"cancelButton"_qs << u"nothing"_qs;
 }
 
@@ -330,6 +460,18 @@ void BrowserJoinTest::fullServer()
         QCOMPARE(f.message(), told);
         QVERIFY(!f.browser->gameJoin()->isWaiting());
         QVERIFY(!QFile::exists(f.recordFile()));  // never started
+    } else if (then == u"given up"_qs) {
+        QTRY_VERIFY_WITH_TIMEOUT(f.message().startsWith(u"Waiting"_qs), 5000);
+        cancel->click();
+        QCOMPARE(f.message(), u"No longer waiting for a free slot"_qs);
+        QVERIFY(!f.browser->gameJoin()->isWaiting());
+        QVERIFY(!cancel->isVisibleTo(f.browser.get()));
+        // A slot comes free with no one waiting: longer than a wait would
+        // take to see it and find it still free.
+        server->removePlayer(0);
+        QTest::qWait(int(SlotTiming::fromEnvironment().confirm.count()) + 2000);
+        QVERIFY(!QFile::exists(f.recordFile()));
+        QCOMPARE(f.dialogTexts(DialogType::Error), QStringList());
     } else if (then == u"time runs out"_qs) {
         QTRY_VERIFY_WITH_TIMEOUT(!f.dialogTexts(DialogType::Error).isEmpty(), 5000);
         const QString told = f.dialogTexts(DialogType::Error).first();

@@ -774,7 +774,8 @@ void BrowserWindowTest::keysAndContextMenu()
     for (const QAction* action : f.parts().serverView->actions())
         menu << action->text();
     QCOMPARE(menu, QStringList({u"Refresh Server"_qs, u"Add to Address List"_qs, u"Join"_qs,
-                                u"Observe"_qs}));
+                                u"Observe"_qs, u"Forget Password"_qs}));
+    QVERIFY(!f.parts().forgetPasswordAction->isEnabled());  // none kept for the server
     QCOMPARE(f.parts().serverView->contextMenuPolicy(), Qt::ActionsContextMenu);
     f.parts().refreshServerAction->trigger();
     QCOMPARE(f.source.askedAlone.size(), 2);

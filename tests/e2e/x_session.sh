@@ -118,12 +118,13 @@ start_buses() {
     wait_for a11y_bus_up || fail "the accessibility bus did not start: $(tail -2 "$WORK/a11y.log")"
 }
 
-# Starts the built program on that display in the scratch folder, with an
-# address list there (which spares the first-run note about creating one);
-# sets APP_PID. Descriptor 4 (the tools' pipe) is not passed on.
-start_program() {  # <brannix>
+# Starts the built program (with its arguments) on that display in the
+# scratch folder, with an address list there (which spares the first-run
+# note about creating one); sets APP_PID. Descriptor 4 (the tools' pipe) is
+# not passed on.
+start_program() {  # <brannix> [<argument>...]
     printf 'localhost\r\n' >"$WORK/adrlist.txt"
-    (cd "$WORK" && QT_QPA_PLATFORM=xcb exec "$1") >"$WORK/brannix.log" 2>&1 4>&- &
+    (cd "$WORK" && QT_QPA_PLATFORM=xcb exec "$@") >"$WORK/brannix.log" 2>&1 4>&- &
     APP_PID=$!
 }
 
@@ -151,8 +152,8 @@ open_about_window() {  # <main window>
 }
 
 # start_program, then waits for the main window.
-start_program_window() {  # <brannix>
-    start_program "$1"
+start_program_window() {  # <brannix> [<argument>...]
+    start_program "$@"
     wait_for find_window || fail "no window appeared: $(tail -3 "$WORK/brannix.log")"
 }
 
