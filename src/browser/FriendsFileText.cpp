@@ -43,8 +43,7 @@ FriendsFileText readFriendsText(const QString& fileName)
     return read;
 }
 
-QString writeFriendsText(const QString& fileName, const FriendsFileText& file,
-                         const QString& text)
+QString writeFriendsText(const QString& fileName, const FriendsFileText& file, const QString& text)
 {
     if (!file.editable)
         return leftAsItIsText(file.problem);

@@ -19,8 +19,7 @@ FriendsFileText readFriendsText(const QString& fileName);
 
 // Writes the text whole in the program's code page with the file's line
 // ending. Returns why it could not be written; empty when it was.
-QString writeFriendsText(const QString& fileName, const FriendsFileText& file,
-                         const QString& text);
+QString writeFriendsText(const QString& fileName, const FriendsFileText& file, const QString& text);
 
 // The names the text's lines give, as FriendList reads them.
 QStringList friendNamesIn(const QString& text);

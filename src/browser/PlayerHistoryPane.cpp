@@ -38,9 +38,8 @@ PlayerHistoryPane::PlayerHistoryPane(History& history, QWidget* parent)
     spans->addButton(day_);
     spans->addButton(week_);
     day_->setChecked(true);
-    connect(day_, &QPushButton::toggled, this, [this](bool checked) {
-        setSpan(checked ? HistorySpan::Day : HistorySpan::Week);
-    });
+    connect(day_, &QPushButton::toggled, this,
+            [this](bool checked) { setSpan(checked ? HistorySpan::Day : HistorySpan::Week); });
     connect(&history_, &History::playersRead, this, &PlayerHistoryPane::draw);
     connect(&history_, &History::recorded, this, &PlayerHistoryPane::ask);
 

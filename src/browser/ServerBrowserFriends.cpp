@@ -13,15 +13,21 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QDir>
-#include <QTableView>
 #include <QSplitter>
+#include <QTableView>
 
-QString ServerBrowser::friendsFile() { return QDir::current().filePath(QLatin1String(kFriendsFile)); }
+QString ServerBrowser::friendsFile()
+{
+    return QDir::current().filePath(QLatin1String(kFriendsFile));
+}
 
-QString ServerBrowser::historyFile() { return QDir::current().filePath(QLatin1String(kHistoryFile)); }
+QString ServerBrowser::historyFile()
+{
+    return QDir::current().filePath(QLatin1String(kHistoryFile));
+}
 
 // The mod, mode and password filters, then the friends' box and button.
 QWidget* ServerBrowser::createFriendsRow()
@@ -46,8 +52,7 @@ void ServerBrowser::createFriendControls()
 {
     playerView_->setContextMenuPolicy(Qt::ActionsContextMenu);
     playerView_->addAction(addFriendAction_);
-    connect(&players_, &QAbstractItemModel::modelReset, this,
-            &ServerBrowser::updatePlayerActions);
+    connect(&players_, &QAbstractItemModel::modelReset, this, &ServerBrowser::updatePlayerActions);
     connect(playerView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &ServerBrowser::updatePlayerActions);
     updatePlayerActions();
@@ -82,10 +87,9 @@ void ServerBrowser::updatePlayerActions()
 
 void ServerBrowser::editFriends()
 {
-    const int minutes = settings_.value(QLatin1String(kWatchMinutesKey), kWatchMinutesDefault)
-                            .toInt();
-    FriendsDialog dialog(friendsFile(),
-                         std::clamp(minutes, kWatchMinutesLeast, kWatchMinutesMost),
+    const int minutes =
+        settings_.value(QLatin1String(kWatchMinutesKey), kWatchMinutesDefault).toInt();
+    FriendsDialog dialog(friendsFile(), std::clamp(minutes, kWatchMinutesLeast, kWatchMinutesMost),
                          model_.textReading(), this);
     connect(&history_, &History::lastSightingsRead, &dialog,
             [&dialog](const std::vector<LastSighting>& sightings) {
@@ -114,9 +118,9 @@ void ServerBrowser::addSelectedPlayerToFriends()
         friendsNote_ = tr("%1 is already one of your friends").arg(name);
         break;
     case FriendList::Added::Unwritable:
-        Dialogs::messageDlg(tr("%1 cannot be written as a line of %2")
-                                .arg(name, QLatin1String(kFriendsFile)),
-                            DialogType::Error);
+        Dialogs::messageDlg(
+            tr("%1 cannot be written as a line of %2").arg(name, QLatin1String(kFriendsFile)),
+            DialogType::Error);
         return;
     case FriendList::Added::Refused: Dialogs::messageDlg(added.problem, DialogType::Error); return;
     }

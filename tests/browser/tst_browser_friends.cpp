@@ -43,11 +43,11 @@ void answerThree(BrowserFixture& f)
 {
     f.browser->refresh();
     f.source.list({kFort, kArena, kQuiet});
-    f.source.answer({answeredRow(kFort, "Bravo Fort", "dm4", 2, 16, 60,
-                                 {player("Ranger"), player("Big Guy")}),
-                     answeredRow(kArena, "Arena", "dm2", 2, 16, 20,
-                                 {player("someone"), player(kGoldRanger + " II")}),
-                     answeredRow(kQuiet, "Quiet", "e1m1", 0, 8, 10)});
+    f.source.answer(
+        {answeredRow(kFort, "Bravo Fort", "dm4", 2, 16, 60, {player("Ranger"), player("Big Guy")}),
+         answeredRow(kArena, "Arena", "dm2", 2, 16, 20,
+                     {player("someone"), player(kGoldRanger + " II")}),
+         answeredRow(kQuiet, "Quiet", "e1m1", 0, 8, 10)});
 }
 
 QString cell(const ServerBrowser& browser, const QString& address, int column)
@@ -81,8 +81,8 @@ void record(ServerBrowser& browser, qint64 secondsAgo, std::vector<ServerRow> ro
             std::vector<Sighting> sightings = {})
 {
     QSignalSpy written(&browser.history(), &History::recorded);
-    browser.history().record(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo),
-                             std::move(rows), std::move(sightings));
+    browser.history().record(QDateTime::currentDateTimeUtc().addSecs(-secondsAgo), std::move(rows),
+                             std::move(sightings));
     QVERIFY(written.wait(10000));
 }
 
@@ -128,8 +128,8 @@ void BrowserFriendsTest::marksFriends_data()
     QTest::addColumn<QString>("fortFriends");
     QTest::addColumn<QString>("arenaFriends");
     QTest::newRow("no file") << QByteArray() << QString() << QString();
-    QTest::newRow("a name, any case") << QByteArray("# mates\r\nranger\r\n") << u"Ranger"_qs
-                                      << QString();
+    QTest::newRow("a name, any case")
+        << QByteArray("# mates\r\nranger\r\n") << u"Ranger"_qs << QString();
     QTest::newRow("a part, either reading")
         << QByteArray("*RANGER*\n") << u"Ranger"_qs << u"Ranger II"_qs;
     QTest::newRow("two on one server")
@@ -161,7 +161,8 @@ void BrowserFriendsTest::marksFriends()
         expected << (marked.contains(name) ? name + u" (friend)"_qs : name);
     QCOMPARE(heardNames(*f.browser), expected);
     const QModelIndex first = f.browser->players()->index(0, PlayerListModel::Name);
-    QCOMPARE(!first.data(Qt::DecorationRole).value<QIcon>().isNull(), marked.contains(u"Ranger"_qs));
+    QCOMPARE(!first.data(Qt::DecorationRole).value<QIcon>().isNull(),
+             marked.contains(u"Ranger"_qs));
 }
 
 // The box leaves the servers with friends, the status line counts them,
@@ -199,12 +200,11 @@ void BrowserFriendsTest::friendsSortFirstWithinEqualSorts()
     f.browser->refresh();
     const QString stranger = u"127.0.0.1:27013"_qs;
     f.source.list({stranger, kArena, kFort});  // the order they became known
-    f.source.answer({answeredRow(stranger, "Stranger", "dm4", 2, 16, 5,
-                                 {player("nobody"), player("else")}),
-                     answeredRow(kArena, "Arena", "dm4", 2, 16, 20,
-                                 {player("someone"), player("other")}),
-                     answeredRow(kFort, "Bravo Fort", "dm4", 2, 16, 60,
-                                 {player("Ranger"), player("Big Guy")})});
+    f.source.answer(
+        {answeredRow(stranger, "Stranger", "dm4", 2, 16, 5, {player("nobody"), player("else")}),
+         answeredRow(kArena, "Arena", "dm4", 2, 16, 20, {player("someone"), player("other")}),
+         answeredRow(kFort, "Bravo Fort", "dm4", 2, 16, 60,
+                     {player("Ranger"), player("Big Guy")})});
     ServerFilter& shown = *f.browser->filter();
     shown.sort(ServerListModel::Players, Qt::DescendingOrder);
     QCOMPARE(shownAddresses(*f.browser), QStringList({kArena, kFort, stranger}));
@@ -258,12 +258,10 @@ void BrowserFriendsTest::addToFriendsTellsWhatItDid_data()
     QTest::addColumn<bool>("blocked");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("already a friend")
-        << QByteArray("RANGER") << false << u"RANGER is already one of your friends"_qs
-        << QString();
-    QTest::newRow("no line can hold it")
-        << QByteArray("#hash") << false << QString()
-        << u"#hash cannot be written as a line of friends.txt"_qs;
+    QTest::newRow("already a friend") << QByteArray("RANGER") << false
+                                      << u"RANGER is already one of your friends"_qs << QString();
+    QTest::newRow("no line can hold it") << QByteArray("#hash") << false << QString()
+                                         << u"#hash cannot be written as a line of friends.txt"_qs;
     QTest::newRow("the file cannot be read")
         << QByteArray("Bob") << true << QString() << u"is not a regular file"_qs;
 }
@@ -304,10 +302,10 @@ void BrowserFriendsTest::dialogSavesKeepingComments_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("CR LF kept")
-        << QByteArray("# mates\r\nRanger\r\n\r\n# old\r\n")
-        << QByteArray("# mates\r\nRanger\r\n\r\n# old\r\nBig Guy\r\n");
-    QTest::newRow("LF kept") << QByteArray("# mates\nRanger") << QByteArray("# mates\nRanger\nBig Guy\n");
+    QTest::newRow("CR LF kept") << QByteArray("# mates\r\nRanger\r\n\r\n# old\r\n")
+                                << QByteArray("# mates\r\nRanger\r\n\r\n# old\r\nBig Guy\r\n");
+    QTest::newRow("LF kept") << QByteArray("# mates\nRanger")
+                             << QByteArray("# mates\nRanger\nBig Guy\n");
     QTest::newRow("a new file") << QByteArray() << QByteArray("Big Guy\r\n");
 }
 
@@ -323,7 +321,8 @@ void BrowserFriendsTest::dialogSavesKeepingComments()
         f.write(u"friends.txt"_qs, before);
     f.browser = std::make_unique<ServerBrowser>(f.source, *f.form, *f.editor);
     answerThree(f);
-    QCOMPARE(cell(*f.browser, kFort, ServerListModel::Friends), before.isEmpty() ? QString() : u"Ranger"_qs);
+    QCOMPARE(cell(*f.browser, kFort, ServerListModel::Friends),
+             before.isEmpty() ? QString() : u"Ranger"_qs);
     NextDialog<FriendsDialog> answer([](FriendsDialog* dialog) {
         auto* minutes = dialog->findChild<QSpinBox*>(u"watchMinutes"_qs);
         QCOMPARE(minutes->value(), kWatchMinutesDefault);
@@ -410,8 +409,8 @@ void BrowserFriendsTest::dialogShowsLastSightings()
     });
     f.parts().friendsButton->click();
     QVERIFY(answer.answered());
-    QCOMPARE(shown, QStringList({u"ranger: 2 h ago on Bravo Fort"_qs,
-                                 u"*guy*: 3 h ago on Arena"_qs, u"Nobody: not seen yet"_qs}));
+    QCOMPARE(shown, QStringList({u"ranger: 2 h ago on Bravo Fort"_qs, u"*guy*: 3 h ago on Arena"_qs,
+                                 u"Nobody: not seen yet"_qs}));
     QVERIFY(QFileInfo::exists(ServerBrowser::historyFile()));
 }
 
