@@ -109,14 +109,12 @@ void ServerBrowser::addSelectedPlayerToFriends()
         return;
     const QString name = model_.readText(player->name);
     const FriendList::AddResult added = friends_.add(player->name);
+    // Either way the list was read again: the marks follow what it holds.
     switch (added.outcome) {
-    case FriendList::Added::Added:
-        useFriends({});
-        friendsNote_ = tr("%1 added to your friends").arg(name);
-        break;
+    case FriendList::Added::Added: useFriends(tr("%1 added to your friends").arg(name)); return;
     case FriendList::Added::AlreadyFriend:
-        friendsNote_ = tr("%1 is already one of your friends").arg(name);
-        break;
+        useFriends(tr("%1 is already one of your friends").arg(name));
+        return;
     case FriendList::Added::Unwritable:
         Dialogs::messageDlg(
             tr("%1 cannot be written as a line of %2").arg(name, QLatin1String(kFriendsFile)),
@@ -124,5 +122,4 @@ void ServerBrowser::addSelectedPlayerToFriends()
         return;
     case FriendList::Added::Refused: Dialogs::messageDlg(added.problem, DialogType::Error); return;
     }
-    updateStatus();
 }

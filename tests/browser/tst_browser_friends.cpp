@@ -258,12 +258,16 @@ void BrowserFriendsTest::addToFriendsTellsWhatItDid_data()
     QTest::addColumn<bool>("blocked");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("already a friend") << QByteArray("RANGER") << false
-                                      << u"RANGER is already one of your friends"_qs << QString();
-    QTest::newRow("no line can hold it") << QByteArray("#hash") << false << QString()
-                                         << u"#hash cannot be written as a line of friends.txt"_qs;
+    QTest::addColumn<QString>("friendsAfter");
+    // The list is read again: Bob, written there meanwhile, is marked.
+    QTest::newRow("already a friend")
+        << QByteArray("RANGER") << false << u"RANGER is already one of your friends"_qs << QString()
+        << u"RANGER, Bob"_qs;
+    QTest::newRow("no line can hold it")
+        << QByteArray("#hash") << false << QString()
+        << u"#hash cannot be written as a line of friends.txt"_qs << QString();
     QTest::newRow("the file cannot be read")
-        << QByteArray("Bob") << true << QString() << u"is not a regular file"_qs;
+        << QByteArray("Bob") << true << QString() << u"is not a regular file"_qs << QString();
 }
 
 // What was not added is told, and the file is left as it was.
@@ -273,6 +277,7 @@ void BrowserFriendsTest::addToFriendsTellsWhatItDid()
     QFETCH(bool, blocked);
     QFETCH(QString, status);
     QFETCH(QString, dialog);
+    QFETCH(QString, friendsAfter);
     BrowserFixture f;
     if (blocked)
         f.blockWithDirectory(u"friends.txt"_qs);
@@ -281,13 +286,17 @@ void BrowserFriendsTest::addToFriendsTellsWhatItDid()
     f.browser = std::make_unique<ServerBrowser>(f.source, *f.form, *f.editor);
     f.dialogs.clear();
     f.browser->refresh();
-    f.source.answer({answeredRow(kFort, "Bravo Fort", "dm4", 1, 16, 60, {player(playerName)})});
+    f.source.answer(
+        {answeredRow(kFort, "Bravo Fort", "dm4", 2, 16, 60, {player(playerName), player("Bob")})});
+    if (!blocked)
+        f.write(u"friends.txt"_qs, "ranger\nBob\n");
     f.select(kFort);
     const BrowserParts parts = f.parts();
     parts.playerView->setCurrentIndex(f.browser->players()->index(0, PlayerListModel::Name));
     parts.addFriendAction->trigger();
     if (!blocked)
-        QCOMPARE(WorkFolder::read(u"friends.txt"_qs), QByteArray("ranger\n"));
+        QCOMPARE(WorkFolder::read(u"friends.txt"_qs), QByteArray("ranger\nBob\n"));
+    QCOMPARE(cell(*f.browser, kFort, ServerListModel::Friends), friendsAfter);
     if (status.isEmpty()) {
         QCOMPARE(f.dialogs.size(), std::size_t(1));
         QVERIFY2(f.dialogs.front().text.contains(dialog), qPrintable(f.dialogs.front().text));
