@@ -113,7 +113,7 @@ private:
     QWidget* createFriendsRow();
     void createFriendControls();
     QWidget* createSettingsPane();
-    void useFriends(const QString& problem);
+    void useFriends(const QString& note);
     void updatePlayerActions();
 
     void connectLastList();

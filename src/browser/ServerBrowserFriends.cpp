@@ -19,6 +19,8 @@
 #include <QSplitter>
 #include <QTableView>
 
+#include <algorithm>
+
 QString ServerBrowser::friendsFile()
 {
     return QDir::current().filePath(QLatin1String(kFriendsFile));
@@ -73,9 +75,11 @@ QWidget* ServerBrowser::createSettingsPane()
 }
 
 // Every row's friends matched again; the players shown follow the row.
-void ServerBrowser::useFriends(const QString& problem)
+// The note (the file's problem, what Add to Friends did) goes in the
+// status line.
+void ServerBrowser::useFriends(const QString& note)
 {
-    friendsNote_ = problem;
+    friendsNote_ = note;
     model_.setFriends(friends_.matcher());
     updateStatus();
 }
