@@ -57,6 +57,15 @@ MadeUpSource::MadeUpSource(int count) : count_(count)
     connect(&turn_, &QTimer::timeout, this, [this] { nextBatch(); });
 }
 
+QByteArray MadeUpSource::madeUpFriends()
+{
+    QByteArray lines = "# made up for the benchmark\n*bigg*\n*quake*\n*rang*\n";
+    for (const char* first : kSyllables)
+        for (const char* second : kSyllables)
+            lines += QByteArray(first) + second + '\n';
+    return lines;
+}
+
 QString MadeUpSource::address(int index)
 {
     return QStringLiteral("127.%1.%2.%3:27500")

@@ -31,6 +31,9 @@ public:
 
     static QString address(int index);
     static ServerRow madeUpRow(int index);
+    // A friends list that matches many of the made-up players: every name
+    // of two syllables, and "*part*" rules.
+    static QByteArray madeUpFriends();
 
 private:
     void nextBatch();

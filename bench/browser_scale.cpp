@@ -13,7 +13,10 @@
 // one letter typed into the empty filter field until painted, key-back:
 // the Backspace that empties it again; reading: QuakeWorld Characters
 // switched on until painted; rss: the peak resident memory of the process.
-//   brannix-browser-scale <servers>
+//   brannix-browser-scale <servers> [friends]
+// friends: a friends list of 147 lines is there first (every name of two of
+// the made-up syllables and three "*part*" rules), so that each reply's
+// players are matched and many rows have friends.
 // The window opened over a last list: --make-last-list writes one of that
 // many made-up servers where the window keeps it (as full as the file's
 // caps allow) and exits; --open-last-list then opens the window over it
@@ -40,6 +43,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -154,6 +158,13 @@ std::vector<KeptRow> madeUpLastList(int servers, bool dense)
     return rows;
 }
 
+bool writeFriends()
+{
+    const QByteArray lines = MadeUpSource::madeUpFriends();
+    QFile file(ServerBrowser::friendsFile());
+    return file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size();
+}
+
 // A source that is asked and never answers: only the kept rows show.
 class QuietSource : public ServerSource {
 public:
@@ -216,6 +227,8 @@ int main(int argc, char** argv)
         return 2;
     }
     WorkFolder folder;  // the address list and masters.txt go there
+    if (argc > 2 && std::strcmp(argv[2], "friends") == 0 && !writeFriends())
+        return 1;
     TForm1 form;
     TForm2 editor(*form.addr);
     MadeUpSource source(servers);

@@ -3,8 +3,10 @@
 
 #include "browser/PlayerListModel.h"
 
+#include "browser/FriendMark.h"
 #include "browser/PlayerColours.h"
 
+#include <QFont>
 #include <QPalette>
 
 namespace {
@@ -52,6 +54,9 @@ QVariant PlayerListModel::data(const QModelIndex& index, int role) const
     const PlayerInfo& player = players_[std::size_t(index.row())];
     if (index.column() == Top || index.column() == Bottom)
         return colourData(index.column() == Top ? player.topColour : player.bottomColour, role);
+    if (index.column() == Name && isFriend(index.row()))
+        if (const QVariant mark = friendData(player, role); mark.isValid())
+            return mark;
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return display(player, index.column());
     if (role == Qt::TextAlignmentRole && index.column() != Name && index.column() != Team)
@@ -88,11 +93,44 @@ QVariant PlayerListModel::colourData(std::optional<int> colour, int role) const
     return {};
 }
 
-void PlayerListModel::setPlayers(const std::vector<PlayerInfo>& players)
+QVariant PlayerListModel::friendData(const PlayerInfo& player, int role) const
+{
+    switch (role) {
+    case Qt::DecorationRole:
+        if (!star_)
+            star_ = friendIcon();
+        return *star_;
+    case Qt::FontRole: {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    case Qt::AccessibleTextRole: return friendReading(read_(player.name));
+    case Qt::ToolTipRole: return friendToolTip();
+    }
+    return {};
+}
+
+void PlayerListModel::setPlayers(const std::vector<PlayerInfo>& players,
+                                 const std::vector<int>& friends)
 {
     beginResetModel();
     players_ = players;
+    friends_.assign(players_.size(), false);
+    for (const int at : friends)
+        if (at >= 0 && std::size_t(at) < friends_.size())
+            friends_[std::size_t(at)] = true;
     endResetModel();
+}
+
+const PlayerInfo* PlayerListModel::player(int row) const
+{
+    return row >= 0 && row < rowCount() ? &players_[std::size_t(row)] : nullptr;
+}
+
+bool PlayerListModel::isFriend(int row) const
+{
+    return row >= 0 && std::size_t(row) < friends_.size() && friends_[std::size_t(row)];
 }
 
 void PlayerListModel::reread()

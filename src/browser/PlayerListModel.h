@@ -7,12 +7,16 @@
 
 #include <QAbstractTableModel>
 
+#include <QIcon>
+
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The players of one server: name, team, frags, time, ping and the two
 // colours as swatches (a colour outside the palette shows as its number).
-// A spectator reads "(spectator)" in place of its frags, greyed.
+// A spectator reads "(spectator)" in place of its frags, greyed. A friend's
+// name is marked with a star, in bold, and read out as a friend's.
 class PlayerListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -27,14 +31,20 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    void setPlayers(const std::vector<PlayerInfo>& players);
+    // friends: the players who are friends, by their place in the list.
+    void setPlayers(const std::vector<PlayerInfo>& players, const std::vector<int>& friends = {});
+    const PlayerInfo* player(int row) const;
+    bool isFriend(int row) const;
     // The reading changed: every name is shown again.
     void reread();
 
 private:
     QVariant display(const PlayerInfo& player, int column) const;
     QVariant colourData(std::optional<int> colour, int role) const;
+    QVariant friendData(const PlayerInfo& player, int role) const;
 
     Reader read_;
     std::vector<PlayerInfo> players_;
+    std::vector<bool> friends_;          // by row
+    mutable std::optional<QIcon> star_;  // drawn when first shown
 };

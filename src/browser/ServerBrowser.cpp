@@ -6,6 +6,7 @@
 
 #include "browser/ColumnMenu.h"
 #include "browser/GameJoin.h"
+#include "browser/PlayerHistoryPane.h"
 #include "browser/RowCopy.h"
 #include "browser/StatusLine.h"
 #include "browser/TraitFilterRow.h"
@@ -122,13 +123,13 @@ void ServerBrowser::createControls()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(createFilterRow());
     traitFilters_ = new TraitFilterRow(model_, filter_, this);
-    layout->addWidget(traitFilters_);
+    layout->addWidget(createFriendsRow());
     createViews();
     splitter_ = new QSplitter(Qt::Vertical, this);
     splitter_->addWidget(serverView_);
     auto* below = new QSplitter(Qt::Horizontal, splitter_);
     below->addWidget(playerView_);
-    below->addWidget(settingsView_);
+    below->addWidget(createSettingsPane());
     below->setStretchFactor(0, 3);
     below->setStretchFactor(1, 2);
     below->setChildrenCollapsible(false);
@@ -195,6 +196,7 @@ void ServerBrowser::createViews()
     header->resizeSection(ServerListModel::Mod, 70);
     header->resizeSection(ServerListModel::Mode, 50);
     header->resizeSection(ServerListModel::Lock, 36);
+    header->resizeSection(ServerListModel::Friends, 120);
     fitSectionsToTheirTitles(*header);
     offerColumnChoice(header);
     serverView_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -291,6 +293,8 @@ void ServerBrowser::createActions()
     serverView_->addActions({refreshServerAction_, addToListAction_, joinAction_, observeAction_,
                              forgetPasswordAction_});
     connect(join_.get(), &GameJoin::passwordsChanged, this, &ServerBrowser::updateRowActions);
+    addFriendAction_ = action(tr("Add to Friends"), {}, &ServerBrowser::addSelectedPlayerToFriends);
+    createFriendControls();
     auto* find = new QAction(this);
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {
@@ -313,6 +317,7 @@ void ServerBrowser::nameParts()
         {hideFull_, "hideFull"},
         {maxPing_, "maxPing"},
         {addressList_, "addressList"},
+        {friendsOnly_, "friendsOnly"},
         {refreshButton_, "refreshButton"},
         {stopButton_, "stopButton"},
         {progressBar_, "progressBar"},
@@ -320,6 +325,7 @@ void ServerBrowser::nameParts()
         {joinButton_, "joinButton"},
         {observeButton_, "observeButton"},
         {playerButton_, "playerButton"},
+        {friendsButton_, "friendsButton"},
         {statusLine_, "statusLine"},
         {refreshAction_, "refreshAction"},
         {refreshServerAction_, "refreshServerAction"},
@@ -327,6 +333,7 @@ void ServerBrowser::nameParts()
         {joinAction_, "joinAction"},
         {observeAction_, "observeAction"},
         {forgetPasswordAction_, "forgetPasswordAction"},
+        {addFriendAction_, "addFriendAction"},
     };
     for (const auto& [part, name] : parts)
         part->setObjectName(QLatin1String(name));
@@ -377,9 +384,10 @@ void ServerBrowser::setTabOrder()
 {
     const QList<QWidget*> order =
         QList<QWidget*>{filterEdit_, hideEmpty_, hideFull_, maxPing_, addressList_}
-        + traitFilters_->controls()
-        + QList<QWidget*>{serverView_,    playerView_,   settingsView_, refreshButton_, stopButton_,
-                          mastersButton_, playerButton_, joinButton_,   observeButton_};
+        + traitFilters_->controls() + QList<QWidget*>{friendsOnly_, friendsButton_}
+        + QList<QWidget*>{serverView_, playerView_, settingsView_} + playerHistory_->controls()
+        + QList<QWidget*>{refreshButton_, stopButton_, mastersButton_,
+                          playerButton_,  joinButton_, observeButton_};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous)
@@ -395,8 +403,8 @@ void ServerBrowser::nameForScreenReaders()
     maxPing_->setAccessibleName(tr("Maximum ping"));
     progressBar_->setAccessibleName(tr("Refresh progress"));
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-             hideEmpty_, hideFull_, addressList_, refreshButton_, stopButton_, mastersButton_,
-             playerButton_, joinButton_, observeButton_})
+             hideEmpty_, hideFull_, addressList_, friendsOnly_, refreshButton_, stopButton_,
+             mastersButton_, playerButton_, friendsButton_, joinButton_, observeButton_})
         button->setAccessibleName(button->text().remove(u'&'));
 }
 

@@ -10,6 +10,8 @@
 #include "browser/ServerListModel.h"
 #include "browser/SettingsListModel.h"
 #include "browser/Throttle.h"
+#include "serverlist/FriendList.h"
+#include "serverlist/History.h"
 #include "serverlist/JoinPlan.h"
 #include "serverlist/LastListKeeper.h"
 #include "serverlist/MastersFile.h"
@@ -30,6 +32,7 @@ class QSpinBox;
 class QSplitter;
 class QTableView;
 class GameJoin;
+class PlayerHistoryPane;
 class ServerInfoTarget;
 class ServerSource;
 class StatusLine;
@@ -54,6 +57,10 @@ public:
     static QString settingsFile();
     // The last list's rows, kept beside the settings (lastlist.txt).
     static QString lastListFile();
+    // The data folder's friends.txt and history.sqlite (the data folder
+    // is the program's working folder, as for adrlist.txt).
+    static QString friendsFile();
+    static QString historyFile();
 
     // Server text follows this checkable item's reading from now on.
     void followTextReading(QAction* quakeWorldCharacters);
@@ -72,6 +79,8 @@ public:
     void joinServer(const QString& address);
     void joinRow(const ServerRow& row, JoinMode mode);
     void editMasters();
+    void editFriends();
+    void addSelectedPlayerToFriends();
 
     // The masters of this run: BRANNIX_MASTERS, else masters.txt (created
     // when missing). A file that cannot be used is warned about in a
@@ -84,6 +93,8 @@ public:
     PlayerListModel* players() { return &players_; }
     SettingsListModel* serverSettings() { return &serverSettings_; }
     GameJoin* gameJoin() { return join_.get(); }
+    const FriendList& friends() const { return friends_; }
+    History& history() { return history_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,6 +110,12 @@ private:
     void connectSource();
     void setTabOrder();
     void nameForScreenReaders();
+    // The friends as the window shows them (ServerBrowserFriends.cpp).
+    QWidget* createFriendsRow();
+    void createFriendControls();
+    QWidget* createSettingsPane();
+    void useFriends(const QString& note);
+    void updatePlayerActions();
 
     void connectLastList();
     // The filters, the sort, the columns and the panes, as the user left
@@ -127,6 +144,7 @@ private:
     QCheckBox* hideFull_ = nullptr;
     QSpinBox* maxPing_ = nullptr;
     QCheckBox* addressList_ = nullptr;
+    QCheckBox* friendsOnly_ = nullptr;
     TraitFilterRow* traitFilters_ = nullptr;  // mod, mode, no password
     QTableView* serverView_ = nullptr;
     QTableView* playerView_ = nullptr;
@@ -139,6 +157,8 @@ private:
     QPushButton* joinButton_ = nullptr;
     QPushButton* observeButton_ = nullptr;
     QPushButton* playerButton_ = nullptr;
+    QPushButton* friendsButton_ = nullptr;
+    PlayerHistoryPane* playerHistory_ = nullptr;
     StatusLine* statusLine_ = nullptr;
     QAction* refreshAction_ = nullptr;
     QAction* refreshServerAction_ = nullptr;
@@ -146,6 +166,7 @@ private:
     QAction* joinAction_ = nullptr;
     QAction* observeAction_ = nullptr;
     QAction* forgetPasswordAction_ = nullptr;
+    QAction* addFriendAction_ = nullptr;
 
     ServerSource& source_;
     ServerInfoTarget& mainWindow_;
@@ -157,6 +178,9 @@ private:
     SettingsListModel serverSettings_;
     LastListKeeper lastList_;
     LastListSaving lastListSaving_{model_, lastList_};
+    FriendList friends_{friendsFile()};
+    History history_{historyFile()};
+    QString friendsNote_;        // the friends file's problem, or what Add to Friends did
     QString lastListProblem_;    // why the last list was not read or written
     bool lastListRead_ = false;  // until then, nothing is written over it
     bool keepWhenRead_ = false;  // a refresh ended, or the window closed, before

@@ -9,6 +9,7 @@
 #include "browser/GameJoin.h"
 #include "browser/MastersEditor.h"
 #include "browser/PlayerDialog.h"
+#include "browser/PlayerHistoryPane.h"
 #include "browser/StatusLine.h"
 #include "serverlist/GameAddress.h"
 #include "serverlist/ServerInfoTarget.h"
@@ -190,6 +191,8 @@ void ServerBrowser::writeStatus()
                     .arg(firstOf(failedMasters_, kFailedMastersShown).join(tr(", ")));
     if (!lastListProblem_.isEmpty())
         text += tr(" · ") + lastListProblem_;
+    if (!friendsNote_.isEmpty())
+        text += tr(" · ") + friendsNote_;
     statusLine_->setText(text);
     statusLine_->setToolTip(firstOf(failedMasters_, kFailedMastersListed).join(u'\n'));
 }
@@ -202,9 +205,11 @@ QString ServerBrowser::selectedAddress() const
 
 void ServerBrowser::showPlayersOfSelection()
 {
-    const ServerRow* row = selectedRow();
-    players_.setPlayers(row ? row->playerList : std::vector<PlayerInfo>());
+    const int index = filter_.mapToSource(serverView_->currentIndex()).row();
+    const ServerRow* row = model_.row(index);
+    players_.setPlayers(row ? row->playerList : std::vector<PlayerInfo>(), model_.friendsOn(index));
     serverSettings_.setSettings(row ? row->settings : ServerSettings());
+    playerHistory_->showServer(row ? row->address : QString());
 }
 
 QStringList ServerBrowser::clientCommand() const

@@ -93,6 +93,12 @@ void ServerFilter::setMaxPingMs(int ms)
     refilter();
 }
 
+void ServerFilter::setFriendsOnly(bool only)
+{
+    friendsOnly_ = only;
+    refilter();
+}
+
 void ServerFilter::setShowOwn(bool show)
 {
     showOwn_ = show;
@@ -102,7 +108,7 @@ void ServerFilter::setShowOwn(bool show)
 bool ServerFilter::narrows() const
 {
     return !text_.isEmpty() || hideEmpty_ || hideFull_ || maxPingMs_ > 0 || !traits_.mod.isEmpty()
-           || !traits_.mode.isEmpty() || traits_.noPassword;
+           || !traits_.mode.isEmpty() || traits_.noPassword || friendsOnly_;
 }
 
 void ServerFilter::setMod(const QByteArray& mod)
@@ -245,6 +251,8 @@ bool ServerFilter::accepts(int sourceRow) const
     if (!server)
         return false;
     if (!servers_->isListed(sourceRow) && !(server->own && showOwn_))
+        return false;
+    if (friendsOnly_ && !servers_->hasFriends(sourceRow))
         return false;
     return passesNumbers(*server)
            && passesTraits(traits_, server->answered(), servers_->traits(sourceRow))

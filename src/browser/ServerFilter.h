@@ -52,8 +52,10 @@ public:
     void setHideFull(bool hide);
     void setMaxPingMs(int ms);  // 0: any ping
     void setShowOwn(bool show);
+    // Only the servers with friends on them.
+    void setFriendsOnly(bool only);
     // Whether a filter is set that may hide rows: the text, a check, a
-    // ping, a mod, a mode or the password.
+    // ping, a mod, a mode, the password or the friends.
     bool narrows() const;
     void setMod(const QByteArray& mod);  // empty: any
     void setMode(const QByteArray& mode);
@@ -96,5 +98,6 @@ private:
     bool hideFull_ = false;
     int maxPingMs_ = 0;
     bool showOwn_ = false;
+    bool friendsOnly_ = false;
     TraitFilters traits_;
 };

@@ -84,6 +84,7 @@ QVariant ServerListModel::headerData(int section, Qt::Orientation orientation, i
     case Mod: return tr("Mod");
     case Mode: return tr("Mode");
     case Lock: return tr("Lock");
+    case Friends: return tr("Friends");
     }
     return {};
 }
@@ -128,6 +129,8 @@ QVariant ServerListModel::display(const Entry& entry, int column) const
     const ServerRow& server = entry.server;
     if (column == Address)
         return server.address;
+    if (column == Friends)
+        return friendNames(entry);
     if (!server.answered())
         return column == Name ? stateText(server.state) : QString();
     switch (column) {
@@ -400,6 +403,7 @@ void ServerListModel::update(const std::vector<ServerRow>& rows)
             entry.named = true;
             entry.fresh = true;
             entry.resultAtMs = now;
+            entry.friends = friendsAmong(entry.server);
             return true;
         });
     }
@@ -422,6 +426,7 @@ void ServerListModel::keep(const std::vector<KeptRow>& rows)
             entry.traits = kept.row.answered() ? traitsOf(kept.row.settings) : ServerTraits{};
             entry.listed = true;
             entry.resultAtMs = kept.resultAtMs;
+            entry.friends = friendsAmong(entry.server);
             return true;
         });
     }

@@ -6,6 +6,7 @@
 #include "browser/FoldedTexts.h"
 #include "browser/SeenValues.h"
 #include "core/QwCharset.h"
+#include "serverlist/FriendMatcher.h"
 #include "serverlist/LastList.h"
 #include "serverlist/ServerSource.h"
 #include "serverlist/ServerTraits.h"
@@ -30,7 +31,19 @@ class ServerListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { Name, Address, Map, Players, Ping, Spectators, Mod, Mode, Lock, ColumnCount };
+    enum Column {
+        Name,
+        Address,
+        Map,
+        Players,
+        Ping,
+        Spectators,
+        Mod,
+        Mode,
+        Lock,
+        Friends,
+        ColumnCount
+    };
     // The row's ServerRow::State as an int, for the proxy and the delegate.
     static constexpr int StateRole = Qt::UserRole;
 
@@ -88,6 +101,13 @@ public:
     QStringView foldedColumn(int index, int column) const;
     QStringView searchText(int index) const;
 
+    // Which players are friends: each row's players are matched when its
+    // result comes, and every row's again here (ServerListFriends.cpp).
+    void setFriends(const FriendMatcher& friends);
+    // The row's friends, by their place in its player list.
+    const std::vector<int>& friendsOn(int index) const;
+    bool hasFriends(int index) const { return !friendsOn(index).empty(); }
+
     // Running totals over all rows, as the status line shows them: the servers answered, their
     // players, and the servers shown (the listed ones, and the user's own that no list named when
     // those are shown too).
@@ -125,6 +145,7 @@ private:
         ServerTraits traits;    // of server.settings
         QString foldedMod;      // the mod and mode as shown, case-folded
         QString foldedMode;
+        std::vector<int> friends;  // the players who are friends, by place
     };
     static bool isOldEntry(const Entry& entry) { return !entry.fresh && entry.resultAtMs > 0; }
     struct Totals {
@@ -165,6 +186,8 @@ private:
     QVariant lockData(const Entry& entry, int role) const;
     QString foldedText(const QByteArray& bytes) const;
     QVariant toolTip(const Entry& entry) const;
+    std::vector<int> friendsAmong(const ServerRow& server) const;
+    QString friendNames(const Entry& entry) const;
 
     std::vector<Entry> entries_;
     QHash<QString, int> rowByAddress_;
@@ -175,5 +198,6 @@ private:
     FoldedTexts folded_;
     QString folding_;  // the text of the row being folded
     Totals totals_;
+    FriendMatcher friends_;
     mutable std::optional<QIcon> lock_;  // drawn when first shown
 };

@@ -115,6 +115,7 @@ ServerOrder::Key ServerOrder::keyOf(int row) const
     key.answered = server.answered();
     if (!key.answered)
         return key;
+    key.friends = servers_.hasFriends(row);
     switch (column_) {
     case ServerListModel::Players:
         key.number = server.players;
@@ -123,6 +124,7 @@ ServerOrder::Key ServerOrder::keyOf(int row) const
     case ServerListModel::Ping: key.number = server.pingMs; break;
     case ServerListModel::Spectators: key.number = server.spectators; break;
     case ServerListModel::Lock: key.number = lockRank(servers_.traits(row).passwords); break;
+    case ServerListModel::Friends: key.number = int(servers_.friendsOn(row).size()); break;
     default: key.text = servers_.foldedColumn(row, column_); key.prefix = prefixOf(key.text);
     }
     return key;
@@ -141,6 +143,8 @@ bool ServerOrder::before(const Key& a, int rowA, const Key& b, int rowB) const
             return descending_ ? a.prefix > b.prefix : a.prefix < b.prefix;
         if (const int text = a.text.compare(b.text); text != 0)
             return descending_ ? text > 0 : text < 0;
+        if (a.friends != b.friends)
+            return a.friends;
         if (a.ping != b.ping)
             return a.ping < b.ping;
     }

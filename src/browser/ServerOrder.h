@@ -11,9 +11,10 @@ class ServerListModel;
 
 // The order the browser shows its servers in, by one column and direction,
 // over every row of the list, shown or filtered out: the servers that
-// answered first, by the column (players, ping, spectators and the lock as numbers, equal
-// players with the lower ping first in either direction, text as
-// case-folded text), then those without a status reply; equal rows, and
+// answered first, by the column (players, ping, spectators, the lock and
+// the friends as numbers, text as case-folded text; of equal rows those
+// with friends first, then equal players with the lower ping first, in
+// either direction), then those without a status reply; equal rows, and
 // the servers without a reply among themselves, in the order they became
 // known. Without a column the rows keep that order.
 //
@@ -51,8 +52,9 @@ public:
 private:
     struct Key {
         bool answered = false;
-        int number = 0;  // players, ping, spectators or lock
-        int ping = 0;    // equal players: the lower ping first
+        int number = 0;  // players, ping, spectators, lock or friends
+        bool friends = false;
+        int ping = 0;  // equal players: the lower ping first
         Prefix prefix;
         QStringView text;
     };

@@ -34,6 +34,7 @@ public:
     QComboBox* modeFilter = find<QComboBox>("modeFilter");
     QCheckBox* noPassword = find<QCheckBox>("noPassword");
     QCheckBox* addressList = find<QCheckBox>("addressList");
+    QCheckBox* friendsOnly = find<QCheckBox>("friendsOnly");
     QTableView* serverView = find<QTableView>("Servers");
     QTableView* playerView = find<QTableView>("Players");
     QTableView* settingsView = find<QTableView>("Settings");
@@ -42,6 +43,7 @@ public:
     QProgressBar* progressBar = find<QProgressBar>("progressBar");
     QPushButton* mastersButton = find<QPushButton>("mastersButton");
     QPushButton* playerButton = find<QPushButton>("playerButton");
+    QPushButton* friendsButton = find<QPushButton>("friendsButton");
     QPushButton* joinButton = find<QPushButton>("joinButton");
     QPushButton* observeButton = find<QPushButton>("observeButton");
     StatusLine* statusLine = find<StatusLine>("statusLine");
@@ -51,6 +53,7 @@ public:
     QAction* joinAction = find<QAction>("joinAction");
     QAction* observeAction = find<QAction>("observeAction");
     QAction* forgetPasswordAction = find<QAction>("forgetPasswordAction");
+    QAction* addFriendAction = find<QAction>("addFriendAction");
 
 private:
     // Throws when the window has no such part: a renamed control fails

@@ -217,13 +217,14 @@ void BrowserModelTest::columns()
         headers << f.model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     QCOMPARE(headers,
              QStringList({u"Server"_qs, u"Address"_qs, u"Map"_qs, u"Players"_qs, u"Ping (ms)"_qs,
-                          u"Spectators"_qs, u"Mod"_qs, u"Mode"_qs, u"Lock"_qs}));
-    QCOMPARE(f.cells(0), QStringList({u"bravo"_qs, u"127.0.0.1:27002"_qs, u"e1m1"_qs, u"8/8"_qs,
-                                      u"20"_qs, u"0"_qs, u"qw"_qs, QString(), QString()}));
+                          u"Spectators"_qs, u"Mod"_qs, u"Mode"_qs, u"Lock"_qs, u"Friends"_qs}));
+    QCOMPARE(f.cells(0),
+             QStringList({u"bravo"_qs, u"127.0.0.1:27002"_qs, u"e1m1"_qs, u"8/8"_qs, u"20"_qs,
+                          u"0"_qs, u"qw"_qs, QString(), QString(), QString()}));
     QCOMPARE(f.cells(2).mid(ServerListModel::Mod),
-             QStringList({u"fortress"_qs, u"ffa"_qs, QString()}));    // Alpha
-    QCOMPARE(f.cells(1).at(ServerListModel::Spectators), u"1"_qs);    // Charlie
-    QCOMPARE(f.cells(4).at(ServerListModel::Spectators), QString());  // no answer
+             QStringList({u"fortress"_qs, u"ffa"_qs, QString(), QString()}));  // Alpha
+    QCOMPARE(f.cells(1).at(ServerListModel::Spectators), u"1"_qs);             // Charlie
+    QCOMPARE(f.cells(4).at(ServerListModel::Spectators), QString());           // no answer
 }
 
 void BrowserModelTest::sorting_data()
@@ -761,7 +762,7 @@ void BrowserModelTest::rowAnsweredTwiceInABatch()
                     answeredRow(address(1), "again", "dm3", 7, 8, 20)});
     QCOMPARE(f.model.rowCount(), 2);
     QCOMPARE(f.cells(0), QStringList({u"again"_qs, address(1), u"dm3"_qs, u"7/8"_qs, u"20"_qs,
-                                      u"0"_qs, u"qw"_qs, QString(), QString()}));
+                                      u"0"_qs, u"qw"_qs, QString(), QString(), QString()}));
     QCOMPARE(f.cells(1), unansweredCells(u"no answer"_qs, address(2)));
     QCOMPARE(totals(f.model), u"1 answered, 7 players, 2 listed, 0 own only"_qs);
 }

@@ -7,8 +7,10 @@
 #include "browser/PlayerListModel.h"
 #include "browser/ServerListModel.h"
 #include "serverlist/EngineSource.h"
+#include "serverlist/FriendMatcher.h"
 #include "support/ServerFixture.h"
 
+#include <QIcon>
 #include <QtTest>
 
 #include <memory>
@@ -35,6 +37,8 @@ private slots:
     void initTestCase();
     void spectatorsAndTeams();
     void modModeAndLock();
+    void friendsMarked_data();
+    void friendsMarked();
 
 private:
     std::unique_ptr<qwlocal::LocalServer> server_;
@@ -104,6 +108,44 @@ void BrowserMvdsvTest::modModeAndLock()
     QVERIFY(!open.data(Qt::ToolTipRole).isValid());
     QVERIFY(!locked.data(Qt::DecorationRole).value<QIcon>().isNull());
     QCOMPARE(locked.data(Qt::ToolTipRole).toString(), u"Password to play and to watch"_qs);
+}
+
+void BrowserMvdsvTest::friendsMarked_data()
+{
+    QTest::addColumn<bool>("friendsFirst");
+    QTest::newRow("as the reply comes") << true;
+    QTest::newRow("when the list changes") << false;
+}
+
+// The real server's players matched either when its reply comes or when
+// the friends change: the Friends column names them, the players pane marks
+// them for the eye and for a screen reader, the stranger not.
+void BrowserMvdsvTest::friendsMarked()
+{
+    QFETCH(bool, friendsFirst);
+    const std::optional<ServerRow> row = askedAlone(*server_);
+    QVERIFY(row);
+    ServerListModel servers;
+    const FriendMatcher friends(QStringList{u"RANGER"_qs, u"*atch*"_qs});
+    if (friendsFirst)
+        servers.setFriends(friends);
+    servers.update({*row});
+    if (!friendsFirst)
+        servers.setFriends(friends);
+    QCOMPARE(servers.index(0, ServerListModel::Friends).data().toString(), u"Ranger, watcher"_qs);
+
+    PlayerListModel players(
+        [&servers](const QByteArray& bytes) { return servers.readText(bytes); });
+    players.setPlayers(servers.row(0)->playerList, servers.friendsOn(0));
+    QStringList heard;
+    for (int at = 0; at < players.rowCount(); ++at) {
+        const QModelIndex name = players.index(at, PlayerListModel::Name);
+        const bool marked = !name.data(Qt::DecorationRole).value<QIcon>().isNull();
+        QCOMPARE(marked, name.data(Qt::ToolTipRole).isValid());
+        heard << name.data(Qt::AccessibleTextRole).toString();
+    }
+    heard.sort();
+    QCOMPARE(heard, QStringList({u"Big Guy"_qs, u"Ranger (friend)"_qs, u"watcher (friend)"_qs}));
 }
 
 QTEST_MAIN(BrowserMvdsvTest)

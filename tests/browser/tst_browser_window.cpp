@@ -6,6 +6,7 @@
 // window and address list editor.
 #include "browser/BrowserFixture.h"
 #include "browser/BrowserParts.h"
+#include "browser/FriendsDialog.h"
 #include "browser/MastersEditor.h"
 #include "browser/ServerBrowser.h"
 #include "browser/StatusLine.h"
@@ -871,9 +872,11 @@ void BrowserWindowTest::everyButtonHasAMnemonicOfItsOwn()
     BrowserFixture f;
     const EnvironmentScope variable("BRANNIX_MASTERS", "127.0.0.1:27000");  // its note shows
     const MastersEditor masters({}, f.browser.get());
+    const FriendsDialog friends(ServerBrowser::friendsFile(), kWatchMinutesDefault,
+                                TextReading::CodePage, f.browser.get());
     const TForm3 about;
-    const QList<const QWidget*> windows = {f.form.get(), f.editor.get(), &about, f.browser.get(),
-                                           &masters};
+    const QList<const QWidget*> windows = {f.form.get(),    f.editor.get(), &about,
+                                           f.browser.get(), &masters,       &friends};
     int buttons = 0;
     for (const QWidget* window : windows) {
         const QStringList faults = mnemonicFaults(*window);
@@ -883,8 +886,9 @@ void BrowserWindowTest::everyButtonHasAMnemonicOfItsOwn()
                                      [&](const QWidget* b) { return b->window() == window; }));
     }
     // Info and the list's; Add, Delete; none; Refresh, Stop, Masters,
-    // Player, Join, Observe and the slot wait's Cancel; Save, Cancel
-    QCOMPARE(buttons, 2 + 2 + 0 + 7 + 2);
+    // Player, Friends, Join, Observe, the chart's two spans and the slot
+    // wait's Cancel; Save, Cancel; Save, Cancel
+    QCOMPARE(buttons, 2 + 2 + 0 + 10 + 2 + 2);
 }
 
 void BrowserWindowTest::playersOfTheSelectedServer()
