@@ -5,6 +5,8 @@
 // runs: the filters, the sort, the columns and the panes.
 #include "browser/ServerBrowser.h"
 
+#include "browser/TraitFilterRow.h"
+
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -61,6 +63,9 @@ std::vector<ServerBrowser::KeptControl> ServerBrowser::keptControls() const
         {"filter/hideFull", hideFull_, "checked"},
         {"filter/maxPing", maxPing_, "value"},
         {"filter/addressList", addressList_, "checked"},
+        {"filter/mod", traitFilters_, "mod"},
+        {"filter/mode", traitFilters_, "mode"},
+        {"filter/noPassword", traitFilters_, "noPassword"},
     };
 }
 

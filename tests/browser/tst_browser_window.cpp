@@ -48,6 +48,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
 
@@ -129,7 +130,9 @@ private slots:
     void addressListBox();
     void screenReaderNamesAndTabOrder();
     void choicesAreRemembered();
+    void traitChoicesAreRememberedBeforeTheirRows();
     void strangeChoicesAreLeftAlone();
+    void columnsKeptBeforeTheNewerOnes();
     void aWholeRefreshDropsWhatNoMasterLists_data();
     void aWholeRefreshDropsWhatNoMasterLists();
     void lastListShownAtOpen_data();
@@ -1224,6 +1227,42 @@ void BrowserWindowTest::choicesAreRemembered()
     QTRY_COMPARE(next.findChild<QSplitter*>()->sizes(), panes);
 }
 
+// The mod and mode chosen are kept although the lists are made of the
+// servers seen: the window opens with them chosen before any row is
+// there, and the last list's rows come in filtered.
+void BrowserWindowTest::traitChoicesAreRememberedBeforeTheirRows()
+{
+    BrowserFixture f;
+    f.showActive();
+    {
+        const BrowserParts parts = f.parts();
+        f.source.answer(
+            {rowWithSettings(27001, {{"*gamedir", "ktx"}, {"mode", "2on2"}}),
+             rowWithSettings(27002, {{"*gamedir", "ktx"}, {"mode", "2on2"}, {"needpass", "1"}}),
+             rowWithSettings(27003, {{"*gamedir", "ktx"}, {"mode", "4on4"}}),
+             rowWithSettings(27004, {{"*gamedir", "ctf"}, {"mode", "2on2"}})});
+        parts.modFilter->setCurrentIndex(parts.modFilter->findData(QByteArray("ktx")));
+        parts.modeFilter->setCurrentIndex(parts.modeFilter->findData(QByteArray("2on2")));
+        parts.noPassword->setChecked(true);
+        QCOMPARE(f.browser->filter()->rowCount(), 1);
+    }
+    f.browser->hide();
+    QTRY_COMPARE(readLastList(ServerBrowser::lastListFile()).rows.size(), std::size_t(4));
+
+    FakeSource other;
+    ServerBrowser next(other, *f.form, *f.editor);
+    const BrowserParts parts(next);
+    QCOMPARE(next.model()->rowCount(), 0);  // the last list is still being read
+    QCOMPARE(parts.modFilter->currentData().toByteArray(), QByteArray("ktx"));
+    QCOMPARE(parts.modeFilter->currentText(), u"2on2"_qs);
+    QVERIFY(parts.noPassword->isChecked());
+    QTRY_COMPARE(next.model()->rowCount(), 4);
+    QCOMPARE(next.filter()->rowCount(), 1);
+    QCOMPARE(next.filter()->index(0, ServerListModel::Address).data().toString(),
+             u"127.0.0.1:27001"_qs);
+    QCOMPARE(items(parts.modFilter), QStringList({u"any="_qs, u"ctf=ctf"_qs, u"ktx=ktx"_qs}));
+}
+
 // Values no window wrote: the wrong type, out of range, views' states of
 // garbage or of megabytes. The window opens with what it can use.
 void BrowserWindowTest::strangeChoicesAreLeftAlone()
@@ -1240,6 +1279,9 @@ void BrowserWindowTest::strangeChoicesAreLeftAlone()
         ini.setValue(u"view/sortOrder"_qs, 0);
         ini.setValue(u"view/serverColumns"_qs, QByteArray("\x00\x00\x00\xff garbage", 13));
         ini.setValue(u"view/panes"_qs, QByteArray(1 << 20, '\xff'));
+        ini.setValue(u"filter/mod"_qs, QByteArray(1 << 20, 'k'));
+        ini.setValue(u"filter/mode"_qs, QStringList({u"2on2"_qs, u"ffa"_qs}));
+        ini.setValue(u"filter/noPassword"_qs, QSize(1, 2));
     }
     FakeSource other;
     ServerBrowser next(other, *f.form, *f.editor);
@@ -1247,10 +1289,43 @@ void BrowserWindowTest::strangeChoicesAreLeftAlone()
     QCOMPARE(parts.maxPing->value(), 0);
     QVERIFY(!parts.hideEmpty->isChecked());
     QCOMPARE(parts.filterEdit->text(), u"dm"_qs);  // what is right is still taken
+    QCOMPARE(items(parts.modFilter), QStringList({u"any="_qs}));
+    QCOMPARE(items(parts.modeFilter), QStringList({u"any="_qs}));
+    QVERIFY(!parts.noPassword->isChecked());
     QCOMPARE(next.filter()->sortColumn(), int(ServerListModel::Players));
     QCOMPARE(parts.serverView->horizontalHeader()->count(), int(ServerListModel::ColumnCount));
     next.show();
     QVERIFY(next.findChild<QSplitter*>()->sizes().value(0) > 0);
+}
+
+// A header kept by a window of fewer columns (before Spectators, Mod,
+// Mode and Lock): its choices are taken, and the newer columns show
+// after the others, each at least as wide as its title.
+void BrowserWindowTest::columnsKeptBeforeTheNewerOnes()
+{
+    BrowserFixture f;
+    constexpr int kOlderColumns = ServerListModel::Spectators;
+    QStandardItemModel older(0, kOlderColumns);
+    QHeaderView kept(Qt::Horizontal);
+    kept.setModel(&older);
+    kept.resizeSection(ServerListModel::Address, 211);
+    kept.moveSection(kept.visualIndex(ServerListModel::Map), 0);
+    kept.hideSection(ServerListModel::Players);
+    QVERIFY(QDir().mkpath(QFileInfo(ServerBrowser::settingsFile()).path()));
+    QSettings(ServerBrowser::settingsFile(), QSettings::IniFormat)
+        .setValue(u"view/serverColumns"_qs, kept.saveState());
+
+    FakeSource other;
+    ServerBrowser next(other, *f.form, *f.editor);
+    const QHeaderView& header = *BrowserParts(next).serverView->horizontalHeader();
+    QCOMPARE(header.sectionSize(ServerListModel::Address), 211);
+    QCOMPARE(header.logicalIndex(0), int(ServerListModel::Map));
+    QVERIFY(header.isSectionHidden(ServerListModel::Players));
+    for (int column = kOlderColumns; column < ServerListModel::ColumnCount; ++column) {
+        QVERIFY2(!header.isSectionHidden(column), qPrintable(QString::number(column)));
+        QCOMPARE(header.visualIndex(column), column);
+        QVERIFY(header.sectionSize(column) >= header.sectionSizeHint(column));
+    }
 }
 
 void BrowserWindowTest::aWholeRefreshDropsWhatNoMasterLists_data()
