@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "browser/AgeTicker.h"
 #include "browser/BrowserSettings.h"
 #include "browser/LastListSaving.h"
 #include "browser/PlayerListModel.h"
@@ -154,6 +155,7 @@ private:
     SettingsListModel serverSettings_;
     LastListKeeper lastList_;
     LastListSaving lastListSaving_{model_, lastList_};
+    AgeTicker ages_{model_, *this};
     QString lastListProblem_;    // why the last list was not read or written
     bool lastListRead_ = false;  // until then, nothing is written over it
     bool keepWhenRead_ = false;  // a refresh ended, or the window closed, before

@@ -138,6 +138,7 @@ private slots:
     void lastListShownAtOpen_data();
     void lastListShownAtOpen();
     void lastListWrittenAfterRefreshAndOnClose();
+    void agesMoveOnWhileTheWindowShows();
 };
 
 void BrowserWindowTest::firstOpeningRefreshes()
@@ -1453,6 +1454,40 @@ void BrowserWindowTest::lastListWrittenAfterRefreshAndOnClose()
                  .entryList(QDir::Files | QDir::NoDotAndDotDot)
                  .filter(u"lastlist"_qs),
              QStringList({u"lastlist.txt"_qs}));  // no temporary file left
+}
+
+// The old rows' ages move on once a minute while the window shows, and at
+// once as it shows again; a hidden window's timer is stopped.
+void BrowserWindowTest::agesMoveOnWhileTheWindowShows()
+{
+    BrowserFixture f;
+    qint64 now = 1'766'132'400'000;
+    ServerListModel& model = *f.browser->model();
+    model.setClock([&now] { return now; });
+    model.keep({{answeredRow(kAddress, "old", "dm2", 1, 8, 20), now}});
+    auto* timer = f.browser->findChild<QTimer*>(u"ageTimer"_qs);
+    QVERIFY(timer);
+    QVERIFY(!timer->isActive());
+    f.showActive();
+    QVERIFY(timer->isActive());
+    QCOMPARE(std::chrono::milliseconds(timer->intervalAsDuration()), std::chrono::minutes(1));
+
+    const QModelIndex age = f.browser->filter()->index(0, ServerListModel::Ping);
+    QSignalSpy changed(f.browser->filter(), &QAbstractItemModel::dataChanged);
+    now += 2 * 60'000;
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed[0][0].toModelIndex(), age);
+    QCOMPARE(changed[0][1].toModelIndex(), age);
+    QCOMPARE(age.data().toString(), u"2 min ago"_qs);
+
+    f.browser->hide();
+    QVERIFY(!timer->isActive());
+    now += 3 * 60'000;
+    f.showActive();
+    QCOMPARE(changed.size(), 2);  // as it shows again
+    QVERIFY(timer->isActive());
+    QCOMPARE(age.data().toString(), u"5 min ago"_qs);
 }
 
 QTEST_MAIN(BrowserWindowTest)
