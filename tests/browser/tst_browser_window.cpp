@@ -132,6 +132,7 @@ private slots:
     void choicesAreRemembered();
     void traitChoicesAreRememberedBeforeTheirRows();
     void strangeChoicesAreLeftAlone();
+    void columnsKeptBeforeTheNewerOnes_data();
     void columnsKeptBeforeTheNewerOnes();
     void aWholeRefreshDropsWhatNoMasterLists_data();
     void aWholeRefreshDropsWhatNoMasterLists();
@@ -1299,33 +1300,52 @@ void BrowserWindowTest::strangeChoicesAreLeftAlone()
     QVERIFY(next.findChild<QSplitter*>()->sizes().value(0) > 0);
 }
 
-// A header kept by a window of fewer columns (before Spectators, Mod,
-// Mode and Lock): its choices are taken, and the newer columns show
-// after the others, each at least as wide as its title.
+void BrowserWindowTest::columnsKeptBeforeTheNewerOnes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("olderColumns");
+    QTest::addColumn<bool>("taken");
+    // Spectators, Mod, Mode and Lock came after the others.
+    QTest::newRow("servers") << u"Servers"_qs << u"view/serverColumns"_qs
+                             << int(ServerListModel::Spectators) << true;
+    // Team came second: the older state's second column was Frags.
+    QTest::newRow("players") << u"Players"_qs << u"view/playerColumns"_qs
+                             << PlayerListModel::ColumnCount - 1 << false;
+}
+
+// A header kept by a window of fewer columns: where the newer columns came
+// after the others, its choices are taken and the newer ones show after
+// them as wide as a new window makes them; where a column came among
+// them, the older state is of other columns and is left alone.
 void BrowserWindowTest::columnsKeptBeforeTheNewerOnes()
 {
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    QFETCH(int, olderColumns);
+    QFETCH(bool, taken);
     BrowserFixture f;
-    constexpr int kOlderColumns = ServerListModel::Spectators;
-    QStandardItemModel older(0, kOlderColumns);
+    QStandardItemModel older(0, olderColumns);
     QHeaderView kept(Qt::Horizontal);
     kept.setModel(&older);
-    kept.resizeSection(ServerListModel::Address, 211);
-    kept.moveSection(kept.visualIndex(ServerListModel::Map), 0);
-    kept.hideSection(ServerListModel::Players);
+    kept.resizeSection(1, 211);
+    kept.moveSection(2, 0);
+    kept.hideSection(3);
     QVERIFY(QDir().mkpath(QFileInfo(ServerBrowser::settingsFile()).path()));
-    QSettings(ServerBrowser::settingsFile(), QSettings::IniFormat)
-        .setValue(u"view/serverColumns"_qs, kept.saveState());
+    QSettings(ServerBrowser::settingsFile(), QSettings::IniFormat).setValue(key, kept.saveState());
 
     FakeSource other;
     ServerBrowser next(other, *f.form, *f.editor);
-    const QHeaderView& header = *BrowserParts(next).serverView->horizontalHeader();
-    QCOMPARE(header.sectionSize(ServerListModel::Address), 211);
-    QCOMPARE(header.logicalIndex(0), int(ServerListModel::Map));
-    QVERIFY(header.isSectionHidden(ServerListModel::Players));
-    for (int column = kOlderColumns; column < ServerListModel::ColumnCount; ++column) {
+    const QHeaderView& fresh = *f.browser->findChild<QTableView*>(table)->horizontalHeader();
+    const QHeaderView& header = *next.findChild<QTableView*>(table)->horizontalHeader();
+    QCOMPARE(header.count(), fresh.count());
+    QCOMPARE(header.sectionSize(1) == 211, taken);
+    QCOMPARE(header.logicalIndex(0) == 2, taken);
+    QCOMPARE(header.isSectionHidden(3), taken);
+    for (int column = olderColumns; column < header.count(); ++column) {
         QVERIFY2(!header.isSectionHidden(column), qPrintable(QString::number(column)));
         QCOMPARE(header.visualIndex(column), column);
-        QVERIFY(header.sectionSize(column) >= header.sectionSizeHint(column));
+        QCOMPARE(header.sectionSize(column), fresh.sectionSize(column));
     }
 }
 
