@@ -241,7 +241,7 @@ void ServerRowsTest::savedASliceATurn()
     const QString name = dir.filePath(u"lastlist.txt"_qs);
     ServerListModel model;
     std::vector<ServerRow> rows;
-    for (int i = 0; i < 3 * LastListSaving::kRowsPerTurn; ++i)
+    for (int i = 0; i < 100 * LastListSaving::kRowsBetweenClockReads; ++i)
         rows.push_back(answeredRow(u"127.0.0.1:%1"_qs.arg(i + 1), "n", "m", 1, 8, 10));
     model.update(rows);
     model.list({u"127.0.0.2:1"_qs});  // waiting: nothing to keep
