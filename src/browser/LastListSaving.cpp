@@ -6,14 +6,19 @@
 #include "browser/ServerListModel.h"
 #include "serverlist/LastListKeeper.h"
 
-#include <climits>
+#include <QDeadlineTimer>
+
+#include <algorithm>
 
 LastListSaving::LastListSaving(const ServerListModel& model, LastListKeeper& keeper,
                                QObject* parent)
     : QObject(parent), model_(model), keeper_(keeper), turn_(this)
 {
     turn_.setInterval(0);
-    connect(&turn_, &QTimer::timeout, this, [this] { step(kRowsPerTurn); });
+    connect(&turn_, &QTimer::timeout, this, [this] {
+        const QDeadlineTimer due(kTurnMs, Qt::PreciseTimer);
+        write([&due] { return due.hasExpired(); });
+    });
 }
 
 void LastListSaving::start()
@@ -26,18 +31,23 @@ void LastListSaving::start()
 void LastListSaving::finishNow()
 {
     if (running())
-        step(INT_MAX);
+        write([] { return false; });
 }
 
 // Rows only ever join the end of the list, so a slice taken later still
 // follows the ones before it.
-void LastListSaving::step(int rows)
+template <typename Enough>
+void LastListSaving::write(Enough enough)
 {
-    const int end = model_.rowCount() - next_ > rows ? next_ + rows : model_.rowCount();
     bool room = true;
-    for (; room && next_ < end; ++next_)
-        if (const std::optional<qint64> at = model_.keptResultAt(next_))
-            room = writer_.add(*model_.row(next_), *at);
+    while (room && next_ < model_.rowCount()) {
+        const int end = std::min(model_.rowCount(), next_ + kRowsBetweenClockReads);
+        for (; room && next_ < end; ++next_)
+            if (const std::optional<qint64> at = model_.keptResultAt(next_))
+                room = writer_.add(*model_.row(next_), *at);
+        if (enough())
+            break;
+    }
     if (room && next_ < model_.rowCount())
         return;
     turn_.stop();

@@ -13,12 +13,16 @@ class ServerListModel;
 
 // The browser's rows written to the last list without holding the window:
 // the file is made a slice of rows a turn of the event loop, with no copy
-// of the rows, and written on the keeper's thread once made.
+// of the rows, and written on the keeper's thread once made. A slice lasts
+// about kTurnMs (the clock read every kRowsBetweenClockReads rows), as a
+// row's cost goes with its players and settings: 2,048 rows of full
+// servers held the window for 20 ms, in the way of the user's keys.
 class LastListSaving : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kRowsPerTurn = 2048;
+    static constexpr int kTurnMs = 4;
+    static constexpr int kRowsBetweenClockReads = 64;
 
     LastListSaving(const ServerListModel& model, LastListKeeper& keeper, QObject* parent = nullptr);
 
@@ -29,7 +33,9 @@ public:
     bool running() const { return turn_.isActive(); }
 
 private:
-    void step(int rows);
+    // Rows until the file is made or `enough` says the turn is over.
+    template <typename Enough>
+    void write(Enough enough);
 
     const ServerListModel& model_;
     LastListKeeper& keeper_;

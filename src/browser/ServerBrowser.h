@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "browser/AgeTicker.h"
 #include "browser/BrowserSettings.h"
 #include "browser/LastListSaving.h"
 #include "browser/PlayerListModel.h"
@@ -180,7 +181,8 @@ private:
     LastListSaving lastListSaving_{model_, lastList_};
     FriendList friends_{friendsFile()};
     History history_{historyFile()};
-    QString friendsNote_;        // the friends file's problem, or what Add to Friends did
+    QString friendsNote_;  // the friends file's problem, or what Add to Friends did
+    AgeTicker ages_{model_, *this};
     QString lastListProblem_;    // why the last list was not read or written
     bool lastListRead_ = false;  // until then, nothing is written over it
     bool keepWhenRead_ = false;  // a refresh ended, or the window closed, before

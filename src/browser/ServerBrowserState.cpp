@@ -5,6 +5,9 @@
 // runs: the filters, the sort, the columns and the panes.
 #include "browser/ServerBrowser.h"
 
+#include "browser/HeaderState.h"
+#include "browser/TraitFilterRow.h"
+
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -62,6 +65,9 @@ std::vector<ServerBrowser::KeptControl> ServerBrowser::keptControls() const
         {"filter/maxPing", maxPing_, "value"},
         {"filter/addressList", addressList_, "checked"},
         {"filter/friends", friendsOnly_, "checked"},
+        {"filter/mod", traitFilters_, "mod"},
+        {"filter/mode", traitFilters_, "mode"},
+        {"filter/noPassword", traitFilters_, "noPassword"},
     };
 }
 
@@ -71,10 +77,12 @@ void ServerBrowser::restoreState()
         if (const auto value = restored(settings_.value(QLatin1String(kept.key)),
                                         kept.control->property(kept.property).metaType()))
             kept.control->setProperty(kept.property, *value);
+    // Spectators, Mod, Mode and Lock came after the server columns; Team
+    // came second among the players'.
     if (const auto state = viewState(settings_.value(kServerColumnsKey)))
-        serverView_->horizontalHeader()->restoreState(*state);
+        restoreHeader(*serverView_->horizontalHeader(), *state, NewerColumns::Appended);
     if (const auto state = viewState(settings_.value(kPlayerColumnsKey)))
-        playerView_->horizontalHeader()->restoreState(*state);
+        restoreHeader(*playerView_->horizontalHeader(), *state, NewerColumns::Inserted);
     if (const auto state = viewState(settings_.value(kPanesKey)))
         splitter_->restoreState(*state);
     bool columnRead = false;

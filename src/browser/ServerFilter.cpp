@@ -26,10 +26,14 @@ void ServerFilter::setSourceModel(QAbstractItemModel* model)
         connections_ = {
             connect(servers_, &QAbstractItemModel::rowsInserted, this,
                     [this](const QModelIndex&, int first, int last) { unplace(first, last); }),
-            connect(servers_, &QAbstractItemModel::dataChanged, this,
-                    [this](const QModelIndex& first, const QModelIndex& last) {
+            connect(
+                servers_, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+                    if (ServerListModel::isAgeChange(first, last, roles))
+                        showAgesAnew(roles);
+                    else
                         unplace(first.row(), last.row());
-                    }),
+                }),
             connect(servers_, &QAbstractItemModel::modelAboutToBeReset, this,
                     [this] { beginResetModel(); }),
             connect(servers_, &QAbstractItemModel::modelReset, this, &ServerFilter::reset),
@@ -127,6 +131,14 @@ void ServerFilter::setNoPassword(bool hideLocked)
 {
     traits_.noPassword = hideLocked;
     refilter();
+}
+
+// The ages move no row: the column shown changes, as one range.
+void ServerFilter::showAgesAnew(const QList<int>& roles)
+{
+    if (shown_.size() > 0)
+        emit dataChanged(index(0, ServerListModel::Ping),
+                         index(shown_.size() - 1, ServerListModel::Ping), roles);
 }
 
 void ServerFilter::unplace(int first, int last)

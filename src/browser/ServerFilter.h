@@ -31,7 +31,9 @@ struct ServerRow;
 // long list (more than kAtOnceRows) follows at most once every
 // kCatchUpIntervalMs while batches keep coming, as each layout change has
 // the view lay out and paint the table again; a change of the filters or
-// a sort shows at once, over every row, as one layout change.
+// a sort shows at once, over every row, as one layout change. The old
+// rows' ages moving on (ServerListModel::showAgesAnew) move no row: they
+// are passed on as one change of the Ping column.
 class ServerFilter : public QAbstractProxyModel {
     Q_OBJECT
 
@@ -73,6 +75,7 @@ public:
 private:
     bool accepts(int sourceRow) const;
     bool passesNumbers(const ServerRow& server) const;
+    void showAgesAnew(const QList<int>& roles);
     void unplace(int first, int last);
     void settle();
     void catchUp();

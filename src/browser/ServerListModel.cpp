@@ -40,10 +40,7 @@ void addSpellings(QStringList& to, const QStringList& more)
             to << spelling;
 }
 
-QString agoOf(qint64 resultAtMs)
-{
-    return agoText(QDateTime::fromMSecsSinceEpoch(resultAtMs), QDateTime::currentDateTime());
-}
+const QList<int> kAgeRoles = {Qt::DisplayRole, Qt::AccessibleTextRole};
 
 }  // namespace
 
@@ -139,7 +136,7 @@ QVariant ServerListModel::display(const Entry& entry, int column) const
     case Players: return QString::number(server.players) + u'/' + server.maximumText();
     case Ping:
         if (isOldEntry(entry))
-            return agoOf(entry.resultAtMs);
+            return ageOf(entry);
         return server.pingMs;
     case Spectators: return server.spectators;
     case Mod: return readText(entry.traits.mod);
@@ -180,8 +177,30 @@ QVariant ServerListModel::toolTip(const Entry& entry) const
                                              : tr("In your address list as %1").arg(spelling));
     }
     if (isOldEntry(entry))
-        lines << tr("Last result %1").arg(agoOf(entry.resultAtMs));
+        lines << tr("Last result %1").arg(ageOf(entry));
     return lines.isEmpty() ? QVariant() : QVariant(lines.join(u'\n'));
+}
+
+QString ServerListModel::ageOf(const Entry& entry) const
+{
+    return agoText(QDateTime::fromMSecsSinceEpoch(entry.resultAtMs),
+                   QDateTime::fromMSecsSinceEpoch(clock_()));
+}
+
+void ServerListModel::showAgesAnew()
+{
+    const auto first = std::find_if(entries_.cbegin(), entries_.cend(), isOldEntry);
+    if (first == entries_.cend())
+        return;
+    const auto last = std::find_if(entries_.crbegin(), entries_.crend(), isOldEntry);
+    emit dataChanged(index(int(first - entries_.cbegin()), Ping),
+                     index(int(entries_.crend() - last) - 1, Ping), kAgeRoles);
+}
+
+bool ServerListModel::isAgeChange(const QModelIndex& first, const QModelIndex& last,
+                                  const QList<int>& roles)
+{
+    return first.column() == Ping && last.column() == Ping && roles == kAgeRoles;
 }
 
 QString ServerListModel::readText(const QByteArray& bytes) const
@@ -389,7 +408,7 @@ void ServerListModel::list(const QStringList& addresses)
 void ServerListModel::update(const std::vector<ServerRow>& rows)
 {
     Batch batch;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = clock_();
     for (const ServerRow& row : rows) {
         learnSpellings(batch, row);
         change(batch, row.address, [this, &row, now](Entry& entry) {

@@ -12,11 +12,13 @@
 #include "serverlist/ServerTraits.h"
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QHash>
 #include <QIcon>
 #include <QSet>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,6 +50,19 @@ public:
     static constexpr int StateRole = Qt::UserRole;
 
     explicit ServerListModel(QObject* parent = nullptr);
+
+    // The time now, in milliseconds since 1970 (UTC): of a result as it
+    // comes, and of an old row's age as it is shown.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    // The old rows' ages ("3 min ago" in the Ping column) read anew: one
+    // dataChanged over that column, from the first old row to the last,
+    // for the shown text only (isAgeChange); nothing when no row is old.
+    void showAgesAnew();
+    // Whether a dataChanged is that of showAgesAnew: no value changed, so
+    // no row moves in an order or a filter.
+    static bool isAgeChange(const QModelIndex& first, const QModelIndex& last,
+                            const QList<int>& roles);
 
     // Without the base class's checks through rowCount and columnCount:
     // sorting asks for two indexes a comparison.
@@ -188,7 +203,9 @@ private:
     QVariant toolTip(const Entry& entry) const;
     std::vector<int> friendsAmong(const ServerRow& server) const;
     QString friendNames(const Entry& entry) const;
+    QString ageOf(const Entry& entry) const;
 
+    Clock clock_ = &QDateTime::currentMSecsSinceEpoch;
     std::vector<Entry> entries_;
     QHash<QString, int> rowByAddress_;
     QHash<QString, QString> addressOfSpelling_;  // "localhost:27500" -> "127.0.0.1:27500"

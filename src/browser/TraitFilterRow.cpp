@@ -15,6 +15,10 @@
 
 namespace {
 
+// A server's settings travel in one line of at most 512 bytes: a mod or
+// mode longer than that is no server's.
+constexpr qsizetype kLongestValue = 512;
+
 // A list's chosen value: its bytes, empty for "any".
 QByteArray chosen(const QComboBox* list) { return list->currentData().toByteArray(); }
 
@@ -61,6 +65,25 @@ TraitFilterRow::TraitFilterRow(const ServerListModel& servers, ServerFilter& fil
 }
 
 QList<QWidget*> TraitFilterRow::controls() const { return {mod_, mode_, noPassword_}; }
+
+QByteArray TraitFilterRow::mod() const { return chosen(mod_); }
+QByteArray TraitFilterRow::mode() const { return chosen(mode_); }
+void TraitFilterRow::chooseMod(const QByteArray& mod) { choose(mod_, mod); }
+void TraitFilterRow::chooseMode(const QByteArray& mode) { choose(mode_, mode); }
+bool TraitFilterRow::noPassword() const { return noPassword_->isChecked(); }
+void TraitFilterRow::setNoPassword(bool hideLocked) { noPassword_->setChecked(hideLocked); }
+
+// A value no server shows yet joins its list, where fill keeps it while
+// chosen: the filter applies to the rows as they come.
+void TraitFilterRow::choose(QComboBox* list, const QByteArray& value)
+{
+    if (value.size() > kLongestValue)
+        return;
+    if (list->findData(value) < 0)
+        list->addItem(servers_.readText(value), value);
+    list->setCurrentIndex(list->findData(value));
+    updateLists();
+}
 
 void TraitFilterRow::updateLists()
 {

@@ -49,6 +49,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
 
@@ -130,12 +131,16 @@ private slots:
     void addressListBox();
     void screenReaderNamesAndTabOrder();
     void choicesAreRemembered();
+    void traitChoicesAreRememberedBeforeTheirRows();
     void strangeChoicesAreLeftAlone();
+    void columnsKeptBeforeTheNewerOnes_data();
+    void columnsKeptBeforeTheNewerOnes();
     void aWholeRefreshDropsWhatNoMasterLists_data();
     void aWholeRefreshDropsWhatNoMasterLists();
     void lastListShownAtOpen_data();
     void lastListShownAtOpen();
     void lastListWrittenAfterRefreshAndOnClose();
+    void agesMoveOnWhileTheWindowShows();
 };
 
 void BrowserWindowTest::firstOpeningRefreshes()
@@ -1229,6 +1234,42 @@ void BrowserWindowTest::choicesAreRemembered()
     QTRY_COMPARE(next.findChild<QSplitter*>()->sizes(), panes);
 }
 
+// The mod and mode chosen are kept although the lists are made of the
+// servers seen: the window opens with them chosen before any row is
+// there, and the last list's rows come in filtered.
+void BrowserWindowTest::traitChoicesAreRememberedBeforeTheirRows()
+{
+    BrowserFixture f;
+    f.showActive();
+    {
+        const BrowserParts parts = f.parts();
+        f.source.answer(
+            {rowWithSettings(27001, {{"*gamedir", "ktx"}, {"mode", "2on2"}}),
+             rowWithSettings(27002, {{"*gamedir", "ktx"}, {"mode", "2on2"}, {"needpass", "1"}}),
+             rowWithSettings(27003, {{"*gamedir", "ktx"}, {"mode", "4on4"}}),
+             rowWithSettings(27004, {{"*gamedir", "ctf"}, {"mode", "2on2"}})});
+        parts.modFilter->setCurrentIndex(parts.modFilter->findData(QByteArray("ktx")));
+        parts.modeFilter->setCurrentIndex(parts.modeFilter->findData(QByteArray("2on2")));
+        parts.noPassword->setChecked(true);
+        QCOMPARE(f.browser->filter()->rowCount(), 1);
+    }
+    f.browser->hide();
+    QTRY_COMPARE(readLastList(ServerBrowser::lastListFile()).rows.size(), std::size_t(4));
+
+    FakeSource other;
+    ServerBrowser next(other, *f.form, *f.editor);
+    const BrowserParts parts(next);
+    QCOMPARE(next.model()->rowCount(), 0);  // the last list is still being read
+    QCOMPARE(parts.modFilter->currentData().toByteArray(), QByteArray("ktx"));
+    QCOMPARE(parts.modeFilter->currentText(), u"2on2"_qs);
+    QVERIFY(parts.noPassword->isChecked());
+    QTRY_COMPARE(next.model()->rowCount(), 4);
+    QCOMPARE(next.filter()->rowCount(), 1);
+    QCOMPARE(next.filter()->index(0, ServerListModel::Address).data().toString(),
+             u"127.0.0.1:27001"_qs);
+    QCOMPARE(items(parts.modFilter), QStringList({u"any="_qs, u"ctf=ctf"_qs, u"ktx=ktx"_qs}));
+}
+
 // Values no window wrote: the wrong type, out of range, views' states of
 // garbage or of megabytes. The window opens with what it can use.
 void BrowserWindowTest::strangeChoicesAreLeftAlone()
@@ -1245,6 +1286,9 @@ void BrowserWindowTest::strangeChoicesAreLeftAlone()
         ini.setValue(u"view/sortOrder"_qs, 0);
         ini.setValue(u"view/serverColumns"_qs, QByteArray("\x00\x00\x00\xff garbage", 13));
         ini.setValue(u"view/panes"_qs, QByteArray(1 << 20, '\xff'));
+        ini.setValue(u"filter/mod"_qs, QByteArray(1 << 20, 'k'));
+        ini.setValue(u"filter/mode"_qs, QStringList({u"2on2"_qs, u"ffa"_qs}));
+        ini.setValue(u"filter/noPassword"_qs, QSize(1, 2));
     }
     FakeSource other;
     ServerBrowser next(other, *f.form, *f.editor);
@@ -1252,10 +1296,62 @@ void BrowserWindowTest::strangeChoicesAreLeftAlone()
     QCOMPARE(parts.maxPing->value(), 0);
     QVERIFY(!parts.hideEmpty->isChecked());
     QCOMPARE(parts.filterEdit->text(), u"dm"_qs);  // what is right is still taken
+    QCOMPARE(items(parts.modFilter), QStringList({u"any="_qs}));
+    QCOMPARE(items(parts.modeFilter), QStringList({u"any="_qs}));
+    QVERIFY(!parts.noPassword->isChecked());
     QCOMPARE(next.filter()->sortColumn(), int(ServerListModel::Players));
     QCOMPARE(parts.serverView->horizontalHeader()->count(), int(ServerListModel::ColumnCount));
     next.show();
     QVERIFY(next.findChild<QSplitter*>()->sizes().value(0) > 0);
+}
+
+void BrowserWindowTest::columnsKeptBeforeTheNewerOnes_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("olderColumns");
+    QTest::addColumn<bool>("taken");
+    // Spectators, Mod, Mode and Lock came after the others.
+    QTest::newRow("servers") << u"Servers"_qs << u"view/serverColumns"_qs
+                             << int(ServerListModel::Spectators) << true;
+    // Team came second: the older state's second column was Frags.
+    QTest::newRow("players") << u"Players"_qs << u"view/playerColumns"_qs
+                             << PlayerListModel::ColumnCount - 1 << false;
+}
+
+// A header kept by a window of fewer columns: where the newer columns came
+// after the others, its choices are taken and the newer ones show after
+// them as wide as a new window makes them; where a column came among
+// them, the older state is of other columns and is left alone.
+void BrowserWindowTest::columnsKeptBeforeTheNewerOnes()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    QFETCH(int, olderColumns);
+    QFETCH(bool, taken);
+    BrowserFixture f;
+    QStandardItemModel older(0, olderColumns);
+    QHeaderView kept(Qt::Horizontal);
+    kept.setModel(&older);
+    kept.resizeSection(1, 211);
+    kept.moveSection(2, 0);
+    kept.hideSection(3);
+    QVERIFY(QDir().mkpath(QFileInfo(ServerBrowser::settingsFile()).path()));
+    QSettings(ServerBrowser::settingsFile(), QSettings::IniFormat).setValue(key, kept.saveState());
+
+    FakeSource other;
+    ServerBrowser next(other, *f.form, *f.editor);
+    const QHeaderView& fresh = *f.browser->findChild<QTableView*>(table)->horizontalHeader();
+    const QHeaderView& header = *next.findChild<QTableView*>(table)->horizontalHeader();
+    QCOMPARE(header.count(), fresh.count());
+    QCOMPARE(header.sectionSize(1) == 211, taken);
+    QCOMPARE(header.logicalIndex(0) == 2, taken);
+    QCOMPARE(header.isSectionHidden(3), taken);
+    for (int column = olderColumns; column < header.count(); ++column) {
+        QVERIFY2(!header.isSectionHidden(column), qPrintable(QString::number(column)));
+        QCOMPARE(header.visualIndex(column), column);
+        QCOMPARE(header.sectionSize(column), fresh.sectionSize(column));
+    }
 }
 
 void BrowserWindowTest::aWholeRefreshDropsWhatNoMasterLists_data()
@@ -1383,6 +1479,40 @@ void BrowserWindowTest::lastListWrittenAfterRefreshAndOnClose()
                  .entryList(QDir::Files | QDir::NoDotAndDotDot)
                  .filter(u"lastlist"_qs),
              QStringList({u"lastlist.txt"_qs}));  // no temporary file left
+}
+
+// The old rows' ages move on once a minute while the window shows, and at
+// once as it shows again; a hidden window's timer is stopped.
+void BrowserWindowTest::agesMoveOnWhileTheWindowShows()
+{
+    BrowserFixture f;
+    qint64 now = 1'766'132'400'000;
+    ServerListModel& model = *f.browser->model();
+    model.setClock([&now] { return now; });
+    model.keep({{answeredRow(kAddress, "old", "dm2", 1, 8, 20), now}});
+    auto* timer = f.browser->findChild<QTimer*>(u"ageTimer"_qs);
+    QVERIFY(timer);
+    QVERIFY(!timer->isActive());
+    f.showActive();
+    QVERIFY(timer->isActive());
+    QCOMPARE(std::chrono::milliseconds(timer->intervalAsDuration()), std::chrono::minutes(1));
+
+    const QModelIndex age = f.browser->filter()->index(0, ServerListModel::Ping);
+    QSignalSpy changed(f.browser->filter(), &QAbstractItemModel::dataChanged);
+    now += 2 * 60'000;
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed[0][0].toModelIndex(), age);
+    QCOMPARE(changed[0][1].toModelIndex(), age);
+    QCOMPARE(age.data().toString(), u"2 min ago"_qs);
+
+    f.browser->hide();
+    QVERIFY(!timer->isActive());
+    now += 3 * 60'000;
+    f.showActive();
+    QCOMPARE(changed.size(), 2);  // as it shows again
+    QVERIFY(timer->isActive());
+    QCOMPARE(age.data().toString(), u"5 min ago"_qs);
 }
 
 QTEST_MAIN(BrowserWindowTest)

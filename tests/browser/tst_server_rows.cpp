@@ -59,6 +59,8 @@ private slots:
     void spellingsMakeOneRow();
     void refreshKeepsTheRowsOld();
     void keptRowsFillOnlyWhatHasNoResult();
+    void agesMoveOnWithTheClock_data();
+    void agesMoveOnWithTheClock();
     void savedASliceATurn();
 };
 
@@ -177,6 +179,60 @@ void ServerRowsTest::keptRowsFillOnlyWhatHasNoResult()
         QCOMPARE(row.resultAtMs == hourAgo, row.row.address != kAddress);
 }
 
+void ServerRowsTest::agesMoveOnWithTheClock_data()
+{
+    QTest::addColumn<bool>("withOld");
+    QTest::newRow("old rows among fresh ones") << true;
+    QTest::newRow("no old row") << false;
+}
+
+// The old rows' ages are read anew as one change of the Ping column, from
+// the first old row to the last (the view's: every row shown); no row
+// moves, although the rows are sorted by that column.
+void ServerRowsTest::agesMoveOnWithTheClock()
+{
+    QFETCH(bool, withOld);
+    qint64 now = 1'766'132'400'000;
+    ServerListModel model;
+    model.setClock([&now] { return now; });
+    ServerFilter filter;
+    filter.setSourceModel(&model);
+    filter.sort(ServerListModel::Ping);
+    model.update({answeredRow(u"127.0.0.1:27501"_qs, "fresh", "dm2", 1, 8, 30)});
+    if (withOld)
+        model.keep({{answeredRow(u"127.0.0.1:27502"_qs, "old", "dm2", 1, 8, 20), now},
+                    {answeredRow(u"127.0.0.1:27503"_qs, "old", "dm2", 1, 8, 10), now}});
+    model.update({answeredRow(u"127.0.0.1:27504"_qs, "fresh", "dm2", 1, 8, 40)});
+    now += 3 * 60'000;
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy shown(&filter, &QAbstractItemModel::dataChanged);
+    QSignalSpy moved(&filter, &QAbstractItemModel::layoutChanged);
+    model.showAgesAnew();
+    QCOMPARE(moved.size(), 0);
+    QCOMPARE(model.index(model.rowOf(u"127.0.0.1:27504"_qs), ServerListModel::Ping).data(),
+             QVariant(40));
+    if (!withOld) {
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(shown.size(), 0);
+        return;
+    }
+    QCOMPARE(changed.size(), 1);
+    const auto range = [](const QList<QVariant>& signal) {
+        const auto first = signal[0].toModelIndex();
+        const auto last = signal[1].toModelIndex();
+        return QList<int>({first.row(), first.column(), last.row(), last.column()});
+    };
+    QCOMPARE(range(changed[0]), QList<int>({1, ServerListModel::Ping, 2, ServerListModel::Ping}));
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(range(shown[0]), QList<int>({0, ServerListModel::Ping, 3, ServerListModel::Ping}));
+    for (const QString& address : {u"127.0.0.1:27502"_qs, u"127.0.0.1:27503"_qs})
+        QCOMPARE(model.index(model.rowOf(address), ServerListModel::Ping).data().toString(),
+                 u"3 min ago"_qs);
+    QCOMPARE(filter.index(0, ServerListModel::Address).data().toString(), u"127.0.0.1:27503"_qs);
+    now += 2 * 60'000;
+    QCOMPARE(filter.index(0, ServerListModel::Ping).data().toString(), u"5 min ago"_qs);
+}
+
 // The file is made a slice of rows a turn: a call returns at once, rows
 // that come meanwhile are kept too, and a new start begins again.
 void ServerRowsTest::savedASliceATurn()
@@ -185,7 +241,7 @@ void ServerRowsTest::savedASliceATurn()
     const QString name = dir.filePath(u"lastlist.txt"_qs);
     ServerListModel model;
     std::vector<ServerRow> rows;
-    for (int i = 0; i < 3 * LastListSaving::kRowsPerTurn; ++i)
+    for (int i = 0; i < 100 * LastListSaving::kRowsBetweenClockReads; ++i)
         rows.push_back(answeredRow(u"127.0.0.1:%1"_qs.arg(i + 1), "n", "m", 1, 8, 10));
     model.update(rows);
     model.list({u"127.0.0.2:1"_qs});  // waiting: nothing to keep

@@ -25,6 +25,9 @@
   read_accessible.py row-position SERVER     prints the centre of that row's
                                              first cell, in screen pixels,
                                              once the refresh is over
+  read_accessible.py settings KEY=VALUE...   the Server Browser's settings
+                                             table (the selected server's)
+                                             holds each KEY with its VALUE
 
 The program replaces objects while it runs: the browser's table drops every
 cell object each time an answer sorts it anew. A read that meets an object
@@ -185,15 +188,16 @@ def table_cell(table, row, column):
     return still_there(table.getAccessibleAt(row, column), f"cell {row}, {column}")
 
 
-def browser_rows(node):
-    """Each row's cells by column header, or None before the table is there."""
+def browser_rows(node, named=("Server", "Address", "Map", "Players")):
+    """Each row's cells by column header, or None before the table is there
+    with the headers named."""
     if node is None:
         return None
     table = node.queryTable()
     # The headers as a reader hears them: the table's column header objects.
     # While the window is being laid out they may be there without names yet.
     headers = [n.name for n in walk(node) if n.getRoleName() == "table column header"]
-    if len(headers) != table.nColumns or not {"Server", "Address", "Map", "Players"} <= set(headers):
+    if len(headers) != table.nColumns or not set(named) <= set(headers):
         return None
     return [{headers[c]: table_cell(table, r, c).name for c in range(table.nColumns)}
             for r in range(table.nRows)]
@@ -227,6 +231,21 @@ def check_status(text):
         return faults
     lines = [n.name for n in of_role(nodes, "status bar")]
     return [] if lines == [text] else [f"status lines {lines}, wanted [{text!r}]"]
+
+
+def check_settings(wanted):
+    """Each "key=value" of wanted a row of the settings table, as a reader
+    hears its cells under their headers."""
+    nodes, faults = settled_browser()
+    if faults:
+        return faults
+    tables = of_role(nodes, "table", "Settings")
+    rows = browser_rows(tables[0], named=("Key", "Value")) if len(tables) == 1 else None
+    if rows is None:
+        return ["no table \"Settings\" with the headers Key and Value in the browser"]
+    got = {row["Key"]: row["Value"] for row in rows}
+    return [f"no setting {pair!r} in {got}" for pair in wanted
+            if got.get(pair.split("=", 1)[0]) != pair.split("=", 1)[1]]
 
 
 def extents(node):
@@ -306,6 +325,8 @@ def main(argv):
         faults = until_heard(lambda: check_rows(args), tries=150)
     elif command == "status":
         faults = until_heard(lambda: check_status(args[0]), tries=50)
+    elif command == "settings":
+        faults = until_heard(lambda: check_settings(args))
     elif command == "layout":
         faults = until_heard(check_layout)
     elif command == "position":

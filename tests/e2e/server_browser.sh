@@ -10,7 +10,7 @@
 # read back through AT-SPI once its refresh is over (until then each answer
 # sorts the table anew, which replaces its cells), a row is double-clicked
 # where AT-SPI says it is, and the main window then reads that server's
-# reply.
+# reply. A click on a row shows its settings, read through AT-SPI as well.
 #   server_browser.sh <brannix> <brannix-qwlocal> <brannix-qwmaster> <read_accessible.py>
 # Exit 77: a tool this test needs is not installed.
 set -u
@@ -95,8 +95,13 @@ xdotool type --delay 20 "Duel"
 xdotool key Escape  # clears the filter
 "$PYTHON" "$READER" status "3 of 3 servers answered · 37 players" || exit 1
 
-# A double click on the duel's row shows it in the main window, as Info does.
+# A click on the duel's row shows its settings beside its players, and a
+# reader hears each key with its value.
 ROW=$(position_of row-position "Duel")
+xdotool mousemove $ROW click 1
+"$PYTHON" "$READER" settings "hostname=Duel" "maxclients=2" "*gamedir=ktx" || exit 1
+
+# A double click on the row shows it in the main window, as Info does.
 xdotool mousemove $ROW click --repeat 2 --delay 80 1
 TITLE="127.0.0.1:$DUEL_PORT Full"
 wait_for title_is "$TITLE" || fail "title is \"$(xdotool getwindowname "$WINDOW")\", not \"$TITLE\""
