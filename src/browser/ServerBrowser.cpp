@@ -15,6 +15,7 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -115,6 +116,18 @@ QString ServerBrowser::lastListFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/'
            + QLatin1String(kLastListFile);
+}
+
+QString ServerBrowser::friendsFile()
+{
+    if (qEnvironmentVariableIsSet(kFriendsVariable))
+        return qEnvironmentVariable(kFriendsVariable);
+    return QDir::current().filePath(QLatin1String(kFriendsFile));
+}
+
+QString ServerBrowser::historyFile()
+{
+    return QDir::current().filePath(QLatin1String(kHistoryFile));
 }
 
 void ServerBrowser::createControls()
@@ -255,9 +268,12 @@ QWidget* ServerBrowser::createButtonRow()
     observeButton_ = new QPushButton(tr("O&bserve"), row);
     playerButton_ = new QPushButton(tr("P&layer..."), row);
     playerButton_->setToolTip(tr("Your name, team and colours in the game, and the client"));
-    for (QWidget* widget :
-         std::initializer_list<QWidget*>{refreshButton_, stopButton_, progressBar_, mastersButton_,
-                                         playerButton_, joinButton_, observeButton_})
+    watchFriends_ = new QCheckBox(tr("&Watch for friends"), row);
+    watchFriends_->setToolTip(
+        tr("Refresh every few minutes and tell when a friend starts playing"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             refreshButton_, stopButton_, watchFriends_, progressBar_, mastersButton_,
+             playerButton_, joinButton_, observeButton_})
         layout->addWidget(widget, widget == progressBar_ ? 1 : 0);
 
     connect(refreshButton_, &QPushButton::clicked, this, &ServerBrowser::refresh);
@@ -266,6 +282,7 @@ QWidget* ServerBrowser::createButtonRow()
     connect(joinButton_, &QPushButton::clicked, this, &ServerBrowser::joinSelected);
     connect(observeButton_, &QPushButton::clicked, this, &ServerBrowser::observeSelected);
     connect(playerButton_, &QPushButton::clicked, this, &ServerBrowser::editPlayer);
+    connect(watchFriends_, &QCheckBox::toggled, &watchTimer_, &WatchTimer::setWatching);
     return row;
 }
 
@@ -309,6 +326,7 @@ void ServerBrowser::nameParts()
         {hideFull_, "hideFull"},
         {maxPing_, "maxPing"},
         {addressList_, "addressList"},
+        {watchFriends_, "watchFriends"},
         {refreshButton_, "refreshButton"},
         {stopButton_, "stopButton"},
         {progressBar_, "progressBar"},
@@ -366,6 +384,7 @@ void ServerBrowser::connectSource()
         setRunning(false);
         updateStatus();
     });
+    connectFriends();
 }
 
 void ServerBrowser::setTabOrder()
@@ -373,8 +392,9 @@ void ServerBrowser::setTabOrder()
     const QList<QWidget*> order =
         QList<QWidget*>{filterEdit_, hideEmpty_, hideFull_, maxPing_, addressList_}
         + traitFilters_->controls()
-        + QList<QWidget*>{serverView_,    playerView_,   settingsView_, refreshButton_, stopButton_,
-                          mastersButton_, playerButton_, joinButton_,   observeButton_};
+        + QList<QWidget*>{serverView_, playerView_,   settingsView_,  refreshButton_,
+                          stopButton_, watchFriends_, mastersButton_, playerButton_,
+                          joinButton_, observeButton_};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous)
@@ -390,8 +410,8 @@ void ServerBrowser::nameForScreenReaders()
     maxPing_->setAccessibleName(tr("Maximum ping"));
     progressBar_->setAccessibleName(tr("Refresh progress"));
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-             hideEmpty_, hideFull_, addressList_, refreshButton_, stopButton_, mastersButton_,
-             playerButton_, joinButton_, observeButton_})
+             hideEmpty_, hideFull_, addressList_, refreshButton_, stopButton_, watchFriends_,
+             mastersButton_, playerButton_, joinButton_, observeButton_})
         button->setAccessibleName(button->text().remove(u'&'));
 }
 

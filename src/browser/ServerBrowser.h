@@ -6,10 +6,14 @@
 #include "browser/BrowserSettings.h"
 #include "browser/LastListSaving.h"
 #include "browser/PlayerListModel.h"
+#include "browser/RefreshFollowUp.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
 #include "browser/SettingsListModel.h"
 #include "browser/Throttle.h"
+#include "browser/WatchTimer.h"
+#include "serverlist/FriendList.h"
+#include "serverlist/History.h"
 #include "serverlist/JoinPlan.h"
 #include "serverlist/LastListKeeper.h"
 #include "serverlist/MastersFile.h"
@@ -54,6 +58,9 @@ public:
     static QString settingsFile();
     // The last list's rows, kept beside the settings (lastlist.txt).
     static QString lastListFile();
+    // The data folder's friends.txt, or the file BRANNIX_FRIENDS names.
+    static QString friendsFile();
+    static QString historyFile();
 
     // Server text follows this checkable item's reading from now on.
     void followTextReading(QAction* quakeWorldCharacters);
@@ -83,6 +90,11 @@ public:
     PlayerListModel* players() { return &players_; }
     SettingsListModel* serverSettings() { return &serverSettings_; }
     GameJoin* gameJoin() { return join_.get(); }
+    const FriendList& friends() const { return friends_; }
+    History& history() { return history_; }
+
+    // The Friends dialog changed how often to watch.
+    void watchIntervalChanged() { watchTimer_.intervalChanged(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -96,6 +108,7 @@ private:
     void createActions();
     void nameParts();
     void connectSource();
+    void connectFriends();
     void setTabOrder();
     void nameForScreenReaders();
 
@@ -125,6 +138,7 @@ private:
     QCheckBox* hideFull_ = nullptr;
     QSpinBox* maxPing_ = nullptr;
     QCheckBox* addressList_ = nullptr;
+    QCheckBox* watchFriends_ = nullptr;
     TraitFilterRow* traitFilters_ = nullptr;  // mod, mode, no password
     QTableView* serverView_ = nullptr;
     QTableView* playerView_ = nullptr;
@@ -153,6 +167,10 @@ private:
     PlayerListModel players_;
     SettingsListModel serverSettings_;
     LastListKeeper lastList_;
+    FriendList friends_{friendsFile()};
+    History history_{historyFile()};
+    RefreshFollowUp followUp_{source_, friends_, history_, [this] { return model_.textReading(); }};
+    WatchTimer watchTimer_{settings_};
     LastListSaving lastListSaving_{model_, lastList_};
     QString lastListProblem_;    // why the last list was not read or written
     bool lastListRead_ = false;  // until then, nothing is written over it

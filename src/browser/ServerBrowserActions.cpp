@@ -73,6 +73,7 @@ void ServerBrowser::refresh()
     failedMasters_.clear();
     cap_.reset();
     stopped_ = false;
+    followUp_.refreshStarted();
     setRunning(true);
     updateStatus();
     source_.refresh(asked, addressList_->isChecked() ? ownAddresses() : QStringList());
@@ -184,6 +185,8 @@ void ServerBrowser::writeStatus()
                     .arg(firstOf(failedMasters_, kFailedMastersShown).join(tr(", ")));
     if (!lastListProblem_.isEmpty())
         text += tr(" · ") + lastListProblem_;
+    if (const QString friends = followUp_.statusText(); !friends.isEmpty())
+        text += tr(" · ") + friends;
     statusLine_->setText(text);
     statusLine_->setToolTip(firstOf(failedMasters_, kFailedMastersListed).join(u'\n'));
 }

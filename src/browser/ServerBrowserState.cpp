@@ -61,6 +61,7 @@ std::vector<ServerBrowser::KeptControl> ServerBrowser::keptControls() const
         {"filter/hideFull", hideFull_, "checked"},
         {"filter/maxPing", maxPing_, "value"},
         {"filter/addressList", addressList_, "checked"},
+        {WatchTimer::kWatchKey, watchFriends_, "checked"},
     };
 }
 

@@ -1,0 +1,94 @@
+// SPDX-FileCopyrightText: 2026 The Brannix developers
+// SPDX-License-Identifier: MIT
+
+#include "browser/RefreshFollowUp.h"
+
+#include "browser/StatusLine.h"
+#include "serverlist/DesktopNotifier.h"
+#include "serverlist/FriendList.h"
+#include "serverlist/History.h"
+
+RefreshFollowUp::RefreshFollowUp(ServerSource& source, FriendList& friends, History& history,
+                                 Reading reading, QObject* parent)
+    : QObject(parent), friends_(friends), history_(history), reading_(std::move(reading))
+{
+    connect(&source, &ServerSource::serversAnswered, this, &RefreshFollowUp::gather);
+    connect(&source, &ServerSource::finished, this, &RefreshFollowUp::refreshEnded);
+    connect(&history_, &History::failed, this, [this](const QString& message) {
+        historyProblem_ = message;
+        emit statusChanged();
+    });
+}
+
+RefreshFollowUp::~RefreshFollowUp() = default;
+
+void RefreshFollowUp::refreshStarted()
+{
+    rows_.clear();
+    gathering_ = true;
+    unshown_.clear();
+    noService_.clear();
+    emit statusChanged();
+}
+
+void RefreshFollowUp::gather(const std::vector<ServerRow>& rows)
+{
+    if (gathering_)
+        rows_.insert(rows_.end(), rows.begin(), rows.end());
+}
+
+void RefreshFollowUp::refreshEnded()
+{
+    if (!std::exchange(gathering_, false))
+        return;  // a stop with no refresh running
+    friendsProblem_ = friends_.load();
+    WatchResult result = watch_.afterRefresh(rows_, friends_.matcher(), reading_());
+    for (const FriendNotice& notice : result.notices)
+        notifier().notify(notice);
+    history_.record(result.time, std::move(rows_), std::move(result.sightings));
+    rows_ = {};
+    emit statusChanged();
+}
+
+// Made at the first notice: a browser whose user has no friends never
+// connects to the bus.
+DesktopNotifier& RefreshFollowUp::notifier()
+{
+    if (notifier_)
+        return *notifier_;
+    notifier_ = std::make_unique<DesktopNotifier>();
+    connect(notifier_.get(), &DesktopNotifier::joinRequested, this,
+            &RefreshFollowUp::joinRequested);
+    connect(notifier_.get(), &DesktopNotifier::notShown, this, [this](const FriendNotice& notice) {
+        unshown_.push_back(notice);
+        emit statusChanged();
+    });
+    connect(notifier_.get(), &DesktopNotifier::unavailable, this, [this](const QString& why) {
+        noService_ = tr("no desktop notifications: %1").arg(why);
+        emit statusChanged();
+    });
+    return *notifier_;
+}
+
+QString RefreshFollowUp::unshownText() const
+{
+    if (unshown_.empty())
+        return {};
+    if (unshown_.size() == 1)
+        return tr("%1 is playing on %2").arg(unshown_.front().player, unshown_.front().server);
+    QStringList where;
+    for (const FriendNotice& notice : unshown_)
+        where << tr("%1 on %2").arg(notice.player, notice.server);
+    return tr("%1 friends playing: %2")
+        .arg(where.size())
+        .arg(firstOf(where, kFriendsNamed).join(tr(", ")));
+}
+
+QString RefreshFollowUp::statusText() const
+{
+    QStringList parts;
+    for (const QString& part : {unshownText(), noService_, friendsProblem_, historyProblem_})
+        if (!part.isEmpty())
+            parts << part;
+    return parts.join(tr(" · "));
+}
