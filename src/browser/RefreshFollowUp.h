@@ -63,7 +63,7 @@ private:
     std::vector<ServerRow> rows_;
     bool gathering_ = false;
     std::vector<FriendNotice> unshown_;  // since the refresh began: a few, as a refresh gives
-    QString noService_;    // why notices are not shown, said at the refresh it became known
+    QString noService_;  // why notices are not shown, said at the refresh it became known
     QString friendsProblem_;
     QString historyProblem_;
 };

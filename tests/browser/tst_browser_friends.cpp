@@ -162,8 +162,8 @@ void BrowserFriendsTest::joiningFriendToldAtTheNextWatch()
     QCOMPARE(f.row(*charlie_)->players, 1);
 
     QProcess phobos;
-    phobos.start(kStandIn, {u"--quit-after"_qs, u"60"_qs, u"+name"_qs, u"Phobos"_qs,
-                            u"+connect"_qs, addressOf(*charlie_)});
+    phobos.start(kStandIn, {u"--quit-after"_qs, u"60"_qs, u"+name"_qs, u"Phobos"_qs, u"+connect"_qs,
+                            addressOf(*charlie_)});
     QVERIFY(phobos.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(
         newNotices(),
