@@ -19,7 +19,8 @@
 #
 # Each refresh ends with the history written (history.sqlite in the data
 # folder, on its own thread) and the friends watched: the runs are made
-# twice, without friends and with a friends list that matches thousands of
+# three times: with history off (a folder where its file would be), with
+# history, and with history and a friends list that matches thousands of
 # the players (every notice then goes to the status line: there is no
 # session bus in the namespace). The history's rows are counted after.
 #
@@ -58,8 +59,10 @@ print(f"{(times[0] - start) * 1000:.2f} {(times[-1] - start) * 1000:.2f} {len(ti
 EOF
 }
 
-# One refresh: the probe's figures, then the peak memory in MB.
+# One refresh: the probe's figures, then the peak memory in MB. Each opens
+# on no last list: the run before's would fill the table before it opens.
 refresh_once() {  # <dir> <run>
+    rm -f "$1/config/brannix/lastlist.txt"
     echo "$(run_probe "$1" "$2" "127.0.0.1:$kMasterPort" \
         DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus) rss $(peak_rss_mb "$1/probe.$2.time")"
 }
@@ -70,11 +73,16 @@ write_friends() {  # <file>
     printf '# the benchmark'"'"'s friends\n*player 0*\n*layer 1*\nPlayer 11\n' >"$1"
 }
 
-# The runs of one set ("plain", "friends"), each line tagged with it.
+# The runs of one set, each line tagged with it, in a data folder of the
+# set's own: "off" (a folder where history.sqlite would be: history off at
+# the first refresh), "plain" (history), "friends" (history and friends).
 refresh_runs() {  # <dir> <set>
-    local n
+    local n set_dir="$1/$2" probe_friends=""
+    mkdir -p "$set_dir/app"
+    [ "$2" != off ] || mkdir -p "$set_dir/app/history.sqlite"
+    [ "$2" != friends ] || { write_friends "$set_dir/friends.txt"; probe_friends="$set_dir/friends.txt"; }
     for n in $(seq "$runs"); do
-        echo "set $2 $(refresh_once "$1" "$2.$n")"
+        echo "set $2 $(refresh_once "$set_dir" "$n")"
     done
 }
 
@@ -87,10 +95,11 @@ inside() {
     start_display "$dir"
     echo "master $(master_round_trip)"
     refresh_once "$dir" 0 >/dev/null  # warms the caches
-    refresh_runs "$dir" plain
-    write_friends "$dir/friends.txt"
-    probe_friends="$dir/friends.txt" refresh_runs "$dir" friends
-    echo "history $(sqlite3 "$dir/app/history.sqlite" "SELECT (SELECT COUNT(*) FROM refreshes),
+    local set
+    for set in off plain friends; do
+        refresh_runs "$dir" "$set"
+    done
+    echo "history $(sqlite3 "$dir/friends/app/history.sqlite" "SELECT (SELECT COUNT(*) FROM refreshes),
         (SELECT COUNT(*) FROM samples), (SELECT COUNT(*) FROM sightings)" | tr '|' ' ')"
 }
 
@@ -123,15 +132,18 @@ echo
 echo "The master's list, to a plain client: first datagram after $master_first ms," \
     "the last ($master_datagrams) after $master_last ms."
 echo
-echo "| Step (ms after the browser opened; median, range of $runs runs) | History | Range | History and friends | Range |"
-echo "|---|---:|---:|---:|---:|"
+echo "| Step (ms after the browser opened; median and range of $runs runs) | History off | History | History and friends |"
+echo "|---|---:|---:|---:|"
 for step in "first-row:the first row in the table" "first-answer:the first answered row" \
     "last-answer:the last answer" "stall:the longest stall of the event loop" \
     "rss:peak memory, MB"; do
-    printf '| %s | %s | %s | %s | %s |\n' "${step#*:}" "$(figure "${step%%:*}")" \
-        "$(spread "${step%%:*}")" "$(figure "${step%%:*}" friends)" "$(spread "${step%%:*}" friends)"
+    printf '| %s |' "${step#*:}"
+    for set in off plain friends; do
+        printf ' %s (%s) |' "$(figure "${step%%:*}" "$set")" "$(spread "${step%%:*}" "$set")"
+    done
+    echo
 done
 echo
 echo "Servers answered: $(spread answered) of $(spread of) rows; players: $(spread players)."
 read -r _ refreshes samples sightings < <(grep '^history' "$work/lines.txt")
-echo "History after the runs: $refreshes refreshes, $samples server samples, $sightings sightings."
+echo "History with friends after its runs: $refreshes refreshes, $samples server samples, $sightings sightings."

@@ -10,8 +10,15 @@
 
 RefreshFollowUp::RefreshFollowUp(ServerSource& source, FriendList& friends, History& history,
                                  Reading reading, QObject* parent)
-    : QObject(parent), friends_(friends), history_(history), reading_(std::move(reading))
+    : QObject(parent),
+      friends_(friends),
+      history_(history),
+      reading_(std::move(reading)),
+      worker_(new QObject)
 {
+    thread_.setObjectName(QStringLiteral("friend watch"));
+    worker_->moveToThread(&thread_);
+    thread_.start();
     connect(&source, &ServerSource::serversAnswered, this, &RefreshFollowUp::gather);
     connect(&source, &ServerSource::finished, this, &RefreshFollowUp::refreshEnded);
     connect(&history_, &History::failed, this, [this](const QString& message) {
@@ -20,7 +27,14 @@ RefreshFollowUp::RefreshFollowUp(ServerSource& source, FriendList& friends, Hist
     });
 }
 
-RefreshFollowUp::~RefreshFollowUp() = default;
+// The refreshes already watched go to the history first.
+RefreshFollowUp::~RefreshFollowUp()
+{
+    QMetaObject::invokeMethod(
+        worker_, [this] { thread_.quit(); }, Qt::QueuedConnection);
+    thread_.wait();
+    delete worker_;
+}
 
 void RefreshFollowUp::refreshStarted()
 {
@@ -42,12 +56,30 @@ void RefreshFollowUp::refreshEnded()
     if (!std::exchange(gathering_, false))
         return;  // a stop with no refresh running
     friendsProblem_ = friends_.load();
-    WatchResult result = watch_.afterRefresh(rows_, friends_.matcher(), reading_());
-    for (const FriendNotice& notice : result.notices)
-        notifier().notify(notice);
-    history_.record(result.time, std::move(rows_), std::move(result.sightings));
+    QMetaObject::invokeMethod(
+        worker_,
+        [this, rows = std::move(rows_), friends = friends_.matcher(),
+         reading = reading_()]() mutable { watch(std::move(rows), friends, reading); },
+        Qt::QueuedConnection);
     rows_ = {};
     emit statusChanged();
+}
+
+// On the watch's thread.
+void RefreshFollowUp::watch(std::vector<ServerRow> rows, const FriendMatcher& friends,
+                            TextReading reading)
+{
+    WatchResult result = watch_.afterRefresh(rows, friends, reading);
+    history_.record(result.time, std::move(rows), std::move(result.sightings));
+    QMetaObject::invokeMethod(
+        this, [this, notices = std::move(result.notices)] { notify(notices); },
+        Qt::QueuedConnection);
+}
+
+void RefreshFollowUp::notify(const std::vector<FriendNotice>& notices)
+{
+    for (const FriendNotice& notice : notices)
+        notifier().notify(notice);
 }
 
 // Made at the first notice: a browser whose user has no friends never

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -23,7 +24,10 @@ class History;
 // desktop notice for each friend newly seen on a server (or, without a
 // notification service, a line in the status line), and the refresh's
 // rows and sightings handed to the history. The rows are gathered as they
-// come, so that the end of a refresh copies none.
+// come, so that the end of a refresh copies none, and moved to a thread of
+// this object's own, where the friends are looked for among the players
+// (tens of thousands of servers would hold the window for a quarter of a
+// second) and the rows handed on to the history; the notices come back.
 class RefreshFollowUp : public QObject {
     Q_OBJECT
 
@@ -52,13 +56,17 @@ signals:
 private:
     void gather(const std::vector<ServerRow>& rows);
     void refreshEnded();
+    void watch(std::vector<ServerRow> rows, const FriendMatcher& friends, TextReading reading);
+    void notify(const std::vector<FriendNotice>& notices);
     DesktopNotifier& notifier();
     QString unshownText() const;
 
     FriendList& friends_;
     History& history_;
     Reading reading_;
-    FriendWatch watch_;
+    QThread thread_;
+    QObject* worker_;                            // lives on thread_
+    FriendWatch watch_;                          // used on thread_ only
     std::unique_ptr<DesktopNotifier> notifier_;  // on the session bus from the first notice
     std::vector<ServerRow> rows_;
     bool gathering_ = false;
