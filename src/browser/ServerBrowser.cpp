@@ -134,8 +134,7 @@ void ServerBrowser::createControls()
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(createFilterRow());
-    traitFilters_ = new TraitFilterRow(model_, filter_, this);
-    layout->addWidget(traitFilters_);
+    layout->addLayout(createTraitAndWatchRow());
     createViews();
     splitter_ = new QSplitter(Qt::Vertical, this);
     splitter_->addWidget(serverView_);
@@ -268,12 +267,9 @@ QWidget* ServerBrowser::createButtonRow()
     observeButton_ = new QPushButton(tr("O&bserve"), row);
     playerButton_ = new QPushButton(tr("P&layer..."), row);
     playerButton_->setToolTip(tr("Your name, team and colours in the game, and the client"));
-    watchFriends_ = new QCheckBox(tr("&Watch for friends"), row);
-    watchFriends_->setToolTip(
-        tr("Refresh every few minutes and tell when a friend starts playing"));
-    for (QWidget* widget : std::initializer_list<QWidget*>{
-             refreshButton_, stopButton_, watchFriends_, progressBar_, mastersButton_,
-             playerButton_, joinButton_, observeButton_})
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{refreshButton_, stopButton_, progressBar_, mastersButton_,
+                                         playerButton_, joinButton_, observeButton_})
         layout->addWidget(widget, widget == progressBar_ ? 1 : 0);
 
     connect(refreshButton_, &QPushButton::clicked, this, &ServerBrowser::refresh);
@@ -282,7 +278,21 @@ QWidget* ServerBrowser::createButtonRow()
     connect(joinButton_, &QPushButton::clicked, this, &ServerBrowser::joinSelected);
     connect(observeButton_, &QPushButton::clicked, this, &ServerBrowser::observeSelected);
     connect(playerButton_, &QPushButton::clicked, this, &ServerBrowser::editPlayer);
+    return row;
+}
+
+// At the end of the second row, which has room for it at any width the
+// window may take.
+QLayout* ServerBrowser::createTraitAndWatchRow()
+{
+    traitFilters_ = new TraitFilterRow(model_, filter_, this);
+    watchFriends_ = new QCheckBox(tr("Watc&h for friends"), this);
+    watchFriends_->setToolTip(
+        tr("Refresh every few minutes and tell when a friend starts playing"));
     connect(watchFriends_, &QCheckBox::toggled, &watchTimer_, &WatchTimer::setWatching);
+    auto* row = new QHBoxLayout;
+    row->addWidget(traitFilters_, 1);
+    row->addWidget(watchFriends_);
     return row;
 }
 
@@ -392,9 +402,9 @@ void ServerBrowser::setTabOrder()
     const QList<QWidget*> order =
         QList<QWidget*>{filterEdit_, hideEmpty_, hideFull_, maxPing_, addressList_}
         + traitFilters_->controls()
-        + QList<QWidget*>{serverView_, playerView_,   settingsView_,  refreshButton_,
-                          stopButton_, watchFriends_, mastersButton_, playerButton_,
-                          joinButton_, observeButton_};
+        + QList<QWidget*>{watchFriends_,  serverView_,   playerView_,    settingsView_,
+                          refreshButton_, stopButton_,   mastersButton_, playerButton_,
+                          joinButton_,    observeButton_};
     QWidget* previous = nullptr;
     for (QWidget* widget : order) {
         if (previous)
@@ -410,7 +420,7 @@ void ServerBrowser::nameForScreenReaders()
     maxPing_->setAccessibleName(tr("Maximum ping"));
     progressBar_->setAccessibleName(tr("Refresh progress"));
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-             hideEmpty_, hideFull_, addressList_, refreshButton_, stopButton_, watchFriends_,
+             hideEmpty_, hideFull_, addressList_, watchFriends_, refreshButton_, stopButton_,
              mastersButton_, playerButton_, joinButton_, observeButton_})
         button->setAccessibleName(button->text().remove(u'&'));
 }

@@ -27,6 +27,7 @@
 
 class QAction;
 class QCheckBox;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -103,6 +104,7 @@ protected:
 private:
     void createControls();
     QWidget* createFilterRow();
+    QLayout* createTraitAndWatchRow();
     QWidget* createButtonRow();
     void createViews();
     void createActions();
