@@ -42,6 +42,7 @@ void RefreshFollowUp::refreshStarted()
     gathering_ = true;
     unshown_.clear();
     noService_.clear();
+    heldBack_ = 0;
     emit statusChanged();
 }
 
@@ -72,14 +73,20 @@ void RefreshFollowUp::watch(std::vector<ServerRow> rows, const FriendMatcher& fr
     WatchResult result = watch_.afterRefresh(rows, friends, reading);
     history_.record(result.time, std::move(rows), std::move(result.sightings));
     QMetaObject::invokeMethod(
-        this, [this, notices = std::move(result.notices)] { notify(notices); },
+        this,
+        [this, notices = std::move(result.notices), heldBack = result.noticesHeldBack] {
+            notify(notices, heldBack);
+        },
         Qt::QueuedConnection);
 }
 
-void RefreshFollowUp::notify(const std::vector<FriendNotice>& notices)
+void RefreshFollowUp::notify(const std::vector<FriendNotice>& notices, int heldBack)
 {
     for (const FriendNotice& notice : notices)
         notifier().notify(notice);
+    heldBack_ = heldBack;
+    if (heldBack > 0)
+        emit statusChanged();
 }
 
 // Made at the first notice: a browser whose user has no friends never
@@ -119,7 +126,13 @@ QString RefreshFollowUp::unshownText() const
 QString RefreshFollowUp::statusText() const
 {
     QStringList parts;
-    for (const QString& part : {unshownText(), noService_, friendsProblem_, historyProblem_})
+    const QString heldBack = heldBack_ == 0
+                                 ? QString()
+                                 : tr("not told of %1 more friends (at most %2 notices a refresh)")
+                                       .arg(heldBack_)
+                                       .arg(FriendWatch::kMaxNoticesPerRefresh);
+    for (const QString& part :
+         {unshownText(), heldBack, noService_, friendsProblem_, historyProblem_})
         if (!part.isEmpty())
             parts << part;
     return parts.join(tr(" · "));

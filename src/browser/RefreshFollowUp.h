@@ -57,7 +57,7 @@ private:
     void gather(const std::vector<ServerRow>& rows);
     void refreshEnded();
     void watch(std::vector<ServerRow> rows, const FriendMatcher& friends, TextReading reading);
-    void notify(const std::vector<FriendNotice>& notices);
+    void notify(const std::vector<FriendNotice>& notices, int heldBack);
     DesktopNotifier& notifier();
     QString unshownText() const;
 
@@ -71,6 +71,7 @@ private:
     std::vector<ServerRow> rows_;
     bool gathering_ = false;
     std::vector<FriendNotice> unshown_;  // since the refresh began: a few, as a refresh gives
+    int heldBack_ = 0;                   // friends newly seen past the notices a refresh gives
     QString noService_;  // why notices are not shown, said at the refresh it became known
     QString friendsProblem_;
     QString historyProblem_;

@@ -38,6 +38,7 @@ private slots:
     void tickWhileRefreshingIsSkipped();
     void keptAndRunningHidden();
     void friendsFileOfTheRun();
+    void manyFriendsAtOnce();
 };
 
 void BrowserWatchTest::interval_data()
@@ -135,6 +136,25 @@ void BrowserWatchTest::friendsFileOfTheRun()
     QVERIFY(!f.parts().statusLine->text().contains(u"Sarge"_qs));
     QVERIFY(f.parts().statusLine->text().contains(u"no desktop notifications: "_qs));
     QVERIFY(f.dialogTexts().isEmpty());
+}
+
+// A "*part*" that matches a whole server: ten notices, the rest counted.
+void BrowserWatchTest::manyFriendsAtOnce()
+{
+    BrowserFixture f;
+    f.write(u"friends.txt"_qs, "*clan*\n");
+    std::vector<PlayerInfo> players;
+    for (int n = 0; n < 14; ++n)
+        players.push_back(player("clan member " + QByteArray::number(n)));
+    f.browser->refresh();
+    f.source.answer({answeredRow(kBravo, "Bravo Fort", "dm4", 14, 16, 20, players)});
+    emit f.source.finished();
+    const auto status = [&f] { return f.parts().statusLine->text(); };
+    QTRY_VERIFY2(status().contains(u"not told of 4 more friends (at most 10 notices a refresh)"_qs),
+                 qPrintable(status()));
+    QTRY_VERIFY2(status().contains(u"10 friends playing: clan member 0 on Bravo Fort, "_qs),
+                 qPrintable(status()));
+    QVERIFY2(status().contains(u", and 7 more"_qs), qPrintable(status()));
 }
 
 QTEST_MAIN(BrowserWatchTest)
