@@ -6,7 +6,8 @@
 // windows as main() makes them, the browser opened as its menu item does,
 // and, until the refresh is over (its Stop button goes grey), the times of
 // its steps and the longest stall of the event loop, seen as the longest
-// gap between the ticks of a 1 ms timer. The table is read through the
+// gap between the ticks of a 1 ms timer (until the refresh's last paint,
+// 100 ms after its end, so that the work of its end counts). The table is read through the
 // view's model alone, as a user sees it. Prints one line of figures, in
 // milliseconds from the opening:
 //   first-row <ms> first-answer <ms> last-answer <ms> end <ms> stall <ms>
@@ -161,10 +162,12 @@ int main(int argc, char** argv)
         QApplication::quit();
     };
     RefreshEnd end(*BrowserParts(browser).stopButton, [&] {
-        stalls.stop();
-        const double refreshStall = stalls.longestMs();
         const double endMs = double(since.nsecsElapsed()) / 1e6;
-        QTimer::singleShot(kLastPaintMs, [&, refreshStall, endMs] {
+        // The stall meter runs on past the end: the turn that ends the
+        // refresh (friends, history, the last list) shows at the next tick.
+        QTimer::singleShot(kLastPaintMs, [&, endMs] {
+            stalls.stop();
+            const double refreshStall = stalls.longestMs();
             figures = QStringLiteral("first-row %1 first-answer %2 last-answer %3 end %4 "
                                      "stall %5 answered %6 of %7 players %8 opened-ns %9")
                           .arg(table.firstRowMs(), 0, 'f', 1)

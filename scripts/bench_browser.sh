@@ -17,6 +17,13 @@
 # Goals: the first row within one round trip of the master's answer, no
 # stall of 50 ms or more, peak memory under 64 MB.
 #
+# Each refresh ends with the history written (history.sqlite in the data
+# folder, on its own thread) and the friends watched: the runs are made
+# three times: with history off (a folder where its file would be), with
+# history, and with history and a friends list that matches thousands of
+# the players (every notice then goes to the status line: there is no
+# session bus in the namespace). The history's rows are counted after.
+#
 # In a network namespace of its own (unshare -n) with only loopback in it;
 # needs root.
 #   scripts/bench_browser.sh                (or scripts/bench.sh browser)
@@ -52,9 +59,31 @@ print(f"{(times[0] - start) * 1000:.2f} {(times[-1] - start) * 1000:.2f} {len(ti
 EOF
 }
 
-# One refresh: the probe's figures, then the peak memory in MB.
+# One refresh: the probe's figures, then the peak memory in MB. Each opens
+# on no last list: the run before's would fill the table before it opens.
 refresh_once() {  # <dir> <run>
-    echo "$(run_probe "$1" "$2" "127.0.0.1:$kMasterPort") rss $(peak_rss_mb "$1/probe.$2.time")"
+    rm -f "$1/config/brannix/lastlist.txt"
+    echo "$(run_probe "$1" "$2" "127.0.0.1:$kMasterPort" \
+        DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus) rss $(peak_rss_mb "$1/probe.$2.time")"
+}
+
+# A part that matches players of the peer farm ("Player 07 of ...") and of
+# the real servers, and one name.
+write_friends() {  # <file>
+    printf '# the benchmark'"'"'s friends\n*player 0*\n*layer 1*\nPlayer 11\n' >"$1"
+}
+
+# The runs of one set, each line tagged with it, in a data folder of the
+# set's own: "off" (a folder where history.sqlite would be: history off at
+# the first refresh), "plain" (history), "friends" (history and friends).
+refresh_runs() {  # <dir> <set>
+    local n set_dir="$1/$2" probe_friends=""
+    mkdir -p "$set_dir/app"
+    [ "$2" != off ] || mkdir -p "$set_dir/app/history.sqlite"
+    [ "$2" != friends ] || { write_friends "$set_dir/friends.txt"; probe_friends="$set_dir/friends.txt"; }
+    for n in $(seq "$runs"); do
+        echo "set $2 $(refresh_once "$set_dir" "$n")"
+    done
 }
 
 inside() {
@@ -66,9 +95,12 @@ inside() {
     start_display "$dir"
     echo "master $(master_round_trip)"
     refresh_once "$dir" 0 >/dev/null  # warms the caches
-    for n in $(seq "$runs"); do
-        refresh_once "$dir" "$n"
+    local set
+    for set in off plain friends; do
+        refresh_runs "$dir" "$set"
     done
+    echo "history $(sqlite3 "$dir/friends/app/history.sqlite" "SELECT (SELECT COUNT(*) FROM refreshes),
+        (SELECT COUNT(*) FROM samples), (SELECT COUNT(*) FROM sightings)" | tr '|' ' ')"
 }
 
 if [ "${1:-}" = --inside ]; then
@@ -80,7 +112,7 @@ fi
 # Outside: packages, build, the namespace, the table.
 
 prepare_bench brannix-qwlocal brannix-peerfarm brannix-qwmaster brannix-browser-probe
-brannix_install_missing xvfb python3
+brannix_install_missing xvfb python3 sqlite3
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -90,21 +122,28 @@ print_machine
 mkdir "$work/clean"
 unshare -n "$0" --inside "$work/clean" >"$work/lines.txt"
 
-# "<word> <figure> ..." lines: the median of the figure after a word.
-figure() { awk -v w="$1" '$1 != "master" { for (i = 1; i < NF; ++i) if ($i == w) print $(i + 1) }' "$work/lines.txt" | median; }
-spread() { awk -v w="$1" '$1 != "master" { for (i = 1; i < NF; ++i) if ($i == w) print $(i + 1) }' "$work/lines.txt" | range; }
+# "set <set> <word> <figure> ..." lines: the figures after a word in a set.
+figures_of() { awk -v w="$1" -v s="$2" '$1 == "set" && $2 == s { for (i = 3; i < NF; ++i) if ($i == w) print $(i + 1) }' "$work/lines.txt"; }
+figure() { figures_of "$1" "${2:-plain}" | median; }
+spread() { figures_of "$1" "${2:-plain}" | range; }
 
 read -r _ master_first master_last master_datagrams < <(grep '^master' "$work/lines.txt")
 echo
 echo "The master's list, to a plain client: first datagram after $master_first ms," \
     "the last ($master_datagrams) after $master_last ms."
 echo
-echo "| Step (ms after the browser opened; median, range of $runs runs) | Median | Range |"
-echo "|---|---:|---:|"
+echo "| Step (ms after the browser opened; median and range of $runs runs) | History off | History | History and friends |"
+echo "|---|---:|---:|---:|"
 for step in "first-row:the first row in the table" "first-answer:the first answered row" \
-    "last-answer:the last answer" "stall:the longest stall of the event loop"; do
-    printf '| %s | %s | %s |\n' "${step#*:}" "$(figure "${step%%:*}")" "$(spread "${step%%:*}")"
+    "last-answer:the last answer" "stall:the longest stall of the event loop" \
+    "rss:peak memory, MB"; do
+    printf '| %s |' "${step#*:}"
+    for set in off plain friends; do
+        printf ' %s (%s) |' "$(figure "${step%%:*}" "$set")" "$(spread "${step%%:*}" "$set")"
+    done
+    echo
 done
-printf '| %s | %s | %s |\n' "peak memory, MB" "$(figure rss)" "$(spread rss)"
 echo
 echo "Servers answered: $(spread answered) of $(spread of) rows; players: $(spread players)."
+read -r _ refreshes samples sightings < <(grep '^history' "$work/lines.txt")
+echo "History with friends after its runs: $refreshes refreshes, $samples server samples, $sightings sightings."

@@ -266,6 +266,9 @@ run_probe() {  # <dir> <tag> <masters, comma-separated> [VARIABLE=value...]
     # first-start note.
     if [ -n "${probe_adrlist:-}" ]; then cp "$probe_adrlist" "$dir/app/adrlist.txt"
     else printf 'localhost\r\n' >"$dir/app/adrlist.txt"; fi
+    # A friends list of the caller's (probe_friends); the history is kept
+    # in the data folder as the program keeps it.
+    if [ -n "${probe_friends:-}" ]; then cp "$probe_friends" "$dir/app/friends.txt"; fi
     (cd "$dir/app" && env BRANNIX_MASTERS="$masters" XDG_CONFIG_HOME="$dir/config" \
         XDG_RUNTIME_DIR="$dir/runtime" QT_QPA_PLATFORM=xcb "$@" \
         /usr/bin/time -v -o "$dir/probe.$tag.time" "$probe") 2>"$dir/probe.$tag.err"

@@ -7,7 +7,10 @@
 # run for as long as the program runs: the first on 127.0.0.1:27500 (unless
 # the port is taken), so that choosing "localhost" and pressing Info shows a
 # live answer, and the program gets BRANNIX_MASTERS naming the local master,
-# so that its Server Browser lists the three at once.
+# so that its Server Browser lists the three at once, and BRANNIX_FRIENDS
+# naming a friends list of the run's own (Ranger, a player of the first
+# server), so that a friend's notification shows at the first refresh; the
+# user's own friends.txt is neither read nor written.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/deps.sh"
@@ -72,6 +75,9 @@ start_local_servers() {
     master="127.0.0.1:$ready_port"
     export BRANNIX_MASTERS="$master"
     echo "    on $master (BRANNIX_MASTERS for the Server Browser)"
+    printf '# the friends of this run (scripts/run.sh)\nRanger\n' >"$logs/friends.txt"
+    export BRANNIX_FRIENDS="$logs/friends.txt"
+    echo "    friends of this run: Ranger (BRANNIX_FRIENDS)"
     echo "==> Starting local QuakeWorld servers announced to it"
     start_ready server-27500 "$qwlocal" --port 27500 --master "$master" \
         --hostname "Brannix local test server" --player "Player" --player "Big Guy" \

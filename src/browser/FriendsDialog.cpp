@@ -3,6 +3,7 @@
 
 #include "browser/FriendsDialog.h"
 
+#include "browser/WatchTimer.h"
 #include "serverlist/AgoText.h"
 #include "serverlist/FriendList.h"
 #include "serverlist/FriendMatcher.h"
@@ -64,7 +65,7 @@ FriendsDialog::FriendsDialog(QString fileName, int watchMinutes, TextReading rea
     minutes_ = new QSpinBox(this);
     minutes_->setObjectName(QStringLiteral("watchMinutes"));
     minutes_->setAccessibleName(tr("Watch interval"));
-    minutes_->setRange(kWatchMinutesLeast, kWatchMinutesMost);
+    minutes_->setRange(WatchTimer::kMinMinutes, WatchTimer::kMaxMinutes);
     minutes_->setSuffix(tr(" min"));
     minutes_->setValue(watchMinutes);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);

@@ -18,12 +18,6 @@ class QPlainTextEdit;
 class QSpinBox;
 class QTreeWidget;
 
-// The watch interval in browser.ini, in minutes.
-inline constexpr const char* kWatchMinutesKey = "friends/watchMinutes";
-inline constexpr int kWatchMinutesDefault = 5;
-inline constexpr int kWatchMinutesLeast = 1;
-inline constexpr int kWatchMinutesMost = 60;
-
 // "Friends...": friends.txt as text (its comments kept), each name's last
 // sighting beside it, and how often the watch refreshes. Save writes the
 // file whole when it changed; a file that cannot be read or written is

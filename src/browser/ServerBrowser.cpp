@@ -271,6 +271,8 @@ QWidget* ServerBrowser::createButtonRow()
     return row;
 }
 
+// At the end of the second row, which has room for it at any width the
+// window may take.
 void ServerBrowser::createActions()
 {
     auto action = [this](const QString& text, const QKeySequence& key,
@@ -318,6 +320,7 @@ void ServerBrowser::nameParts()
         {maxPing_, "maxPing"},
         {addressList_, "addressList"},
         {friendsOnly_, "friendsOnly"},
+        {watchFriends_, "watchFriends"},
         {refreshButton_, "refreshButton"},
         {stopButton_, "stopButton"},
         {progressBar_, "progressBar"},
@@ -378,13 +381,14 @@ void ServerBrowser::connectSource()
         setRunning(false);
         updateStatus();
     });
+    connectFriends();
 }
 
 void ServerBrowser::setTabOrder()
 {
     const QList<QWidget*> order =
         QList<QWidget*>{filterEdit_, hideEmpty_, hideFull_, maxPing_, addressList_}
-        + traitFilters_->controls() + QList<QWidget*>{friendsOnly_, friendsButton_}
+        + traitFilters_->controls() + QList<QWidget*>{friendsOnly_, watchFriends_, friendsButton_}
         + QList<QWidget*>{serverView_, playerView_, settingsView_} + playerHistory_->controls()
         + QList<QWidget*>{refreshButton_, stopButton_, mastersButton_,
                           playerButton_,  joinButton_, observeButton_};
@@ -403,8 +407,9 @@ void ServerBrowser::nameForScreenReaders()
     maxPing_->setAccessibleName(tr("Maximum ping"));
     progressBar_->setAccessibleName(tr("Refresh progress"));
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-             hideEmpty_, hideFull_, addressList_, friendsOnly_, refreshButton_, stopButton_,
-             mastersButton_, playerButton_, friendsButton_, joinButton_, observeButton_})
+             hideEmpty_, hideFull_, addressList_, friendsOnly_, watchFriends_, refreshButton_,
+             stopButton_, mastersButton_, playerButton_, friendsButton_, joinButton_,
+             observeButton_})
         button->setAccessibleName(button->text().remove(u'&'));
 }
 

@@ -7,10 +7,12 @@
 #include "browser/BrowserSettings.h"
 #include "browser/LastListSaving.h"
 #include "browser/PlayerListModel.h"
+#include "browser/RefreshFollowUp.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
 #include "browser/SettingsListModel.h"
 #include "browser/Throttle.h"
+#include "browser/WatchTimer.h"
 #include "serverlist/FriendList.h"
 #include "serverlist/History.h"
 #include "serverlist/JoinPlan.h"
@@ -26,6 +28,7 @@
 
 class QAction;
 class QCheckBox;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -58,8 +61,9 @@ public:
     static QString settingsFile();
     // The last list's rows, kept beside the settings (lastlist.txt).
     static QString lastListFile();
-    // The data folder's friends.txt and history.sqlite (the data folder
-    // is the program's working folder, as for adrlist.txt).
+    // The data folder's friends.txt (or the file BRANNIX_FRIENDS names) and
+    // history.sqlite (the data folder is the program's working folder, as
+    // for adrlist.txt).
     static QString friendsFile();
     static QString historyFile();
 
@@ -97,6 +101,9 @@ public:
     const FriendList& friends() const { return friends_; }
     History& history() { return history_; }
 
+    // The Friends dialog changed how often to watch.
+    void watchIntervalChanged() { watchTimer_.intervalChanged(); }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -109,6 +116,7 @@ private:
     void createActions();
     void nameParts();
     void connectSource();
+    void connectFriends();
     void setTabOrder();
     void nameForScreenReaders();
     // The friends as the window shows them (ServerBrowserFriends.cpp).
@@ -146,6 +154,7 @@ private:
     QSpinBox* maxPing_ = nullptr;
     QCheckBox* addressList_ = nullptr;
     QCheckBox* friendsOnly_ = nullptr;
+    QCheckBox* watchFriends_ = nullptr;
     TraitFilterRow* traitFilters_ = nullptr;  // mod, mode, no password
     QTableView* serverView_ = nullptr;
     QTableView* playerView_ = nullptr;
@@ -178,9 +187,11 @@ private:
     PlayerListModel players_;
     SettingsListModel serverSettings_;
     LastListKeeper lastList_;
-    LastListSaving lastListSaving_{model_, lastList_};
     FriendList friends_{friendsFile()};
     History history_{historyFile()};
+    RefreshFollowUp followUp_{source_, friends_, history_, [this] { return model_.textReading(); }};
+    WatchTimer watchTimer_{settings_};
+    LastListSaving lastListSaving_{model_, lastList_};
     QString friendsNote_;  // the friends file's problem, or what Add to Friends did
     AgeTicker ages_{model_, *this};
     QString lastListProblem_;    // why the last list was not read or written

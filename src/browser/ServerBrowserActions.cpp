@@ -80,6 +80,7 @@ void ServerBrowser::refresh()
     failedMasters_.clear();
     cap_.reset();
     stopped_ = false;
+    followUp_.refreshStarted();
     setRunning(true);
     updateStatus();
     source_.refresh(asked, addressList_->isChecked() ? ownAddresses() : QStringList());
@@ -189,10 +190,12 @@ void ServerBrowser::writeStatus()
     if (failed > 0)
         text += tr(" · master failed: %1", nullptr, failed)
                     .arg(firstOf(failedMasters_, kFailedMastersShown).join(tr(", ")));
-    if (!lastListProblem_.isEmpty())
-        text += tr(" · ") + lastListProblem_;
-    if (!friendsNote_.isEmpty())
-        text += tr(" · ") + friendsNote_;
+    // The window and the end of a refresh may both find friends.txt unusable.
+    QStringList notes = QStringList{lastListProblem_, friendsNote_} + followUp_.statusParts();
+    notes.removeAll(QString());
+    notes.removeDuplicates();
+    for (const QString& note : std::as_const(notes))
+        text += tr(" · ") + note;
     statusLine_->setText(text);
     statusLine_->setToolTip(firstOf(failedMasters_, kFailedMastersListed).join(u'\n'));
 }

@@ -23,6 +23,8 @@
 
 QString ServerBrowser::friendsFile()
 {
+    if (qEnvironmentVariableIsSet(kFriendsVariable))
+        return qEnvironmentVariable(kFriendsVariable);
     return QDir::current().filePath(QLatin1String(kFriendsFile));
 }
 
@@ -40,12 +42,17 @@ QWidget* ServerBrowser::createFriendsRow()
     traitFilters_->setParent(row);
     friendsOnly_ = new QCheckBox(tr("Friend&s"), row);
     friendsOnly_->setToolTip(tr("Show only the servers your friends play on"));
+    watchFriends_ = new QCheckBox(tr("Watc&h for friends"), row);
+    watchFriends_->setToolTip(
+        tr("Refresh every few minutes and tell when a friend starts playing"));
     friendsButton_ = new QPushButton(tr("Frie&nds..."), row);
     friendsButton_->setToolTip(tr("Edit your friends and see where they were last seen"));
     layout->addWidget(traitFilters_, 1);
     layout->addWidget(friendsOnly_);
+    layout->addWidget(watchFriends_);
     layout->addWidget(friendsButton_);
     connect(friendsOnly_, &QCheckBox::toggled, &filter_, &ServerFilter::setFriendsOnly);
+    connect(watchFriends_, &QCheckBox::toggled, &watchTimer_, &WatchTimer::setWatching);
     connect(friendsButton_, &QPushButton::clicked, this, &ServerBrowser::editFriends);
     return row;
 }
@@ -91,10 +98,7 @@ void ServerBrowser::updatePlayerActions()
 
 void ServerBrowser::editFriends()
 {
-    const int minutes =
-        settings_.value(QLatin1String(kWatchMinutesKey), kWatchMinutesDefault).toInt();
-    FriendsDialog dialog(friendsFile(), std::clamp(minutes, kWatchMinutesLeast, kWatchMinutesMost),
-                         model_.textReading(), this);
+    FriendsDialog dialog(friendsFile(), WatchTimer::minutes(settings_), model_.textReading(), this);
     connect(&history_, &History::lastSightingsRead, &dialog,
             [&dialog](const std::vector<LastSighting>& sightings) {
                 dialog.showSightings(sightings, QDateTime::currentDateTimeUtc());
@@ -102,7 +106,8 @@ void ServerBrowser::editFriends()
     history_.askLastSightings();
     if (dialog.exec() != QDialog::Accepted)
         return;
-    settings_.setValue(QLatin1String(kWatchMinutesKey), dialog.watchMinutes());
+    settings_.setValue(QLatin1String(WatchTimer::kMinutesKey), dialog.watchMinutes());
+    watchTimer_.intervalChanged();
     useFriends(friends_.load());
 }
 

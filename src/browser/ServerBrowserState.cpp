@@ -68,6 +68,7 @@ std::vector<ServerBrowser::KeptControl> ServerBrowser::keptControls() const
         {"filter/mod", traitFilters_, "mod"},
         {"filter/mode", traitFilters_, "mode"},
         {"filter/noPassword", traitFilters_, "noPassword"},
+        {WatchTimer::kWatchKey, watchFriends_, "checked"},
     };
 }
 

@@ -15,6 +15,8 @@ struct PlayerInfo;
 // name a line in the program's code page, lines trimmed of spaces and
 // tabs, empty and "#" lines skipped (as every list of the program).
 inline constexpr const char* kFriendsFile = "friends.txt";
+// Names the friends file for a run instead (a session of its own).
+inline constexpr const char* kFriendsVariable = "BRANNIX_FRIENDS";
 // More names than anyone has friends, few enough to match every player of
 // a thousand servers at each refresh without a pause.
 inline constexpr qsizetype kMaxFriends = 1000;

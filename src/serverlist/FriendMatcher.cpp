@@ -44,6 +44,8 @@ bool FriendMatcher::matchesEveryone(const QString& name) { return name == u"*" |
 
 bool FriendMatcher::matches(const QByteArray& playerName) const
 {
+    if (isEmpty())
+        return false;  // no friends: no player's name is read at each refresh
     const std::string_view bytes = viewOf(playerName);
     return matchesReading(trimBlanks(readServerText(bytes, TextReading::CodePage)))
            || matchesReading(trimBlanks(readServerText(bytes, TextReading::QuakeWorld)));

@@ -23,9 +23,11 @@ FriendNotice noticeOf(const ServerRow& row, const QByteArray& player, TextReadin
     FriendNotice notice;
     notice.playerName = player;
     notice.address = row.address;
-    notice.summary = QObject::tr("%1 is playing").arg(read(player, reading));
+    notice.player = read(player, reading);
+    notice.server = read(row.name, reading);
+    notice.summary = QObject::tr("%1 is playing").arg(notice.player);
     notice.body = QStringLiteral("%1 \u00B7 %2 \u00B7 %3/%4")
-                      .arg(read(row.name, reading), read(row.map, reading))
+                      .arg(notice.server, read(row.map, reading))
                       .arg(row.players)
                       .arg(row.maximumText());
     return notice;

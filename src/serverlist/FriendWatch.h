@@ -33,6 +33,8 @@ struct FriendNotice {
     QString address;
     QString summary;
     QString body;
+    QString player;  // the names as the summary and body read them
+    QString server;
 };
 
 struct WatchResult {

@@ -334,7 +334,7 @@ void BrowserFriendsTest::dialogSavesKeepingComments()
              before.isEmpty() ? QString() : u"Ranger"_qs);
     NextDialog<FriendsDialog> answer([](FriendsDialog* dialog) {
         auto* minutes = dialog->findChild<QSpinBox*>(u"watchMinutes"_qs);
-        QCOMPARE(minutes->value(), kWatchMinutesDefault);
+        QCOMPARE(minutes->value(), WatchTimer::kDefaultMinutes);
         QCOMPARE(minutes->minimum(), 1);
         QCOMPARE(minutes->maximum(), 60);
         minutes->setValue(12);

@@ -877,7 +877,7 @@ void BrowserWindowTest::everyButtonHasAMnemonicOfItsOwn()
     BrowserFixture f;
     const EnvironmentScope variable("BRANNIX_MASTERS", "127.0.0.1:27000");  // its note shows
     const MastersEditor masters({}, f.browser.get());
-    const FriendsDialog friends(ServerBrowser::friendsFile(), kWatchMinutesDefault,
+    const FriendsDialog friends(ServerBrowser::friendsFile(), WatchTimer::kDefaultMinutes,
                                 TextReading::CodePage, f.browser.get());
     const TForm3 about;
     const QList<const QWidget*> windows = {f.form.get(),    f.editor.get(), &about,

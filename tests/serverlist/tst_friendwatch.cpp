@@ -202,7 +202,9 @@ void FriendWatchTest::noticeWords()
         watch.afterRefresh(rows, FriendMatcher({QStringLiteral("*ranger*")}), reading);
     QCOMPARE(result.notices.size(), std::size_t(1));
     const FriendNotice& notice = result.notices.front();
+    QCOMPARE(notice.summary, notice.player + u" is playing"_qs);
     QCOMPARE(notice.summary, summary);
+    QVERIFY(body.startsWith(notice.server + u" \u00b7 "_qs));
     QCOMPARE(notice.body, body);
     QCOMPARE(notice.address, u"127.0.0.1:27500"_qs);
     QCOMPARE(notice.playerName, QByteArray("\x10KT\x11Ranger"));

@@ -8,6 +8,7 @@
 // as it was. The caller's thread never waits for the database.
 #include "serverlist/History.h"
 #include "serverlist/Rows.h"
+#include "serverlist/SqliteFiles.h"
 #include "support/Deadline.h"
 #include "support/OddFiles.h"
 
@@ -19,10 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
+using sqlitefiles::ask;
+using sqlitefiles::ReadOnly;
+using sqlitefiles::sqlite3;
 
 namespace {
 
@@ -36,19 +36,6 @@ std::vector<ServerRow> rows(int playersOnA, const QByteArray& mapOfA = "dm4")
     return {answeredRow(u"10.0.0.1:27500"_qs, "Bravo Fort", mapOfA, playersOnA, 16, 20),
             answeredRow(u"10.0.0.2:27500"_qs, "Other", "e1m1", 1, 8, 30),
             failedRow(u"10.0.0.3:27500"_qs, ServerRow::State::NoAnswer)};
-}
-
-QString sqlite3() { return QStandardPaths::findExecutable(QStringLiteral("sqlite3")); }
-
-// The sqlite3 program's answer, "|" between columns.
-QStringList ask(const QString& file, const QString& sql)
-{
-    QProcess program;
-    program.start(sqlite3(), {QStringLiteral("-batch"), QStringLiteral("-noheader"),
-                              QStringLiteral("-separator"), QStringLiteral("|"), file, sql});
-    if (!program.waitForFinished(kWaitMs) || program.exitCode() != 0)
-        qWarning("sqlite3: %s", program.readAllStandardError().constData());
-    return QString::fromUtf8(program.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 QString at(qint64 secondsBeforeNow)
@@ -86,39 +73,6 @@ public:
 
 private:
     QProcess program_;
-};
-
-// As root a mode alone does not keep a file from being written; the
-// immutable flag does (ext4, btrfs, xfs), and it is cleared again.
-class ReadOnly {
-public:
-    explicit ReadOnly(const QString& file) : file_(file)
-    {
-        QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        held_ = ::geteuid() != 0 || setImmutable(true);
-    }
-    ~ReadOnly()
-    {
-        if (::geteuid() == 0)
-            setImmutable(false);
-    }
-    bool held() const { return held_; }
-
-private:
-    bool setImmutable(bool on) const
-    {
-        const int fd = ::open(QFile::encodeName(file_).constData(), O_RDONLY | O_CLOEXEC);
-        int flags = 0;
-        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return done;
-    }
-
-    QString file_;
-    bool held_ = false;
 };
 
 }  // namespace
