@@ -35,7 +35,7 @@ fi
 
 build="$root/build/run"  # the binary folder of the "run" preset
 echo "==> Building Brannix in $build"
-(cd "$root" && cmake --preset run >/dev/null && cmake --build --preset run --target brannix brannix-qwlocal brannix-qwmaster)
+(cd "$root" && cmake --preset run >/dev/null && cmake --build --preset run --target brannix brannix-query brannix-qwlocal brannix-qwmaster)
 
 pids=()
 own_folders=0  # 1 once the local master runs
