@@ -9,8 +9,10 @@
 # live answer, and the program gets BRANNIX_MASTERS naming the local master,
 # so that its Server Browser lists the three at once, and BRANNIX_FRIENDS
 # naming a friends list of the run's own (Ranger, a player of the first
-# server), so that a friend's notification shows at the first refresh; the
-# user's own friends.txt is neither read nor written.
+# server), so that a friend's notification shows at the first refresh. The
+# program then runs in folders of the run's own (with a copy of the user's
+# adrlist.txt), so that no file of the user's is written: not friends.txt,
+# nor the browser's settings, last list and history.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$root/scripts/deps.sh"
@@ -33,9 +35,10 @@ fi
 
 build="$root/build/run"  # the binary folder of the "run" preset
 echo "==> Building Brannix in $build"
-(cd "$root" && cmake --preset run >/dev/null && cmake --build --preset run --target brannix brannix-qwlocal brannix-qwmaster)
+(cd "$root" && cmake --preset run >/dev/null && cmake --build --preset run --target brannix brannix-query brannix-qwlocal brannix-qwmaster)
 
 pids=()
+own_folders=0  # 1 once the local master runs
 cleanup() {
     [ ${#pids[@]} -eq 0 ] || { kill "${pids[@]}" 2>/dev/null; wait "${pids[@]}" 2>/dev/null; }
     rm -rf "$logs"
@@ -74,6 +77,7 @@ start_local_servers() {
     start_ready master "$build/tools/qwmaster/brannix-qwmaster" --port 0 || return 0
     master="127.0.0.1:$ready_port"
     export BRANNIX_MASTERS="$master"
+    own_folders=1
     echo "    on $master (BRANNIX_MASTERS for the Server Browser)"
     printf '# the friends of this run (scripts/run.sh)\nRanger\n' >"$logs/friends.txt"
     export BRANNIX_FRIENDS="$logs/friends.txt"
@@ -99,9 +103,21 @@ else
     start_local_servers
 fi
 
-# The program keeps its address list in its working folder.
+# The program keeps its address list, and the browser its history, in its
+# working folder, and the browser its settings and last list in
+# $XDG_CONFIG_HOME/brannix. Beside the local servers it runs in folders of
+# the run's own, with a copy of the user's address list, so that the local
+# servers reach neither the user's last list nor their history.
 data="${XDG_DATA_HOME:-$HOME/.local/share}/brannix"
-mkdir -p "$data"
-echo "==> Starting Brannix (address list in $data)"
-cd "$data"
-"$build/brannix"
+if [ "$own_folders" = 1 ]; then
+    mkdir -p "$logs/data" "$logs/config"
+    [ ! -f "$data/adrlist.txt" ] || cp "$data/adrlist.txt" "$logs/data/"
+    echo "==> Starting Brannix in a folder of this run (your own files stay as they are)"
+    cd "$logs/data"
+    XDG_CONFIG_HOME="$logs/config" "$build/brannix"
+else
+    mkdir -p "$data"
+    echo "==> Starting Brannix (address list in $data)"
+    cd "$data"
+    "$build/brannix"
+fi
