@@ -7,6 +7,7 @@
 #include "browser/BrowserSettings.h"
 #include "browser/LastListSaving.h"
 #include "browser/PlayerListModel.h"
+#include "browser/RowIntake.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
 #include "browser/SettingsListModel.h"
@@ -174,6 +175,7 @@ private:
     TForm2& listEditor_;
     BrowserSettings settings_;
     ServerListModel model_;
+    RowIntake intake_{model_};  // the source's rows into model_
     ServerFilter filter_;
     PlayerListModel players_;
     SettingsListModel serverSettings_;
