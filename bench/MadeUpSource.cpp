@@ -91,11 +91,11 @@ ServerRow MadeUpSource::madeUpRow(int index)
     for (int i = 0; i < row.players; ++i) {
         PlayerInfo player;
         player.name = madeUpWord(random, 2 + int(random() % 3));
-        player.frags = int(random() % 60);
-        player.timeMinutes = int(random() % 40);
-        player.pingMs = row.pingMs + int(random() % 30);
-        player.topColour = int(random() % 14);
-        player.bottomColour = int(random() % 14);
+        player.setNumber(PlayerInfo::Frags, int(random() % 60));
+        player.setNumber(PlayerInfo::TimeMinutes, int(random() % 40));
+        player.setNumber(PlayerInfo::PingMs, row.pingMs + int(random() % 30));
+        player.setNumber(PlayerInfo::TopColour, int(random() % 14));
+        player.setNumber(PlayerInfo::BottomColour, int(random() % 14));
         row.playerList.push_back(player);
     }
     return row;

@@ -34,6 +34,16 @@ constexpr int kInFlight = 2;
 constexpr int kMadeRefreshes = 16;  // told apart by their players and maps
 const QByteArray kMaps[] = {"dm2", "dm3", "dm4", "dm6", "e1m2", "aerowalk", "ztndm3", "schloss"};
 
+PlayerInfo generatedPlayer(int place)
+{
+    PlayerInfo player;
+    player.name = "player" + QByteArray::number(place);
+    const int numbers[PlayerInfo::NumberCount] = {3, 10, 25, 4, 2};
+    for (int which = 0; which < PlayerInfo::NumberCount; ++which)
+        player.setNumber(PlayerInfo::Number(which), numbers[which]);
+    return player;
+}
+
 // Seven servers of ten empty, the others with 1-16 players that change at
 // every refresh: what the public masters' lists look like.
 std::vector<ServerRow> refreshRows(int servers, QRandomGenerator& random)
@@ -48,7 +58,7 @@ std::vector<ServerRow> refreshRows(int servers, QRandomGenerator& random)
         row.maxPlayers = 16;
         row.players = n % 10 < 7 ? 0 : int(random.bounded(1, 17));
         for (int p = 0; p < row.players; ++p)
-            row.playerList.push_back({"player" + QByteArray::number(p), 3, 10, 25, 4, 2});
+            row.playerList.push_back(generatedPlayer(p));
     }
     return rows;
 }

@@ -3,10 +3,10 @@
 
 #pragma once
 
+#include "browser/SlicedWork.h"
 #include "serverlist/LastList.h"
 
 #include <QObject>
-#include <QTimer>
 
 class LastListKeeper;
 class ServerListModel;
@@ -14,14 +14,13 @@ class ServerListModel;
 // The browser's rows written to the last list without holding the window:
 // the file is made a slice of rows a turn of the event loop, with no copy
 // of the rows, and written on the keeper's thread once made. A slice lasts
-// about kTurnMs (the clock read every kRowsBetweenClockReads rows), as a
-// row's cost goes with its players and settings: 2,048 rows of full
-// servers held the window for 20 ms, in the way of the user's keys.
+// about SlicedWork::kTurnMs (the clock read every kRowsBetweenClockReads
+// rows), as a row's cost goes with its players and settings: 2,048 rows of
+// full servers held the window for 20 ms, in the way of the user's keys.
 class LastListSaving : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kTurnMs = 4;
     static constexpr int kRowsBetweenClockReads = 64;
 
     LastListSaving(const ServerListModel& model, LastListKeeper& keeper, QObject* parent = nullptr);
@@ -29,17 +28,16 @@ public:
     // From the first row again: the rows as they are now.
     void start();
     // The rest at once, for the program's end; nothing when none is due.
-    void finishNow();
-    bool running() const { return turn_.isActive(); }
+    void finishNow() { turns_.finishNow(); }
+    bool running() const { return turns_.running(); }
 
 private:
-    // Rows until the file is made or `enough` says the turn is over.
-    template <typename Enough>
-    void write(Enough enough);
+    // Rows until the file is made (then true) or `due` has expired.
+    bool write(const QDeadlineTimer& due);
 
     const ServerListModel& model_;
     LastListKeeper& keeper_;
     LastListWriter writer_;
     int next_ = 0;
-    QTimer turn_;
+    SlicedWork turns_;
 };

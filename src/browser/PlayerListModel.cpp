@@ -53,7 +53,7 @@ QVariant PlayerListModel::data(const QModelIndex& index, int role) const
         return {};
     const PlayerInfo& player = players_[std::size_t(index.row())];
     if (index.column() == Top || index.column() == Bottom)
-        return colourData(index.column() == Top ? player.topColour : player.bottomColour, role);
+        return colourData(index.column() == Top ? player.topColour() : player.bottomColour(), role);
     if (index.column() == Name && isFriend(index.row()))
         if (const QVariant mark = friendData(player, role); mark.isValid())
             return mark;
@@ -71,9 +71,9 @@ QVariant PlayerListModel::display(const PlayerInfo& player, int column) const
     switch (column) {
     case Name: return read_(player.name);
     case Team: return read_(player.team);
-    case Frags: return player.spectator ? tr("(spectator)") : shown(player.frags);
-    case Time: return shown(player.timeMinutes);
-    case Ping: return shown(player.pingMs);
+    case Frags: return player.spectator ? tr("(spectator)") : shown(player.frags());
+    case Time: return shown(player.timeMinutes());
+    case Ping: return shown(player.pingMs());
     }
     return {};
 }

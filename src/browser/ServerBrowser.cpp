@@ -344,15 +344,9 @@ void ServerBrowser::nameParts()
 
 void ServerBrowser::connectSource()
 {
-    connect(&source_, &ServerSource::serversListed, this, [this](const QStringList& addresses) {
-        model_.list(addresses);
-        updateStatus();
-    });
-    connect(&source_, &ServerSource::serversAnswered, this,
-            [this](const std::vector<ServerRow>& rows) {
-                model_.update(rows);
-                updateStatus();
-            });
+    connect(&source_, &ServerSource::serversListed, &intake_, &RowIntake::list);
+    connect(&source_, &ServerSource::serversAnswered, &intake_, &RowIntake::update);
+    connect(&intake_, &RowIntake::taken, this, &ServerBrowser::updateStatus);
     connect(&source_, &ServerSource::masterOutcome, this, [this](const MasterReport& outcome) {
         if (outcome.failed())
             failedMasters_ << tr("%1 (%2)").arg(outcome.master, outcome.error);
@@ -375,6 +369,7 @@ void ServerBrowser::connectSource()
     connect(&filter_, &QAbstractItemModel::layoutChanged, this, &ServerBrowser::updateStatus);
     connect(&filter_, &QAbstractItemModel::modelReset, this, &ServerBrowser::updateStatus);
     connect(&source_, &ServerSource::finished, this, [this] {
+        intake_.finishNow();
         // What a failed master listed is not gone: only a whole refresh drops.
         model_.endRefresh(!stopped_ && failedMasters_.isEmpty());
         keepLastList();

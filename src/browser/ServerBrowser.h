@@ -8,6 +8,7 @@
 #include "browser/LastListSaving.h"
 #include "browser/PlayerListModel.h"
 #include "browser/RefreshFollowUp.h"
+#include "browser/RowIntake.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
 #include "browser/SettingsListModel.h"
@@ -183,6 +184,7 @@ private:
     TForm2& listEditor_;
     BrowserSettings settings_;
     ServerListModel model_;
+    RowIntake intake_{model_};  // the source's rows into model_
     ServerFilter filter_;
     PlayerListModel players_;
     SettingsListModel serverSettings_;

@@ -76,6 +76,7 @@ QStringList ServerBrowser::readMastersWarningOnce()
 void ServerBrowser::refresh()
 {
     const QStringList asked = reportedOnce(mastersToAsk(readMastersWarningOnce()));
+    intake_.finishNow();    // the rows of servers asked alone first
     model_.beginRefresh();  // the rows stay, old, until answered again
     failedMasters_.clear();
     cap_.reset();

@@ -192,12 +192,19 @@ void ServerFilter::refilter()
     emitChanged(changed);
 }
 
+// Each row is tried in the model's order, where its entry lies in memory,
+// then taken in the order shown: tried in the order shown, 65,536 rows
+// cost a keystroke a cache miss or more each.
 std::vector<int> ServerFilter::passingRows() const
 {
     std::vector<int> rows;
-    if (order_)
-        std::copy_if(order_->rows().begin(), order_->rows().end(), std::back_inserter(rows),
-                     [this](int row) { return accepts(row); });
+    if (!order_)
+        return rows;
+    std::vector<bool> passes(std::size_t(servers_->rowCount()));
+    for (int row = 0; row < servers_->rowCount(); ++row)
+        passes[std::size_t(row)] = accepts(row);
+    std::copy_if(order_->rows().begin(), order_->rows().end(), std::back_inserter(rows),
+                 [&passes](int row) { return passes[std::size_t(row)]; });
     return rows;
 }
 

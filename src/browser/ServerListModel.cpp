@@ -405,7 +405,7 @@ void ServerListModel::list(const QStringList& addresses)
     commit(batch);
 }
 
-void ServerListModel::update(const std::vector<ServerRow>& rows)
+void ServerListModel::update(std::span<const ServerRow> rows)
 {
     Batch batch;
     const qint64 now = clock_();

@@ -20,6 +20,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 // The servers of the browser, one row each, in the order they became known:
@@ -84,7 +85,8 @@ public:
     void list(const QStringList& addresses);
     // Final results: each replaces the row of its address (a row answered
     // twice shows the later result), a new address becomes a row.
-    void update(const std::vector<ServerRow>& rows);
+    void update(std::span<const ServerRow> rows);
+    void update(const std::vector<ServerRow>& rows) { update(std::span<const ServerRow>(rows)); }
     // The user's own servers: marked in every row, added when missing.
     void setOwnAddresses(const QStringList& addresses);
     // Rows kept from an earlier run: each fills a row that has no result

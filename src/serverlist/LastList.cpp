@@ -67,9 +67,9 @@ QByteArray serverLines(const ServerRow& row, qint64 resultAtMs)
     for (const auto& [key, value] : row.settings)
         appendLine(out, {"K", encoded(key.toByteArray()), encoded(value.toByteArray())});
     for (const PlayerInfo& player : row.playerList)
-        appendLine(out,
-                   {"P", encoded(player.name), number(player.frags), number(player.timeMinutes),
-                    number(player.pingMs), number(player.topColour), number(player.bottomColour)});
+        appendLine(out, {"P", encoded(player.name), number(player.frags()),
+                         number(player.timeMinutes()), number(player.pingMs()),
+                         number(player.topColour()), number(player.bottomColour())});
     return out;
 }
 
@@ -193,12 +193,12 @@ private:
     {
         PlayerInfo info;
         info.name = decoded(fields_[1]);
-        if (!optionalInteger(fields_[2], info.frags)
-            || !optionalInteger(fields_[3], info.timeMinutes)
-            || !optionalInteger(fields_[4], info.pingMs)
-            || !optionalInteger(fields_[5], info.topColour)
-            || !optionalInteger(fields_[6], info.bottomColour))
-            return refuse(QObject::tr("a broken player line"));
+        for (int which = 0; which < PlayerInfo::NumberCount; ++which) {
+            std::optional<int> value;
+            if (!optionalInteger(fields_[std::size_t(2 + which)], value))
+                return refuse(QObject::tr("a broken player line"));
+            info.setNumber(PlayerInfo::Number(which), value);
+        }
         rows.back().row.playerList.push_back(std::move(info));
         return true;
     }

@@ -23,11 +23,11 @@ PlayerInfo playerOf(const PlayerFields& fields, Spectators spectators)
     const bool asked = spectators == Spectators::Asked;
     player.name = asked ? bytes(playerName(fields).value_or(std::string_view()))
                         : bytes(fields[NameField].value_or(std::string()));
-    player.frags = number(fields[FragsField]);
-    player.timeMinutes = number(fields[TimeField]);
-    player.pingMs = number(fields[PingField]);
-    player.topColour = number(fields[TopColourField]);
-    player.bottomColour = number(fields[BottomColourField]);
+    player.setNumber(PlayerInfo::Frags, number(fields[FragsField]));
+    player.setNumber(PlayerInfo::TimeMinutes, number(fields[TimeField]));
+    player.setNumber(PlayerInfo::PingMs, number(fields[PingField]));
+    player.setNumber(PlayerInfo::TopColour, number(fields[TopColourField]));
+    player.setNumber(PlayerInfo::BottomColour, number(fields[BottomColourField]));
     if (asked) {
         player.team = bytes(fields[TeamField].value_or(std::string()));
         player.spectator = isSpectator(fields);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,15 +19,36 @@
 // One player of a server's reply. Names are the server's 8-bit bytes as
 // they came; the window chooses how to read them. A number is there when
 // the server sent one (a decimal integer of 32 bits), nothing otherwise.
+// The five numbers share one byte saying which are known, where five
+// std::optional<int> took 40 bytes: a full last list holds about a
+// million players.
 struct PlayerInfo {
+    enum Number : quint8 { Frags, TimeMinutes, PingMs, TopColour, BottomColour, NumberCount };
+
     QByteArray name;
-    std::optional<int> frags;
-    std::optional<int> timeMinutes;
-    std::optional<int> pingMs;
-    std::optional<int> topColour;
-    std::optional<int> bottomColour;
     QByteArray team;         // as sent; empty when none or not asked for
     bool spectator = false;  // listed as a spectator (only when asked for)
+
+    std::optional<int> number(Number which) const
+    {
+        if (!(known_ & (1u << which)))
+            return std::nullopt;
+        return numbers_[which];
+    }
+    void setNumber(Number which, std::optional<int> value)
+    {
+        numbers_[which] = value.value_or(0);
+        known_ = value ? quint8(known_ | (1u << which)) : quint8(known_ & ~(1u << which));
+    }
+    std::optional<int> frags() const { return number(Frags); }
+    std::optional<int> timeMinutes() const { return number(TimeMinutes); }
+    std::optional<int> pingMs() const { return number(PingMs); }
+    std::optional<int> topColour() const { return number(TopColour); }
+    std::optional<int> bottomColour() const { return number(BottomColour); }
+
+private:
+    quint8 known_ = 0;  // bit `Number` set: that number was sent
+    std::array<int, NumberCount> numbers_{};
 };
 
 // A maximum of players as the main window's totals show it ("??" when

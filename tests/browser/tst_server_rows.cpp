@@ -5,6 +5,7 @@
 // it, and rows that keep their last values across refreshes.
 
 #include "browser/LastListSaving.h"
+#include "browser/RowIntake.h"
 #include "browser/ServerFilter.h"
 #include "browser/ServerListModel.h"
 #include "serverlist/LastListKeeper.h"
@@ -62,6 +63,8 @@ private slots:
     void agesMoveOnWithTheClock_data();
     void agesMoveOnWithTheClock();
     void savedASliceATurn();
+    void sourceRowsTakenASliceATurn_data();
+    void sourceRowsTakenASliceATurn();
 };
 
 void ServerRowsTest::spellingsMakeOneRow_data()
@@ -260,6 +263,48 @@ void ServerRowsTest::savedASliceATurn()
     QCOMPARE(read.rows.back().row.name, QByteArray("late"));
     saving.finishNow();  // nothing due: nothing written again
     QVERIFY(!saving.running());
+}
+
+void ServerRowsTest::sourceRowsTakenASliceATurn_data()
+{
+    QTest::addColumn<bool>("finishNow");
+    QTest::newRow("in the turns that follow") << false;
+    QTest::newRow("at once, at the refresh's end") << true;
+}
+
+// A master's list larger than a slice goes in over several turns, and the
+// batches after it wait behind it: the rows keep the source's order and
+// none is lost. Turns of 0 ms take one step each.
+void ServerRowsTest::sourceRowsTakenASliceATurn()
+{
+    QFETCH(bool, finishNow);
+    ServerListModel model;
+    RowIntake intake(model, nullptr, 0);
+    int slices = 0;
+    connect(&intake, &RowIntake::taken, this, [&slices] { ++slices; });
+    intake.update({answeredRow(kAddress, "first", "dm2", 1, 8, 10)});
+    QCOMPARE(model.rowCount(), 1);  // a small batch goes in at once
+    QStringList listed;
+    for (int i = 0; i < 20 * RowIntake::kRowsAStep; ++i)
+        listed << u"127.0.0.1:%1"_qs.arg(i + 1);
+    intake.list(listed);
+    intake.update({answeredRow(listed[3], "listed", "dm3", 2, 8, 10),
+                   answeredRow(u"127.0.0.2:1"_qs, "after", "dm4", 3, 8, 10)});
+    intake.list({u"127.0.0.3:1"_qs});
+    QCOMPARE(model.rowCount(), 1 + RowIntake::kRowsAStep);
+    QVERIFY(intake.waiting());
+    if (finishNow)
+        intake.finishNow();
+    QTRY_VERIFY(!intake.waiting());
+    // The first batch, the list's first step, then the rest at once or a
+    // step a turn: the list's other 19 and the two batches behind it.
+    QCOMPARE(slices, 2 + (finishNow ? 1 : 19 + 2));
+    const QStringList order =
+        QStringList{kAddress} + listed + QStringList{u"127.0.0.2:1"_qs, u"127.0.0.3:1"_qs};
+    QCOMPARE(model.rowCount(), order.size());
+    for (int row = 0; row < model.rowCount(); ++row)
+        QCOMPARE(model.row(row)->address, order[row]);
+    QCOMPARE(model.row(1 + 3)->name, QByteArray("listed"));
 }
 
 QTEST_MAIN(ServerRowsTest)

@@ -40,10 +40,10 @@ inline PlayerInfo player(const QByteArray& name, int top = 0, int bottom = 0)
 {
     PlayerInfo info;
     info.name = name;
-    info.frags = 7;
-    info.timeMinutes = 12;
-    info.pingMs = 25;
-    info.topColour = top;
-    info.bottomColour = bottom;
+    info.setNumber(PlayerInfo::Frags, 7);
+    info.setNumber(PlayerInfo::TimeMinutes, 12);
+    info.setNumber(PlayerInfo::PingMs, 25);
+    info.setNumber(PlayerInfo::TopColour, top);
+    info.setNumber(PlayerInfo::BottomColour, bottom);
     return info;
 }

@@ -224,13 +224,13 @@ void BrowserEngineTest::answersReadAsTheWindowReadsThem()
         const PlayerInfo& first = row.playerList[0];
         QCOMPARE(first.name, QByteArray("Player"));
         using Numbers = std::vector<std::optional<int>>;
-        QCOMPARE(Numbers({first.frags, first.timeMinutes, first.pingMs, first.topColour,
-                          first.bottomColour}),
+        QCOMPARE(Numbers({first.frags(), first.timeMinutes(), first.pingMs(), first.topColour(),
+                          first.bottomColour()}),
                  Numbers({12, 45, 50, 4, 13}));
         const PlayerInfo& second = row.playerList[1];
         QCOMPARE(second.name, QByteArray("Big Guy"));
-        QCOMPARE(Numbers({second.frags, second.timeMinutes, second.pingMs, second.topColour,
-                          second.bottomColour}),
+        QCOMPARE(Numbers({second.frags(), second.timeMinutes(), second.pingMs(), second.topColour(),
+                          second.bottomColour()}),
                  Numbers({0, 2, 999, 13, 4}));
     }
 }

@@ -54,11 +54,8 @@ void compareRows(const ServerRow& read, const ServerRow& written)
         const PlayerInfo& a = read.playerList[i];
         const PlayerInfo& b = written.playerList[i];
         QCOMPARE(a.name, b.name);
-        QCOMPARE(a.frags, b.frags);
-        QCOMPARE(a.timeMinutes, b.timeMinutes);
-        QCOMPARE(a.pingMs, b.pingMs);
-        QCOMPARE(a.topColour, b.topColour);
-        QCOMPARE(a.bottomColour, b.bottomColour);
+        for (int which = 0; which < PlayerInfo::NumberCount; ++which)
+            QCOMPARE(a.number(PlayerInfo::Number(which)), b.number(PlayerInfo::Number(which)));
     }
 }
 
