@@ -7,6 +7,7 @@
 #include "query/IntegerText.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -17,6 +18,15 @@ std::optional<int> number(const std::optional<std::string>& field)
     return field ? decimalInteger(*field) : std::nullopt;
 }
 
+// Asked for spectators, a server sends a spectator's ping negated.
+std::optional<int> pingOf(const PlayerFields& fields, bool spectatorsAsked)
+{
+    const std::optional<int> ping = number(fields[PingField]);
+    if (!ping || *ping >= 0 || !spectatorsAsked || !isSpectator(fields))
+        return ping;
+    return *ping == std::numeric_limits<int>::min() ? std::nullopt : std::optional(-*ping);
+}
+
 PlayerInfo playerOf(const PlayerFields& fields, Spectators spectators)
 {
     PlayerInfo player;
@@ -25,7 +35,7 @@ PlayerInfo playerOf(const PlayerFields& fields, Spectators spectators)
                         : bytes(fields[NameField].value_or(std::string()));
     player.setNumber(PlayerInfo::Frags, number(fields[FragsField]));
     player.setNumber(PlayerInfo::TimeMinutes, number(fields[TimeField]));
-    player.setNumber(PlayerInfo::PingMs, number(fields[PingField]));
+    player.setNumber(PlayerInfo::PingMs, pingOf(fields, asked));
     player.setNumber(PlayerInfo::TopColour, number(fields[TopColourField]));
     player.setNumber(PlayerInfo::BottomColour, number(fields[BottomColourField]));
     if (asked) {

@@ -547,7 +547,8 @@ void BrowserModelTest::playerNumbersTheServerSent()
 }
 
 // Asked for spectators: each player's team, the spectators marked (their
-// names without the server's mark), greyed and counted apart.
+// names without the server's mark, their ping without the server's minus),
+// greyed and counted apart.
 void BrowserModelTest::spectatorsAndTeams()
 {
     const QByteArray lines = "1 5 3 20 \"Ranger\" \"base\" 4 4 \"red\"\n"
@@ -564,9 +565,10 @@ void BrowserModelTest::spectatorsAndTeams()
     for (int row = 0; row < players.rowCount(); ++row)
         shown << players.index(row, PlayerListModel::Name).data().toString() + u'|'
                      + players.index(row, PlayerListModel::Team).data().toString() + u'|'
-                     + players.index(row, PlayerListModel::Frags).data().toString();
-    QCOMPARE(shown,
-             QStringList({u"Ranger|red|5"_qs, u"watcher|blue|(spectator)"_qs, u"Sarge||2"_qs}));
+                     + players.index(row, PlayerListModel::Frags).data().toString() + u'|'
+                     + players.index(row, PlayerListModel::Ping).data().toString();
+    QCOMPARE(shown, QStringList({u"Ranger|red|5|20"_qs, u"watcher|blue|(spectator)|30"_qs,
+                                 u"Sarge||2|25"_qs}));
     QCOMPARE(players.headerData(PlayerListModel::Team, Qt::Horizontal, Qt::DisplayRole),
              QVariant(u"Team"_qs));
     QVERIFY(players.index(1, PlayerListModel::Name).data(Qt::ForegroundRole).isValid());
