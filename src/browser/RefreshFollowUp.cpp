@@ -40,23 +40,38 @@ void RefreshFollowUp::refreshStarted()
 {
     rows_.clear();
     gathering_ = true;
+    // Read as the refresh begins: without friends no player needs keeping.
+    friendsProblem_ = friends_.load();
     unshown_.clear();
     noService_.clear();
     heldBack_ = 0;
     emit statusChanged();
 }
 
+// Only what the watch and the history read: at 65,536 servers whole rows
+// would add a second table's worth to the window's memory.
 void RefreshFollowUp::gather(const std::vector<ServerRow>& rows)
 {
-    if (gathering_)
-        rows_.insert(rows_.end(), rows.begin(), rows.end());
+    if (!gathering_)
+        return;
+    const bool players = !friends_.matcher().isEmpty();
+    for (const ServerRow& row : rows) {
+        ServerRow& kept = rows_.emplace_back();
+        kept.address = row.address;
+        kept.state = row.state;
+        kept.name = row.name;
+        kept.map = row.map;
+        kept.players = row.players;
+        kept.maxPlayers = row.maxPlayers;
+        if (players)
+            kept.playerList = row.playerList;
+    }
 }
 
 void RefreshFollowUp::refreshEnded()
 {
     if (!std::exchange(gathering_, false))
         return;  // a stop with no refresh running
-    friendsProblem_ = friends_.load();
     QMetaObject::invokeMethod(
         worker_,
         [this, rows = std::move(rows_), friends = friends_.matcher(),

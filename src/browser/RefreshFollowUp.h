@@ -20,11 +20,13 @@ class DesktopNotifier;
 class FriendList;
 class History;
 
-// What the browser does when a refresh ends: friends.txt read again, a
-// desktop notice for each friend newly seen on a server (or, without a
-// notification service, a line in the status line), and the refresh's
-// rows and sightings handed to the history. The rows are gathered as they
-// come, so that the end of a refresh copies none, and moved to a thread of
+// What the browser does around a refresh: friends.txt read again as it
+// begins; when it ends, a desktop notice for each friend newly seen on a
+// server (or, without a notification service, a line in the status line),
+// and the refresh's rows and sightings handed to the history. What the
+// watch and the history read of the rows (their players only when there
+// are friends) is gathered as it comes, so that the end of a refresh
+// copies nothing, and moved to a thread of
 // this object's own, where the friends are looked for among the players
 // (tens of thousands of servers would hold the window for a quarter of a
 // second) and the rows handed on to the history; the notices come back.
