@@ -38,23 +38,33 @@ RefreshFollowUp::~RefreshFollowUp()
 
 void RefreshFollowUp::refreshStarted()
 {
-    rows_.clear();
     gathering_ = true;
-    // Read as the refresh begins: without friends no player needs keeping.
     friendsProblem_ = friends_.load();
+    QMetaObject::invokeMethod(
+        worker_,
+        [this, friends = friends_.matcher()] {
+            watched_ = friends;
+            rows_.clear();
+        },
+        Qt::QueuedConnection);
     unshown_.clear();
     noService_.clear();
     heldBack_ = 0;
     emit statusChanged();
 }
 
-// Only what the watch and the history read: at 65,536 servers whole rows
-// would add a second table's worth to the window's memory.
 void RefreshFollowUp::gather(const std::vector<ServerRow>& rows)
 {
-    if (!gathering_)
-        return;
-    const bool players = !friends_.matcher().isEmpty();
+    if (gathering_)
+        QMetaObject::invokeMethod(
+            worker_, [this, rows] { keep(rows); }, Qt::QueuedConnection);
+}
+
+// On the watch's thread: only what the watch and the history read, the
+// players only when they are friends. Whole rows would add a second
+// table's worth to the program's memory at 65,536 servers.
+void RefreshFollowUp::keep(const std::vector<ServerRow>& rows)
+{
     for (const ServerRow& row : rows) {
         ServerRow& kept = rows_.emplace_back();
         kept.address = row.address;
@@ -63,8 +73,9 @@ void RefreshFollowUp::gather(const std::vector<ServerRow>& rows)
         kept.map = row.map;
         kept.players = row.players;
         kept.maxPlayers = row.maxPlayers;
-        if (players)
-            kept.playerList = row.playerList;
+        for (const PlayerInfo& player : row.playerList)
+            if (watched_.matches(player.name))
+                kept.playerList.push_back(player);
     }
 }
 
@@ -73,20 +84,15 @@ void RefreshFollowUp::refreshEnded()
     if (!std::exchange(gathering_, false))
         return;  // a stop with no refresh running
     QMetaObject::invokeMethod(
-        worker_,
-        [this, rows = std::move(rows_), friends = friends_.matcher(),
-         reading = reading_()]() mutable { watch(std::move(rows), friends, reading); },
-        Qt::QueuedConnection);
-    rows_ = {};
+        worker_, [this, reading = reading_()] { watch(reading); }, Qt::QueuedConnection);
     emit statusChanged();
 }
 
-// On the watch's thread.
-void RefreshFollowUp::watch(std::vector<ServerRow> rows, const FriendMatcher& friends,
-                            TextReading reading)
+// On the watch's thread, after every batch of the refresh was kept.
+void RefreshFollowUp::watch(TextReading reading)
 {
-    WatchResult result = watch_.afterRefresh(rows, friends, reading);
-    history_.record(result.time, std::move(rows), std::move(result.sightings));
+    WatchResult result = watch_.afterRefresh(rows_, watched_, reading);
+    history_.record(result.time, std::exchange(rows_, {}), std::move(result.sightings));
     QMetaObject::invokeMethod(
         this,
         [this, notices = std::move(result.notices), heldBack = result.noticesHeldBack] {

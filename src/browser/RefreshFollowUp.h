@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/QwCharset.h"
+#include "serverlist/FriendMatcher.h"
 #include "serverlist/FriendWatch.h"
 #include "serverlist/ServerSource.h"
 
@@ -23,10 +24,8 @@ class History;
 // What the browser does around a refresh: friends.txt read again as it
 // begins; when it ends, a desktop notice for each friend newly seen on a
 // server (or, without a notification service, a line in the status line),
-// and the refresh's rows and sightings handed to the history. What the
-// watch and the history read of the rows (their players only when there
-// are friends) is gathered as it comes, so that the end of a refresh
-// copies nothing, and moved to a thread of
+// and the refresh's rows and sightings handed to the history. Each batch
+// of rows goes, as it comes, to a thread of
 // this object's own, where the friends are looked for among the players
 // (tens of thousands of servers would hold the window for a quarter of a
 // second) and the rows handed on to the history; the notices come back.
@@ -57,8 +56,9 @@ signals:
 
 private:
     void gather(const std::vector<ServerRow>& rows);
+    void keep(const std::vector<ServerRow>& rows);
     void refreshEnded();
-    void watch(std::vector<ServerRow> rows, const FriendMatcher& friends, TextReading reading);
+    void watch(TextReading reading);
     void notify(const std::vector<FriendNotice>& notices, int heldBack);
     DesktopNotifier& notifier();
     QString unshownText() const;
@@ -67,10 +67,13 @@ private:
     History& history_;
     Reading reading_;
     QThread thread_;
-    QObject* worker_;                            // lives on thread_
-    FriendWatch watch_;                          // used on thread_ only
-    std::unique_ptr<DesktopNotifier> notifier_;  // on the session bus from the first notice
+    QObject* worker_;  // lives on thread_
+    // Used on thread_ only: the watch, the friends of the refresh running
+    // and what is kept of its rows.
+    FriendWatch watch_;
+    FriendMatcher watched_;
     std::vector<ServerRow> rows_;
+    std::unique_ptr<DesktopNotifier> notifier_;  // on the session bus from the first notice
     bool gathering_ = false;
     std::vector<FriendNotice> unshown_;  // since the refresh began: a few, as a refresh gives
     int heldBack_ = 0;                   // friends newly seen past the notices a refresh gives
