@@ -53,30 +53,45 @@ void RefreshFollowUp::refreshStarted()
     emit statusChanged();
 }
 
+// Only what the watch and the history read, the players only when there
+// are friends to look for among them: whole rows, waiting for the watch's
+// thread, would add a second table's worth to the program's memory at
+// 65,536 servers.
 void RefreshFollowUp::gather(const std::vector<ServerRow>& rows)
 {
-    if (gathering_)
-        QMetaObject::invokeMethod(
-            worker_, [this, rows] { keep(rows); }, Qt::QueuedConnection);
-}
-
-// On the watch's thread: only what the watch and the history read, the
-// players only when they are friends. Whole rows would add a second
-// table's worth to the program's memory at 65,536 servers.
-void RefreshFollowUp::keep(const std::vector<ServerRow>& rows)
-{
-    for (const ServerRow& row : rows) {
-        ServerRow& kept = rows_.emplace_back();
+    if (!gathering_)
+        return;
+    const bool players = !friends_.matcher().isEmpty();
+    std::vector<ServerRow> batch(rows.size());
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        const ServerRow& row = rows[at];
+        ServerRow& kept = batch[at];
         kept.address = row.address;
         kept.state = row.state;
         kept.name = row.name;
         kept.map = row.map;
         kept.players = row.players;
         kept.maxPlayers = row.maxPlayers;
-        for (const PlayerInfo& player : row.playerList)
-            if (watched_.matches(player.name))
-                kept.playerList.push_back(player);
+        if (players)
+            kept.playerList = row.playerList;
     }
+    QMetaObject::invokeMethod(
+        worker_, [this, batch = std::move(batch)]() mutable { keep(std::move(batch)); },
+        Qt::QueuedConnection);
+}
+
+// On the watch's thread: of the players, only the friends stay.
+void RefreshFollowUp::keep(std::vector<ServerRow> rows)
+{
+    for (ServerRow& row : rows) {
+        std::vector<PlayerInfo> friends;
+        for (PlayerInfo& player : row.playerList)
+            if (watched_.matches(player.name))
+                friends.push_back(std::move(player));
+        row.playerList = std::move(friends);  // the others' memory goes with it
+    }
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
+                 std::make_move_iterator(rows.end()));
 }
 
 void RefreshFollowUp::refreshEnded()

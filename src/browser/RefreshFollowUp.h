@@ -56,7 +56,7 @@ signals:
 
 private:
     void gather(const std::vector<ServerRow>& rows);
-    void keep(const std::vector<ServerRow>& rows);
+    void keep(std::vector<ServerRow> rows);
     void refreshEnded();
     void watch(TextReading reading);
     void notify(const std::vector<FriendNotice>& notices, int heldBack);
