@@ -55,16 +55,22 @@ int folderMode(const QString& folder)
                                                                       : -1;
 }
 
-// A socket file that no program listens at, as a crashed one leaves it.
-void leaveStaleSocket(const QString& path)
+// A socket file that no program listens at, as a crashed one leaves it;
+// false when it could not be made.
+bool leaveStaleSocket(const QString& path)
 {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
     const QByteArray name = QFile::encodeName(path);
+    if (std::size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
-    QCOMPARE(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(fd);
+    return bound;
 }
 
 }  // namespace
@@ -185,13 +191,13 @@ void LinkChannelTest::silentProgramIsNotWaitedForLong()
 void LinkChannelTest::noOneListening()
 {
     QVERIFY(!LinkChannel::handOver(path_, u"qw://h"_qs));
-    leaveStaleSocket(path_);
+    QVERIFY(leaveStaleSocket(path_));
     QVERIFY(!LinkChannel::handOver(path_, u"qw://h"_qs));
 }
 
 void LinkChannelTest::staleSocketIsReplaced()
 {
-    leaveStaleSocket(path_);
+    QVERIFY(leaveStaleSocket(path_));
     LinkServer server;
     QVERIFY(server.listen(path_));
     QSignalSpy received(&server, &LinkServer::linkReceived);

@@ -40,6 +40,7 @@ void RefreshFollowUp::refreshStarted()
 {
     gathering_ = true;
     friendsProblem_ = friends_.load();
+    withPlayers_ = !friends_.matcher().isEmpty();
     QMetaObject::invokeMethod(
         worker_,
         [this, friends = friends_.matcher()] {
@@ -61,7 +62,6 @@ void RefreshFollowUp::gather(const std::vector<ServerRow>& rows)
 {
     if (!gathering_)
         return;
-    const bool players = !friends_.matcher().isEmpty();
     std::vector<ServerRow> batch(rows.size());
     for (std::size_t at = 0; at < rows.size(); ++at) {
         const ServerRow& row = rows[at];
@@ -72,7 +72,7 @@ void RefreshFollowUp::gather(const std::vector<ServerRow>& rows)
         kept.map = row.map;
         kept.players = row.players;
         kept.maxPlayers = row.maxPlayers;
-        if (players)
+        if (withPlayers_)
             kept.playerList = row.playerList;
     }
     QMetaObject::invokeMethod(

@@ -75,6 +75,7 @@ private:
     std::vector<ServerRow> rows_;
     std::unique_ptr<DesktopNotifier> notifier_;  // on the session bus from the first notice
     bool gathering_ = false;
+    bool withPlayers_ = false;           // the refresh's friends list has names
     std::vector<FriendNotice> unshown_;  // since the refresh began: a few, as a refresh gives
     int heldBack_ = 0;                   // friends newly seen past the notices a refresh gives
     QString noService_;  // why notices are not shown, said at the refresh it became known

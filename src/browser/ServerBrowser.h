@@ -102,9 +102,6 @@ public:
     const FriendList& friends() const { return friends_; }
     History& history() { return history_; }
 
-    // The Friends dialog changed how often to watch.
-    void watchIntervalChanged() { watchTimer_.intervalChanged(); }
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

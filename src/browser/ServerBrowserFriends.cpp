@@ -106,8 +106,10 @@ void ServerBrowser::editFriends()
     history_.askLastSightings();
     if (dialog.exec() != QDialog::Accepted)
         return;
-    settings_.setValue(QLatin1String(WatchTimer::kMinutesKey), dialog.watchMinutes());
-    watchTimer_.intervalChanged();
+    if (dialog.watchMinutes() != WatchTimer::minutes(settings_)) {
+        settings_.setValue(QLatin1String(WatchTimer::kMinutesKey), dialog.watchMinutes());
+        watchTimer_.intervalChanged();
+    }
     useFriends(friends_.load());
 }
 

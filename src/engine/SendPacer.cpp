@@ -42,8 +42,6 @@ void SendPacer::refill(Clock::time_point now)
     refilledAt_ = now;
 }
 
-bool SendPacer::mayStart(Clock::time_point now) { return startsAllowed(now, 1) == 1; }
-
 std::size_t SendPacer::startsAllowed(Clock::time_point now, std::size_t wanted)
 {
     if (perSecond_ <= 0)

@@ -25,8 +25,6 @@ public:
     // bytes: half of it for a burst, refilled in kReaderPause.
     static SendPacer forReceiveBuffer(std::size_t bytes);
 
-    // Whether a new request may leave now.
-    bool mayStart(Clock::time_point now);
     // How many new requests may leave now, at most `wanted`.
     std::size_t startsAllowed(Clock::time_point now, std::size_t wanted);
     // A request left.

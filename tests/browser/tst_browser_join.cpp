@@ -141,13 +141,9 @@ void BrowserJoinTest::initTestCase()
 {
     if (const std::string missing = serverMissing(); !missing.empty())
         QSKIP(missing.c_str());
-    qwlocal::ServerOptions options;
-    options.maxClients = 16;
-    open_ = startOrWarn(options);
+    open_ = startOrWarn(joinServer(false));
     QVERIFY(open_);
-    options.password = "letmein";
-    options.spectatorPassword = "justlooking";
-    guarded_ = startOrWarn(options);
+    guarded_ = startOrWarn(joinServer(true));
     QVERIFY(guarded_);
 }
 
@@ -232,8 +228,9 @@ void BrowserJoinTest::passwords_data()
     QTest::addColumn<JoinMode>("mode");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("outcome");  // "joined", or the start of the error dialog
-    QTest::newRow("join") << JoinMode::Play << u"letmein"_qs << u"joined"_qs;
-    QTest::newRow("observe") << JoinMode::Observe << u"justlooking"_qs << u"joined"_qs;
+    QTest::newRow("join") << JoinMode::Play << QString::fromLatin1(kJoinPassword) << u"joined"_qs;
+    QTest::newRow("observe") << JoinMode::Observe << QString::fromLatin1(kWatchPassword)
+                             << u"joined"_qs;
     QTest::newRow("a wrong one")
         << JoinMode::Play << u"guess"_qs
         << u"brannix-qwclient exited with status 1: brannix-qwclient: refused: "_qs;
@@ -275,12 +272,12 @@ void BrowserJoinTest::rememberedPassword()
 {
     JoinFixture f(profileNamed(u"Regular"_qs));
     QVERIFY(f.show(*guarded_));
-    NextDialog<PasswordDialog> asked(typePassword(u"letmein"_qs, true));
+    NextDialog<PasswordDialog> asked(typePassword(QString::fromLatin1(kJoinPassword), true));
     f.parts().joinButton->click();
     QVERIFY(asked.answered());
     QTRY_COMPARE_WITH_TIMEOUT(f.outcome(), u"joined"_qs, 10000);
     QCOMPARE(f.settingsValue(passwordKey(f.address(*guarded_), JoinMode::Play)).toString(),
-             u"letmein"_qs);
+             QString::fromLatin1(kJoinPassword));
     f.clients.stopAll();
     QTRY_COMPARE_WITH_TIMEOUT(listedNamed(guarded_->port(), u"Regular"_qs).topColour, -1, 10000);
 
@@ -295,8 +292,8 @@ void BrowserJoinTest::forgottenPassword_data()
 {
     QTest::addColumn<JoinMode>("mode");
     QTest::addColumn<QString>("right");
-    QTest::newRow("join") << JoinMode::Play << u"letmein"_qs;
-    QTest::newRow("observe") << JoinMode::Observe << u"justlooking"_qs;
+    QTest::newRow("join") << JoinMode::Play << QString::fromLatin1(kJoinPassword);
+    QTest::newRow("observe") << JoinMode::Observe << QString::fromLatin1(kWatchPassword);
 }
 
 // A wrong password kept for the server fails every Join until Forget

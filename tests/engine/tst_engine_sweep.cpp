@@ -635,7 +635,7 @@ void EngineSweepTest::pacer()
     for (int i = 0; i < retries; ++i)
         pacer.spend(now);
     int started = 0;
-    while (started < 100 && pacer.mayStart(now)) {
+    while (started < 100 && pacer.startsAllowed(now, 1) == 1) {
         pacer.spend(now);
         ++started;
     }
@@ -643,7 +643,7 @@ void EngineSweepTest::pacer()
     const auto wait =
         std::chrono::duration_cast<std::chrono::microseconds>(pacer.nextStart(now) - now);
     QCOMPARE(int(wait.count()), waitUs);
-    QVERIFY(pacer.mayStart(now + wait));
+    QCOMPARE(pacer.startsAllowed(now + wait, 1), 1);
 }
 
 void EngineSweepTest::pacerOfAReceiveQueue_data()

@@ -101,14 +101,9 @@ void JoinMvdsvTest::initTestCase()
 {
     if (const std::string missing = serverMissing(); !missing.empty())
         QSKIP(missing.c_str());
-    // mvdsv keeps 32 slots in all: 16 players leave room for spectators.
-    qwlocal::ServerOptions options;
-    options.maxClients = 16;
-    open_ = startOrWarn(options);
+    open_ = startOrWarn(joinServer(false));
     QVERIFY(open_);
-    options.password = "letmein";
-    options.spectatorPassword = "justlooking";
-    guarded_ = startOrWarn(options);
+    guarded_ = startOrWarn(joinServer(true));
     QVERIFY(guarded_);
 }
 
@@ -167,13 +162,15 @@ void JoinMvdsvTest::passwords_data()
     QTest::addColumn<JoinMode>("mode");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("refusal");  // empty: joins
-    QTest::newRow("join with the password") << JoinMode::Play << u"letmein"_qs << QString();
+    QTest::newRow("join with the password")
+        << JoinMode::Play << QString::fromLatin1(kJoinPassword) << QString();
     QTest::newRow("join without") << JoinMode::Play << QString()
                                   << u"server requires a password"_qs;
     QTest::newRow("join with the spectators' password")
-        << JoinMode::Play << u"justlooking"_qs << u"server requires a password"_qs;
+        << JoinMode::Play << QString::fromLatin1(kWatchPassword)
+        << u"server requires a password"_qs;
     QTest::newRow("observe with the spectators' password")
-        << JoinMode::Observe << u"justlooking"_qs << QString();
+        << JoinMode::Observe << QString::fromLatin1(kWatchPassword) << QString();
     QTest::newRow("observe without")
         << JoinMode::Observe << QString() << u"requires a spectator password"_qs;
 }

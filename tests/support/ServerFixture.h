@@ -47,6 +47,21 @@ inline qwlocal::ServerOptions teamsAndSpectatorServer()
     return options;
 }
 
+// The join tests' servers: 16 players, which leaves mvdsv's other slots of
+// its 32 to spectators; a guarded one asks these passwords.
+inline constexpr const char* kJoinPassword = "letmein";
+inline constexpr const char* kWatchPassword = "justlooking";
+inline qwlocal::ServerOptions joinServer(bool guarded)
+{
+    qwlocal::ServerOptions options;
+    options.maxClients = 16;
+    if (guarded) {
+        options.password = kJoinPassword;
+        options.spectatorPassword = kWatchPassword;
+    }
+    return options;
+}
+
 // The reason the server cannot run here, or empty when mvdsv and ktx are installed.
 inline std::string serverMissing()
 {
