@@ -14,9 +14,13 @@
 
 namespace {
 
-const QByteArray kHeader = QByteArrayLiteral("brannix-last-list\t1");
+// Version 2 added each player's team and spectator mark; a list of
+// version 1 is still read, its players without them.
+const QByteArray kHeader = QByteArrayLiteral("brannix-last-list\t2");
+const QByteArray kHeaderVersion1 = QByteArrayLiteral("brannix-last-list\t1");
 constexpr qsizetype kServerFields = 10;
-constexpr qsizetype kPlayerFields = 7;
+constexpr qsizetype kPlayerFieldsVersion1 = 7;
+constexpr qsizetype kPlayerFields = 9;
 constexpr qsizetype kLongestAddress = 1024;
 
 struct StateName {
@@ -69,13 +73,16 @@ QByteArray serverLines(const ServerRow& row, qint64 resultAtMs)
     for (const PlayerInfo& player : row.playerList)
         appendLine(out, {"P", encoded(player.name), number(player.frags()),
                          number(player.timeMinutes()), number(player.pingMs()),
-                         number(player.topColour()), number(player.bottomColour())});
+                         number(player.topColour()), number(player.bottomColour()),
+                         encoded(player.team), player.spectator ? "1" : "0"});
     return out;
 }
 
 // Reading: each step returns false on the first thing out of place.
 class Reader {
 public:
+    explicit Reader(qsizetype playerFields) : playerFields_(playerFields) {}
+
     std::vector<KeptRow> rows;
     QString why;
 
@@ -100,7 +107,7 @@ public:
             rows.back().row.settings.append(decoded(fields_[1]), decoded(fields_[2]));
             return true;
         }
-        if (kind == "P" && fields_.size() == kPlayerFields)
+        if (kind == "P" && qsizetype(fields_.size()) == playerFields_)
             return player();
         return refuse(QObject::tr("not a line of the last list"));
     }
@@ -199,10 +206,17 @@ private:
                 return refuse(QObject::tr("a broken player line"));
             info.setNumber(PlayerInfo::Number(which), value);
         }
+        if (playerFields_ == kPlayerFields) {
+            if (fields_[8] != "0" && fields_[8] != "1")
+                return refuse(QObject::tr("a broken player line"));
+            info.team = decoded(fields_[7]);
+            info.spectator = fields_[8] == "1";
+        }
         rows.back().row.playerList.push_back(std::move(info));
         return true;
     }
 
+    qsizetype playerFields_;
     std::vector<QByteArrayView> fields_;
 };
 
@@ -248,10 +262,11 @@ LastListRead parseLastList(const QByteArray& bytes, const QString& fileName)
 {
     const QByteArrayView all(bytes);
     qsizetype end = all.indexOf('\n');
-    if (end < 0 || all.first(end) != kHeader)
+    const QByteArrayView header = end < 0 ? QByteArrayView() : all.first(end);
+    if (header != kHeader && header != kHeaderVersion1)
         return {{},
                 QObject::tr("%1 was not read: it is no last list of this version").arg(fileName)};
-    Reader reader;
+    Reader reader(header == kHeader ? kPlayerFields : kPlayerFieldsVersion1);
     qsizetype line = 1;
     for (qsizetype from = end + 1; from < all.size(); from = end + 1) {
         ++line;

@@ -28,8 +28,12 @@ KeptRow fullRow()
 {
     PlayerInfo silent;  // a player line without numbers
     silent.name = "\t";
+    PlayerInfo ranger = player("Ranger", 4, 13);
+    ranger.team = "red\tblue";
+    PlayerInfo watcher = player("watcher");
+    watcher.spectator = true;
     KeptRow kept{answeredRow(u"127.0.0.1:27500"_qs, everyByte(), "dm2", 3, 24, 12,
-                             {player("Ranger", 4, 13), silent}),
+                             {ranger, silent, watcher}),
                  1766132400123};
     kept.row.settings = {{"hostname", everyByte()}, {"*version", "MVDSV 0.36"}, {"", ""}};
     kept.row.spectators = 2;
@@ -54,12 +58,15 @@ void compareRows(const ServerRow& read, const ServerRow& written)
         const PlayerInfo& a = read.playerList[i];
         const PlayerInfo& b = written.playerList[i];
         QCOMPARE(a.name, b.name);
+        QCOMPARE(a.team, b.team);
+        QCOMPARE(a.spectator, b.spectator);
         for (int which = 0; which < PlayerInfo::NumberCount; ++which)
             QCOMPARE(a.number(PlayerInfo::Number(which)), b.number(PlayerInfo::Number(which)));
     }
 }
 
-const QByteArray kHeader = "brannix-last-list\t1\n";
+const QByteArray kHeader = "brannix-last-list\t2\n";
+const QByteArray kHeaderVersion1 = "brannix-last-list\t1\n";
 const QByteArray kServer = "S\t127.0.0.1:27500\tanswered\t1766132400000\t25\t3\t24\t0\tMy\tdm2\n";
 
 }  // namespace
@@ -76,6 +83,7 @@ private slots:
     void oddFilesNotRead_data();
     void oddFilesNotRead();
     void keeperWritesAndReadsInBatches();
+    void firstVersionStillRead();
 };
 
 void LastListTest::everyFieldComesBack()
@@ -137,8 +145,8 @@ void LastListTest::badFilesRefusedWhole_data()
     const QString notOurs = u"f was not read: it is no last list of this version"_qs;
     QTest::newRow("empty") << QByteArray() << notOurs;
     QTest::newRow("another file") << QByteArray("[window]\nsize=@Size(1 2)\n") << notOurs;
-    QTest::newRow("a later version") << QByteArray("brannix-last-list\t2\n") << notOurs;
-    QTest::newRow("header without its line end") << QByteArray("brannix-last-list\t1") << notOurs;
+    QTest::newRow("a later version") << QByteArray("brannix-last-list\t3\n") << notOurs;
+    QTest::newRow("header without its line end") << QByteArray("brannix-last-list\t2") << notOurs;
     QTest::newRow("a cut last line")
         << kHeader + kServer.chopped(1) << u"f was not read: line 2 holds no line end"_qs;
     QTest::newRow("a detail first") << kHeader + "K\thostname\tx\n"
@@ -172,10 +180,16 @@ void LastListTest::badFilesRefusedWhole_data()
     QTest::newRow("an empty spelling")
         << withServer("A\t\n") << u"f was not read: line 3 holds a broken address"_qs;
     QTest::newRow("a player's frags in words")
-        << withServer("P\tRanger\tmany\t1\t2\t3\t4\n")
+        << withServer("P\tRanger\tmany\t1\t2\t3\t4\t\t0\n")
         << u"f was not read: line 3 holds a broken player line"_qs;
     const QString unknown = u"f was not read: line 3 holds not a line of the last list"_qs;
-    QTest::newRow("a player a field short") << withServer("P\tRanger\t1\t1\t2\t3\n") << unknown;
+    QTest::newRow("a player a field short")
+        << withServer("P\tRanger\t1\t1\t2\t3\t4\tred\n") << unknown;
+    QTest::newRow("a player of the first version in a second")
+        << withServer("P\tRanger\t1\t1\t2\t3\t4\n") << unknown;
+    QTest::newRow("a spectator mark neither 0 nor 1")
+        << withServer("P\tRanger\t1\t1\t2\t3\t4\tred\tyes\n")
+        << u"f was not read: line 3 holds a broken player line"_qs;
     QTest::newRow("a setting without its value") << withServer("K\thostname\n") << unknown;
     QTest::newRow("an unknown kind") << withServer("X\tanything\n") << unknown;
     QTest::newRow("an empty line") << withServer("\n") << unknown;
@@ -253,6 +267,25 @@ void LastListTest::keeperWritesAndReadsInBatches()
     QCOMPARE(read.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         QCOMPARE(read[i].row.address, rows[i].row.address);
+}
+
+// A list written before players had teams: read, its players without them.
+void LastListTest::firstVersionStillRead()
+{
+    const LastListRead read =
+        parseLastList(kHeaderVersion1 + kServer + "P\tRanger\t1\t2\t3\t4\t5\n", u"f"_qs);
+    QCOMPARE(read.problem, QString());
+    QCOMPARE(read.rows.size(), std::size_t(1));
+    const std::vector<PlayerInfo>& players = read.rows.front().row.playerList;
+    QCOMPARE(players.size(), std::size_t(1));
+    QCOMPARE(players.front().name, QByteArray("Ranger"));
+    QCOMPARE(players.front().pingMs(), std::optional<int>(3));
+    QCOMPARE(players.front().team, QByteArray());
+    QVERIFY(!players.front().spectator);
+    QCOMPARE(
+        parseLastList(kHeaderVersion1 + kServer + "P\tRanger\t1\t2\t3\t4\t5\tred\t0\n", u"f"_qs)
+            .rows.size(),
+        std::size_t(0));
 }
 
 QTEST_GUILESS_MAIN(LastListTest)
